@@ -1,0 +1,1 @@
+// The game components live in the subsystem folders below.
