@@ -1,0 +1,126 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : random_(config.seed),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight),
+      previous_(gCurrent) {
+  gCurrent = this;
+  scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+  // The scene goes first: its components may call engine-wide systems while they are torn down.
+  scene_.reset();
+  systems_.clear();
+  gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(gCurrent && "no engine is running");
+  return *gCurrent;
+}
+
+Engine* Engine::TryCurrent() { return gCurrent; }
+
+void Engine::RegisterScene(int buildIndex, SceneBuilder builder) {
+  builders_[buildIndex] = std::move(builder);
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (inFrame_)
+    pendingLoad_ = buildIndex;
+  else
+    DoLoad(buildIndex);
+}
+
+void Engine::DoLoad(int buildIndex) {
+  auto it = builders_.find(buildIndex);
+  if (it == builders_.end()) {
+    Log::Error("Engine | LoadScene | no scene with build number " + std::to_string(buildIndex));
+    return;
+  }
+  scene_->Unload();
+  tasks_.CollectOrphans();
+  activeSceneIndex_ = buildIndex;
+  ++loadCount_;
+  scene_->Build(it->second);
+}
+
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  for (std::size_t k = 0; k < systems_.size(); ++k) f(*systems_[k]);
+  auto& sceneSystems = scene_->systems();
+  for (std::size_t k = 0; k < sceneSystems.size(); ++k) f(*sceneSystems[k]);
+}
+
+void Engine::Frame(double realDeltaSeconds) {
+  inFrame_ = true;
+  TimeState& t = time_;
+  float clamped = static_cast<float>(std::clamp(realDeltaSeconds, 0.0, double(TimeState::kMaxFrameTime)));
+  t.unscaledDeltaTime = clamped;
+  t.deltaTime = clamped * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += clamped;
+  t.realtimeSinceStartup += std::max(0.0, realDeltaSeconds);
+  ++t.frameCount;
+  tasks_.clock() = {t.frameCount, t.time, t.unscaledTime};
+
+  ForEachSystem([](System& s) { s.OnInput(); });
+  scene_->StartPass();
+
+  fixedAccumulator_ += t.deltaTime;
+  int steps = 0;
+  const double step = t.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step && steps < t.maxFixedStepsPerFrame) {
+    ForEachSystem([&](System& s) { s.OnFixedStep(t.fixedDeltaTime); });
+    fixedAccumulator_ -= step;
+    ++steps;
+  }
+  // Past the cap, the simulation falls behind instead of spiralling.
+  if (fixedAccumulator_ >= step) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
+
+  scene_->UpdatePass();
+  tasks_.ResumeFrameWaits();
+  ForEachSystem([](System& s) { s.OnLateUpdate(); });
+  ForEachSystem([](System& s) { s.OnRender(); });
+  tasks_.ResumeEndOfFrame();
+  ForEachSystem([](System& s) { s.OnFrameEnd(); });
+  debugLines_.Prune(t.time);
+
+  scene_->DestroyMarked();
+  tasks_.CollectOrphans();
+  inFrame_ = false;
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    DoLoad(index);
+  }
+}
+
+// --- static access for components ---
+
+float Time::timeScale() { return Engine::Current().time().timeScale; }
+void Time::SetTimeScale(float scale) { Engine::Current().time().timeScale = std::max(0.0f, scale); }
+float Time::deltaTime() { return Engine::Current().time().deltaTime; }
+float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+double Time::time() { return Engine::Current().time().time; }
+double Time::unscaledTime() { return Engine::Current().time().unscaledTime; }
+double Time::realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
+std::uint64_t Time::frameCount() { return Engine::Current().time().frameCount; }
+
+float Random::value() { return Engine::Current().random().Value(); }
+float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
+int Random::Range(int min, int max) { return Engine::Current().random().RangeInt(min, max); }
+
+}  // namespace engine

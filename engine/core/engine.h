@@ -1,0 +1,132 @@
+#pragma once
+// The engine: time, the random generator, the task scheduler, engine-wide systems and data that
+// outlive scene loads, and the loaded scene. One engine runs at a time; components reach it
+// through Engine::Current().
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/core/task.h"
+#include "engine/core/time.h"
+#include "engine/render/debug_lines.h"
+
+namespace engine {
+
+struct EngineConfig {
+  std::uint64_t seed = 1;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // Scenes by build number.
+  void RegisterScene(int buildIndex, SceneBuilder builder);
+  // Loads at once when no frame runs, else at the end of the current frame.
+  void LoadScene(int buildIndex);
+  void ReloadScene() { LoadScene(activeSceneIndex_); }
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  std::uint64_t loadCount() const { return loadCount_; }
+
+  // Runs one frame of `realDeltaSeconds` real time.
+  void Frame(double realDeltaSeconds);
+
+  Scene& scene() { return *scene_; }
+  TimeState& time() { return time_; }
+  RandomGenerator& random() { return random_; }
+  TaskScheduler& tasks() { return tasks_; }
+  DebugLines& debugLines() { return debugLines_; }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+
+  // Engine-wide systems, called every frame before the scene's.
+  template <class T, class... A>
+  T& AddSystem(A&&... args);
+  template <class T>
+  T* FindSystem() const;
+
+  // Shared data objects: created once per run, kept across scene loads.
+  template <class T>
+  T& Shared(const std::string& key, const std::function<std::shared_ptr<T>()>& make);
+  template <class T>
+  T* FindShared(const std::string& key) const;
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  void DoLoad(int buildIndex);
+  template <class F>
+  void ForEachSystem(F&& f);
+
+  TimeState time_;
+  RandomGenerator random_;
+  TaskScheduler tasks_;
+  DebugLines debugLines_;
+  std::map<int, SceneBuilder> builders_;
+  std::map<std::string, std::shared_ptr<void>> shared_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<std::type_index> systemTypes_;
+  std::unique_ptr<Scene> scene_;
+  int activeSceneIndex_ = -1;
+  int pendingLoad_ = -1;
+  std::uint64_t loadCount_ = 0;
+  int screenWidth_;
+  int screenHeight_;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+template <class T, class... A>
+T& Engine::AddSystem(A&&... args) {
+  auto s = std::make_unique<T>(std::forward<A>(args)...);
+  T& ref = *s;
+  systems_.push_back(std::move(s));
+  systemTypes_.emplace_back(typeid(T));
+  return ref;
+}
+
+template <class T>
+T* Engine::FindSystem() const {
+  for (std::size_t k = 0; k < systems_.size(); ++k)
+    if (systemTypes_[k] == std::type_index(typeid(T))) return static_cast<T*>(systems_[k].get());
+  return nullptr;
+}
+
+template <class T>
+T& Engine::Shared(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
+  auto it = shared_.find(key);
+  if (it == shared_.end()) it = shared_.emplace(key, std::static_pointer_cast<void>(make())).first;
+  return *static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T* Engine::FindShared(const std::string& key) const {
+  auto it = shared_.find(key);
+  return it == shared_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+}  // namespace engine

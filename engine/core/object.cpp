@@ -1,0 +1,64 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Object::Object(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+
+Object::~Object() = default;
+
+bool Object::activeInHierarchy() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void Object::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  scene_.OnActiveChanged(*this);
+}
+
+void Object::SetParent(Object* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  Vec3 world = transform_.position();
+  float worldRot = transform_.rotation();
+  bool wasActive = activeInHierarchy();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    transform_.SetPosition(world);
+    transform_.SetRotation(worldRot);
+  }
+  if (wasActive != activeInHierarchy()) scene_.OnActiveChanged(*this);
+}
+
+Object* Object::FindChild(std::string_view name) const {
+  for (Object* c : children_)
+    if (c->name_ == name) return c;
+  for (Object* c : children_)
+    if (Object* f = c->FindChild(name)) return f;
+  return nullptr;
+}
+
+Component& Object::Attach(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  scene_.OnComponentAdded(ref);
+  return ref;
+}
+
+void Object::Destroy() {
+  if (destroying_) return;
+  destroying_ = true;
+  for (Object* c : children_) c->Destroy();
+  scene_.MarkDestroyed();
+}
+
+}  // namespace engine

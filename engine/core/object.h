@@ -1,0 +1,105 @@
+#pragma once
+// A scene object: name, tag, on/off state, parent and ordered children, a transform, components.
+// The scene owns objects; everything else holds Refs.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Scene;
+
+class Object : public Trackable {
+ public:
+  Object(Scene& scene, std::string name);
+  ~Object() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool on);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene& scene() const { return scene_; }
+
+  Object* parent() const { return parent_; }
+  const std::vector<Object*>& children() const { return children_; }
+  // Re-parents; keepWorld keeps the world position (else local values are kept).
+  void SetParent(Object* parent, bool keepWorld = false);
+  Object* FindChild(std::string_view name) const;
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Marks the object and its children; they go at the end of the frame.
+  void Destroy();
+  bool IsDestroying() const { return destroying_; }
+  // The object (a root) is kept when the scene is loaded again.
+  void DontDestroyOnLoad() { survivesLoad_ = true; }
+  bool survivesLoad() const { return survivesLoad_; }
+
+ private:
+  friend class Scene;
+  Component& Attach(std::unique_ptr<Component> c);
+
+  Scene& scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroying_ = false;
+  bool survivesLoad_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... A>
+T& Object::AddComponent(A&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<A>(args)...);
+  return static_cast<T&>(Attach(std::move(c)));
+}
+
+template <class T>
+T* Object::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+T* Object::GetComponentInChildren() const {
+  if (auto* t = GetComponent<T>()) return t;
+  for (Object* child : children_)
+    if (auto* t = child->GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+}  // namespace engine

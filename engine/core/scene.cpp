@@ -1,0 +1,178 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() {
+  // Components may still reach engine services in their destroy hooks: tear down while they exist.
+  for (auto& o : objects_) o->Destroy();
+  DestroyMarked();
+  systems_.clear();
+}
+
+Object& Scene::CreateObject(std::string name, Object* parent) {
+  objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+  Object& o = *objects_.back();
+  if (parent) o.SetParent(parent);
+  return o;
+}
+
+Object& Scene::Instantiate(const Template& t, Vec3 worldPosition) {
+  BeginBuild();
+  Object& root = CreateObject(t.name);
+  root.transform().SetPosition(worldPosition);
+  if (t.build) t.build(root);
+  EndBuild();
+  return root;
+}
+
+Object& Scene::Instantiate(const Template& t, Object* parent) {
+  BeginBuild();
+  Object& root = CreateObject(t.name, parent);
+  if (t.build) t.build(root);
+  EndBuild();
+  return root;
+}
+
+Object* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroying_ && o->name() == name) return o.get();
+  return nullptr;
+}
+
+void Scene::Build(const std::function<void(Scene&)>& builder) {
+  BeginBuild();
+  if (builder) builder(*this);
+  EndBuild();
+}
+
+void Scene::BeginBuild() { pending_.emplace_back(); }
+
+void Scene::EndBuild() {
+  std::vector<Component*> added = std::move(pending_.back());
+  pending_.pop_back();
+  // Edit pass first (fills references from the object), then create and enable in scene order.
+  for (Component* c : added) c->inBuild_ = false;
+  for (Component* c : added)
+    if (!c->destroyed_) c->OnEdit();
+  for (Component* c : added)
+    if (!c->destroyed_ && c->object().activeInHierarchy()) Activate(*c);
+}
+
+void Scene::OnComponentAdded(Component& c) {
+  components_.push_back(&c);
+  if (building()) {
+    c.inBuild_ = true;
+    pending_.back().push_back(&c);
+    return;
+  }
+  c.OnEdit();
+  if (c.object().activeInHierarchy()) Activate(c);
+}
+
+void Scene::Activate(Component& c) {
+  if (c.inBuild_ || c.destroyed_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  if (c.enabled_ && !c.enableNotified_ && c.object().activeInHierarchy()) {
+    c.enableNotified_ = true;
+    c.OnEnable();
+  }
+}
+
+void Scene::Deactivate(Component& c) {
+  if (!c.enableNotified_) return;
+  c.enableNotified_ = false;
+  c.OnDisable();
+}
+
+void Scene::RefreshActive(Object& o) {
+  bool active = o.activeInHierarchy();
+  // Copy: hooks may add components to this object.
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (active)
+      Activate(*c);
+    else
+      Deactivate(*c);
+  }
+  auto children = o.children_;
+  for (Object* child : children) RefreshActive(*child);
+}
+
+void Scene::OnActiveChanged(Object& o) { RefreshActive(o); }
+
+void Scene::OnEnabledChanged(Component& c) {
+  if (c.enabled_)
+    Activate(c);
+  else
+    Deactivate(c);
+}
+
+void Scene::StartPass() {
+  std::size_t n = components_.size();
+  for (std::size_t k = 0; k < n && k < components_.size(); ++k) {
+    Component* c = components_[k];
+    if (c->destroyed_ || c->started_ || !c->enableNotified_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::UpdatePass() {
+  std::size_t n = components_.size();
+  for (std::size_t k = 0; k < n && k < components_.size(); ++k) {
+    Component* c = components_[k];
+    if (c->started_ && c->enableNotified_ && !c->destroyed_) c->Update();
+  }
+}
+
+void Scene::Teardown(Object& o) {
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (c->destroyed_) continue;
+    Deactivate(*c);
+    c->StopAllTasks();
+    if (c->created_) c->OnDestroy();
+    c->destroyed_ = true;
+  }
+}
+
+void Scene::DestroyMarked() {
+  // Destroy hooks may mark more objects; go on until none is left.
+  for (int round = 0; hasDestroyed_ && round < 16; ++round) {
+    hasDestroyed_ = false;
+    std::vector<Object*> marked;
+    for (auto& o : objects_)
+      if (o->destroying_) marked.push_back(o.get());
+    for (Object* o : marked) Teardown(*o);
+    for (Object* o : marked) {
+      if (o->parent_ && !o->parent_->destroying_) std::erase(o->parent_->children_, o);
+      o->parent_ = nullptr;
+      o->children_.clear();
+    }
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
+  }
+}
+
+void Scene::Unload() {
+  for (auto& o : objects_) {
+    if (o->parent_) continue;
+    if (!o->survivesLoad_) o->Destroy();
+  }
+  DestroyMarked();
+  systems_.clear();
+  systemTypes_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// The objects of the loaded scene, their life cycle and the per-scene systems.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+class Engine;
+
+// Description of an object tree copied at run time. `build` adds the components, sets their
+// edit-time values and creates children under the given root.
+struct Template {
+  std::string name;
+  std::function<void(Object& root)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Scene {
+ public:
+  explicit Scene(Engine& engine);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // Creates an object (a root, or a child of `parent`). Outside of a build its components' hooks
+  // run as they are added.
+  Object& CreateObject(std::string name, Object* parent = nullptr);
+  // Copies a template at a world position (no parent) or under a parent (local values kept). The
+  // copy's edit, create and enable hooks have run when this returns.
+  Object& Instantiate(const Template& t, Vec3 worldPosition);
+  Object& Instantiate(const Template& t, Object* parent);
+
+  Object* Find(std::string_view name) const;
+  template <class T>
+  T* FindComponent() const;
+  template <class T>
+  std::vector<T*> FindComponents() const;
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+  // Per-scene systems (the physics world, the interface), created on first use, dropped with the
+  // scene content at a reload.
+  template <class T>
+  T& GetSystem();
+  template <class T>
+  T* FindSystem() const;
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+  // --- driven by the engine ---
+  // Runs `builder` with hooks deferred, then the edit pass, then create and enable in scene order.
+  void Build(const std::function<void(Scene&)>& builder);
+  void StartPass();
+  void UpdatePass();
+  void DestroyMarked();
+  // Destroys every object not marked to survive loads, at once.
+  void Unload();
+
+  // Hook plumbing used by Object and Component.
+  void OnComponentAdded(Component& c);
+  void OnActiveChanged(Object& o);
+  void OnEnabledChanged(Component& c);
+  bool building() const { return !pending_.empty(); }
+  void MarkDestroyed() { hasDestroyed_ = true; }
+
+ private:
+  void BeginBuild();
+  void EndBuild();
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void Teardown(Object& o);
+  void RefreshActive(Object& o);
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Component*> components_;  // scene order
+  std::vector<std::vector<Component*>> pending_;  // components added during a build
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<std::type_index> systemTypes_;
+  bool hasDestroyed_ = false;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+  for (auto& o : objects_)
+    if (auto* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindComponents() const {
+  std::vector<T*> out;
+  for (auto& o : objects_)
+    for (auto* t : o->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Scene::FindSystem() const {
+  for (std::size_t k = 0; k < systems_.size(); ++k)
+    if (systemTypes_[k] == std::type_index(typeid(T))) return static_cast<T*>(systems_[k].get());
+  return nullptr;
+}
+
+template <class T>
+T& Scene::GetSystem() {
+  if (T* t = FindSystem<T>()) return *t;
+  auto s = std::make_unique<T>(*this);
+  T& ref = *s;
+  systems_.push_back(std::move(s));
+  systemTypes_.emplace_back(typeid(T));
+  return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/core/task.h"
+
+#include <exception>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Task::promise_type::unhandled_exception() noexcept {
+  Log::Error("task | unhandled exception in a resumable task");
+  std::terminate();
+}
+
+Task::~Task() {
+  // Never handed to a scheduler: destroy the suspended frame ourselves.
+  if (state_ && state_->handle && !state_->scheduler) {
+    state_->handle.destroy();
+    state_->handle = nullptr;
+  }
+}
+
+namespace detail {
+
+bool WaitBase::await_ready() const noexcept {
+  return kind == WaitKind::OtherTask && (!other || other->done || other->stopped);
+}
+
+void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
+  TaskState& s = *h.promise().state;
+  const TaskScheduler::Clock& c = s.scheduler->clock();
+  s.wait = kind;
+  s.waitFrame = c.frame;
+  s.other = other;
+  if (kind == WaitKind::ScaledSeconds) s.until = c.scaledTime + seconds;
+  if (kind == WaitKind::RealSeconds) s.until = c.realTime + seconds;
+}
+
+}  // namespace detail
+
+TaskScheduler::~TaskScheduler() {
+  for (auto& s : tasks_) Finish(*s);
+}
+
+TaskHandle TaskScheduler::Start(const std::shared_ptr<detail::Life>& owner, Task task) {
+  auto s = task.state_;
+  if (!s || !s->handle) return {};
+  s->scheduler = this;
+  s->ownerLife = owner;
+  tasks_.push_back(s);
+  Resume(s);
+  return TaskHandle(s);
+}
+
+void TaskScheduler::Stop(const TaskHandle& handle) {
+  auto& s = handle.state_;
+  if (!s || s->done) return;
+  s->stopped = true;
+  // A task stopped from inside itself finishes its current step; Resume cleans it up afterwards.
+  if (!s->running) Finish(*s);
+}
+
+void TaskScheduler::Finish(detail::TaskState& s) {
+  s.done = true;
+  s.other.reset();
+  if (s.handle) {
+    auto h = s.handle;
+    s.handle = nullptr;
+    h.destroy();
+  }
+}
+
+void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
+  if (s->done || s->stopped || !s->handle) return;
+  s->wait = detail::WaitKind::None;
+  s->running = true;
+  s->handle.resume();
+  s->running = false;
+  if (s->stopped || s->handle.done()) Finish(*s);
+}
+
+bool TaskScheduler::Ready(const detail::TaskState& s) const {
+  if (s.done || s.stopped) return false;
+  if (!s.ownerLife || !s.ownerLife->alive) return false;
+  switch (s.wait) {
+    case detail::WaitKind::NextFrame: return s.waitFrame < clock_.frame;
+    case detail::WaitKind::ScaledSeconds:
+      return s.waitFrame < clock_.frame && clock_.scaledTime >= s.until;
+    case detail::WaitKind::RealSeconds:
+      return s.waitFrame < clock_.frame && clock_.realTime >= s.until;
+    case detail::WaitKind::OtherTask: return !s.other || s.other->done || s.other->stopped;
+    default: return false;
+  }
+}
+
+void TaskScheduler::ResumeFrameWaits() {
+  // Snapshot: tasks started or re-armed during this phase wait for a later frame.
+  auto snapshot = tasks_;
+  for (auto& s : snapshot)
+    if (Ready(*s)) Resume(s);
+  CollectOrphans();
+}
+
+void TaskScheduler::ResumeEndOfFrame() {
+  auto snapshot = tasks_;
+  for (auto& s : snapshot) {
+    if (s->done || s->stopped || s->wait != detail::WaitKind::EndOfFrame) continue;
+    if (!s->ownerLife || !s->ownerLife->alive) continue;
+    // A wait armed during this very phase belongs to the next frame's end.
+    if (s->running) continue;
+    Resume(s);
+  }
+  CollectOrphans();
+}
+
+void TaskScheduler::CollectOrphans() {
+  for (auto& s : tasks_)
+    if (!s->done && !s->running && (!s->ownerLife || !s->ownerLife->alive)) Finish(*s);
+  Sweep();
+}
+
+void TaskScheduler::Sweep() {
+  std::erase_if(tasks_, [](const std::shared_ptr<detail::TaskState>& s) { return s->done; });
+}
+
+std::size_t TaskScheduler::Count() const {
+  std::size_t n = 0;
+  for (auto& s : tasks_)
+    if (!s->done && !s->stopped) ++n;
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Frame time of the running engine. Real frame time is clamped to 1/3 s; scaled time is that
+// times the global time scale, which lives in the engine and survives scene loads.
+#include <cstdint>
+
+namespace engine {
+
+struct TimeState {
+  float timeScale = 1;
+  float deltaTime = 0;          // scaled
+  float unscaledDeltaTime = 0;  // real, clamped
+  double time = 0;              // scaled seconds since start
+  double unscaledTime = 0;      // real (clamped) seconds since start
+  double realtimeSinceStartup = 0;
+  std::uint64_t frameCount = 0;
+  float fixedDeltaTime = 0.02f;
+  int maxFixedStepsPerFrame = 8;
+  static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+};
+
+// Static access to the running engine's time, for components.
+struct Time {
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static double time();
+  static double unscaledTime();
+  static double realtimeSinceStartup();
+  static std::uint64_t frameCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/core/transform.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+Vec2 Rotate(Vec2 v, float degrees) {
+  if (degrees == 0) return v;
+  float r = degrees * kDegToRad;
+  float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+Transform* Transform::parent() const {
+  Object* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+const std::shared_ptr<detail::Life>& Transform::life() const { return owner_.life(); }
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 scaled = Vec3::Scale(local, localScale_);
+  Vec2 r = Rotate(scaled.xy(), localRotation_);
+  Vec3 inParent{r.x + localPosition_.x, r.y + localPosition_.y, scaled.z + localPosition_.z};
+  const Transform* p = parent();
+  return p ? p->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const Transform* p = parent();
+  Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+  Vec3 d = inParent - localPosition_;
+  Vec2 r = Rotate(d.xy(), -localRotation_);
+  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(d.z, localScale_.z)};
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  const Transform* p = parent();
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+float Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() + localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+  const Transform* p = parent();
+  SetLocalRotation(p ? worldDegrees - p->rotation() : worldDegrees);
+}
+
+Vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::up() const { return Vec3(Rotate({0, 1}, rotation())); }
+Vec3 Transform::right() const { return Vec3(Rotate({1, 0}, rotation())); }
+
+void Transform::SetUp(Vec3 direction) {
+  if (direction.x == 0 && direction.y == 0) return;
+  SetRotation(std::atan2(-direction.x, direction.y) * kRadToDeg);
+}
+
+void Transform::Translate(Vec3 v) {
+  Vec2 r = Rotate(v.xy(), rotation());
+  SetPosition(position() + Vec3{r.x, r.y, v.z});
+}
+
+}  // namespace engine

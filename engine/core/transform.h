@@ -1,0 +1,63 @@
+#pragma once
+// Placement of a scene object: local position, rotation about the view axis (degrees) and scale,
+// relative to the parent. The world is 2D seen along z, so rotation is a single angle.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Object;
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  Object& object() const { return owner_; }
+  Transform* parent() const;
+  const std::shared_ptr<detail::Life>& life() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+  float localRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; Touch(); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  float rotation() const;
+  void SetRotation(float worldDegrees);
+  Vec3 lossyScale() const;
+
+  // The object's own y axis in world space; setting it turns the object about z.
+  Vec3 up() const;
+  void SetUp(Vec3 direction);
+  Vec3 right() const;
+  // Moves by a vector given in the object's own axes (rotation only, not scale).
+  void Translate(Vec3 v);
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Bumped by every change made through this transform; the physics world uses it to notice
+  // bodies that code has moved.
+  std::uint32_t version() const { return version_; }
+
+ private:
+  void Touch() { ++version_; }
+
+  Object& owner_;
+  Vec3 localPosition_{};
+  float localRotation_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  std::uint32_t version_ = 0;
+};
+
+Vec2 Rotate(Vec2 v, float degrees);
+
+}  // namespace engine
