@@ -202,8 +202,7 @@ void FilePrefsStore::Load() {
   for (const auto& [key, value] : document.items()) {
     if (value.is_string()) {
       loaded.emplace(key, value.get<std::string>());
-    } else if (value.is_number_integer() &&
-               value >= std::numeric_limits<std::int32_t>::min() &&
+    } else if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
                value <= std::numeric_limits<std::int32_t>::max()) {
       loaded.emplace(key, value.get<std::int32_t>());
     } else {
@@ -227,9 +226,10 @@ void FilePrefsStore::KeepAside(std::string_view reason) {
   }
   if (std::error_code error = ops_->Rename(path_, aside)) {
     writable_ = false;
-    Log::Warning("prefs: " + Quoted(path_) + " " + std::string(reason) +
-                 "; it could not be moved to " + Quoted(aside) + " (" + error.message() +
-                 "), so it is left as it is, the game starts from defaults and changes are not saved");
+    Log::Warning(
+        "prefs: " + Quoted(path_) + " " + std::string(reason) + "; it could not be moved to " +
+        Quoted(aside) + " (" + error.message() +
+        "), so it is left as it is, the game starts from defaults and changes are not saved");
     return;
   }
   Log::Warning("prefs: " + Quoted(path_) + " " + std::string(reason) + "; kept it as " +
@@ -240,7 +240,7 @@ void FilePrefsStore::ReportWriteFailure(std::string_view reason) {
   if (failureReported_) return;
   failureReported_ = true;
   Log::Warning("prefs: could not write " + Quoted(path_) + ": " + std::string(reason) +
-               "; the old file is unchanged and the values are kept for the next try");
+               "; any old file is unchanged and the values are kept for the next try");
 }
 
 bool FilePrefsStore::Persist(const Values& values) {
