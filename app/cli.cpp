@@ -2,11 +2,40 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
+
+#include "app/options.h"
+#include "engine/core/log.h"
 
 namespace app {
+
 int Main(int argc, char** argv) {
-  CLI::App cli{RPS_PRODUCT_NAME};
+  CLI::App cli{std::string(RPS_PRODUCT_NAME) +
+               " - a self-playing battle of rock, paper and scissors"};
+  Options options;
+  std::string logLevel = "info";
+  long frames = 0;
+  cli.add_flag("--headless", options.headless, "Play without a window");
+  auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the random generator (same seed, same game)");
+  cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  cli.add_option("--prefs", options.prefsPath, "Preferences file (default: the user's config folder)");
+  cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
-  return 0;
+
+  if (framesOpt->count()) options.frames = frames;
+  options.seedGiven = seedOpt->count() > 0;
+  static const std::map<std::string, engine::LogLevel> levels = {
+      {"info", engine::LogLevel::Info},
+      {"warning", engine::LogLevel::Warning},
+      {"error", engine::LogLevel::Error}};
+  options.logLevel = levels.at(logLevel);
+  engine::Log::SetMinLevel(options.logLevel);
+
+  if (!options.headless)
+    engine::Log::Warning("app | Main | no window back end in this build: playing headless");
+  return RunHeadless(options);
 }
+
 }  // namespace app

@@ -1,1 +1,0 @@
-// The game components live in the subsystem folders below.

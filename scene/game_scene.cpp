@@ -1,0 +1,9 @@
+#include "scene/game_scene.h"
+
+namespace scene {
+
+void RegisterGameScene(engine::Engine& engine) {
+  engine.RegisterScene(kGameSceneIndex, [](engine::Scene&) {});
+}
+
+}  // namespace scene

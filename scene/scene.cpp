@@ -1,1 +1,0 @@
-// The game scene is built here.

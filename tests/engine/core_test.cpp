@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it receives into a journal, prefixed with its object's name.
+class Recorder : public Component {
+ public:
+  // Shared, so that hooks run while the engine shuts down still have somewhere to write.
+  explicit Recorder(std::shared_ptr<Journal> j) : journalPtr(std::move(j)), journal(*journalPtr) {}
+  std::shared_ptr<Journal> journalPtr;
+  Journal& journal;
+  std::function<void(Recorder&)> onUpdate;
+  void Note(const char* hook) { journal.push_back(name() + ":" + hook); }
+  void OnEdit() override { Note("edit"); }
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnDisable() override { Note("disable"); }
+  void Start() override { Note("start"); }
+  void Update() override {
+    Note("update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnDestroy() override { Note("destroy"); }
+};
+
+using CoreTest = EngineFixture;
+
+TEST_F(CoreTest, SceneLoadRunsEditThenCreateAndEnableThenStartBeforeTheFirstStep) {
+  auto jp = std::make_shared<Journal>();
+  Journal& j = *jp;
+  Load([&](Scene& s) {
+    s.CreateObject("A").AddComponent<Recorder>(jp);
+    auto& b = s.CreateObject("B");
+    b.AddComponent<Recorder>(jp);
+    auto& off = s.CreateObject("Off");
+    off.AddComponent<Recorder>(jp);
+    off.SetActive(false);
+  });
+  EXPECT_EQ(j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create",
+                        "B:enable"}));
+  j.clear();
+  Step();
+  EXPECT_EQ(j, (Journal{"A:start", "B:start", "A:update", "B:update"}));
+  j.clear();
+  Find("Off")->SetActive(true);
+  EXPECT_EQ(j, (Journal{"Off:create", "Off:enable"}));
+}
+
+TEST_F(CoreTest, TemplateCopyRunsItsHooksBeforeInstantiateReturns) {
+  auto jp = std::make_shared<Journal>();
+  Journal& j = *jp;
+  Template element{"Copy", [&](Object& root) {
+                     root.AddComponent<Recorder>(jp);
+                     scene().CreateObject("Child", &root).AddComponent<Recorder>(jp);
+                   }};
+  Object* copy = nullptr;
+  Load([&](Scene& s) {
+    s.CreateObject("Spawner").AddComponent<Recorder>(jp).onUpdate = [&](Recorder& r) {
+      if (copy) return;
+      copy = &r.scene().Instantiate(element, Vec3{2, 3, 0});
+      r.journal.push_back("returned");
+    };
+  });
+  Step();
+  auto at = std::find(j.begin(), j.end(), "Spawner:update");
+  EXPECT_EQ(Journal(at + 1, j.end()), (Journal{"Copy:edit", "Child:edit", "Copy:create",
+                                                "Copy:enable", "Child:create", "Child:enable",
+                                                "returned"}));
+  EXPECT_EQ(copy->transform().position(), (Vec3{2, 3, 0}));
+  j.clear();
+  Step();
+  EXPECT_EQ(j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update",
+                        "Child:update"}));
+}
+
+TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+  auto jp = std::make_shared<Journal>();
+  Journal& j = *jp;
+  Ref<Object> parentRef, childRef;
+  bool aliveAfterDestroyCall = false;
+  Load([&](Scene& s) {
+    auto& p = s.CreateObject("P");
+    p.AddComponent<Recorder>(jp);
+    auto& c = s.CreateObject("C", &p);
+    c.AddComponent<Recorder>(jp);
+    parentRef = p;
+    childRef = c;
+    s.CreateObject("Killer").AddComponent<Recorder>(jp).onUpdate = [&](Recorder&) {
+      if (!parentRef) return;
+      parentRef->Destroy();
+      aliveAfterDestroyCall = static_cast<bool>(parentRef) && parentRef->IsDestroying();
+    };
+  });
+  Step();
+  EXPECT_TRUE(aliveAfterDestroyCall);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(Find("C"), nullptr);
+  EXPECT_NE(std::find(j.begin(), j.end(), "C:destroy"), j.end());
+  auto disable = std::find(j.begin(), j.end(), "P:disable");
+  auto destroy = std::find(j.begin(), j.end(), "P:destroy");
+  EXPECT_LT(disable, destroy);
+}
+
+TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
+  Event<int> event;
+  std::vector<std::string> calls;
+  Load([](Scene& s) { s.CreateObject("Widget"); });
+  Object* widget = Find("Widget");
+  event.Subscribe([&](int v) { calls.push_back("first " + std::to_string(v)); });
+  event.Subscribe(*widget, [&](int v) { calls.push_back("widget " + std::to_string(v)); });
+  SubscriptionId late = 0;
+  event.Subscribe([&](int v) {
+    calls.push_back("third " + std::to_string(v));
+    // Subscribed during the call: not called until the next invoke.
+    if (!late) late = event.Subscribe([&](int w) { calls.push_back("late " + std::to_string(w)); });
+  });
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "widget 1", "third 1"}));
+  widget->Destroy();
+  Step();
+  calls.clear();
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "third 2", "late 2"}));
+  EXPECT_EQ(event.Count(), 3u);
+  event.Unsubscribe(late);
+  EXPECT_EQ(event.Count(), 2u);
+}
+
+// A component that runs one task and records its progress.
+class Runner : public Component {
+ public:
+  std::vector<std::string> steps;
+  TaskHandle handle;
+  std::shared_ptr<int> frameAlive;  // released when the coroutine frame goes
+  Task Waits(detail::WaitBase wait, std::shared_ptr<int> guard) {
+    steps.push_back("begin@" + std::to_string(Time::frameCount()));
+    co_await wait;
+    steps.push_back("end@" + std::to_string(Time::frameCount()));
+    (void)guard;
+  }
+  Task StopsItself() {
+    co_await NextFrame();
+    steps.push_back("step");
+    StopTask(handle);
+    steps.push_back("after stop");
+    co_await NextFrame();
+    steps.push_back("resumed");
+  }
+};
+
+class TaskTest : public EngineFixture {
+ protected:
+  Runner* runner = nullptr;
+  void SetUp() override {
+    Load([&](Scene& s) { runner = &s.CreateObject("Runner").AddComponent<Runner>(); });
+  }
+};
+
+TEST_F(TaskTest, EachWaitResumesWhenItShould) {
+  struct Case {
+    const char* name;
+    std::function<detail::WaitBase()> wait;
+    int framesBefore;  // frames stepped before starting the task
+    std::string endsAt;
+  };
+  // Frames are 1/60 s: 0.5 s of scaled time have passed after frame 30.
+  std::vector<Case> cases = {
+      {"next frame", [] { return NextFrame(); }, 1, "end@2"},
+      {"scaled seconds", [] { return WaitSeconds(0.5f); }, 0, "end@30"},
+      {"real seconds", [] { return WaitRealSeconds(0.25f); }, 0, "end@15"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runner->steps.clear();
+    Step(c.framesBefore);
+    std::uint64_t base = engine.time().frameCount;
+    runner->StartTask(runner->Waits(c.wait(), nullptr));
+    Step(40);
+    ASSERT_EQ(runner->steps.size(), 2u);
+    int endFrame = std::stoi(runner->steps[1].substr(4)) - static_cast<int>(base);
+    EXPECT_EQ("end@" + std::to_string(endFrame + (c.framesBefore == 1 ? 1 : 0)), c.endsAt);
+  }
+}
+
+TEST_F(TaskTest, EndOfFrameResumesInTheSameFrameAfterTheStep) {
+  std::vector<std::string> order;
+  struct Probe : Component {
+    std::vector<std::string>* order;
+    Task T() {
+      order->push_back("started");
+      co_await EndOfFrame();
+      order->push_back("end of frame " + std::to_string(Time::frameCount()));
+    }
+    void Update() override {
+      order->push_back("update " + std::to_string(Time::frameCount()));
+      if (Time::frameCount() == 1) StartTask(T());
+    }
+  };
+  auto& p = scene().CreateObject("Probe").AddComponent<Probe>();
+  p.order = &order;
+  Step(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"update 1", "started", "end of frame 1", "update 2"}));
+}
+
+TEST_F(TaskTest, TimeScaleZeroHoldsScaledWaitsWhileRealWaitsRunOn) {
+  auto scaled = runner->StartTask(runner->Waits(WaitSeconds(0.1f), nullptr));
+  Runner& other = scene().CreateObject("Other").AddComponent<Runner>();
+  auto real = other.StartTask(other.Waits(WaitRealSeconds(0.1f), nullptr));
+  Time::SetTimeScale(0);
+  Step(30);
+  EXPECT_TRUE(scaled.IsRunning());
+  EXPECT_FALSE(real.IsRunning());
+  Time::SetTimeScale(1);
+  Step(10);
+  EXPECT_FALSE(scaled.IsRunning());
+}
+
+TEST_F(TaskTest, WaitingForAnotherTaskResumesAfterItEnds) {
+  auto first = runner->StartTask(runner->Waits(WaitSeconds(0.2f), nullptr));
+  Runner& waiter = scene().CreateObject("Waiter").AddComponent<Runner>();
+  waiter.StartTask(waiter.Waits(WaitTask(first), nullptr));
+  Step(5);
+  EXPECT_EQ(waiter.steps.size(), 1u);
+  StepUntil([&] { return !first.IsRunning(); }, 60);
+  Step(1);
+  EXPECT_EQ(waiter.steps.size(), 2u);
+}
+
+TEST_F(TaskTest, TaskStoppedFromInsideItselfFinishesItsStepAndNeverResumes) {
+  runner->handle = runner->StartTask(runner->StopsItself());
+  Step(5);
+  EXPECT_EQ(runner->steps, (std::vector<std::string>{"step", "after stop"}));
+  EXPECT_FALSE(runner->handle.IsRunning());
+  EXPECT_EQ(engine.tasks().Count(), 0u);
+}
+
+TEST_F(TaskTest, TaskEndsWithItsObjectAndItsFrameIsReleased) {
+  auto guard = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = guard;
+  auto h = runner->StartTask(runner->Waits(WaitSeconds(10), std::move(guard)));
+  Step(2);
+  EXPECT_FALSE(watch.expired());
+  runner->object().Destroy();
+  Step(1);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
+  int builds = 0;
+  Ref<Object> survivorRef, ordinaryRef;
+  Load([&](Scene& s) {
+    ++builds;
+    engine.Shared<std::vector<int>>("kinds", [] { return std::make_shared<std::vector<int>>(); })
+        .push_back(builds);
+    ordinaryRef = s.CreateObject("Ordinary");
+    if (!survivorRef) {
+      survivorRef = s.CreateObject("Survivor");
+      survivorRef->DontDestroyOnLoad();
+    }
+  });
+  Ref<Object> firstOrdinary = ordinaryRef;
+  bool aliveAfterRequest = false;
+  auto jp = std::make_shared<Journal>();
+  ordinaryRef->AddComponent<Recorder>(jp).onUpdate = [&](Recorder&) {
+    engine.ReloadScene();
+    aliveAfterRequest = static_cast<bool>(firstOrdinary);  // the reload waits for the frame's end
+  };
+  Time::SetTimeScale(0.5f);
+  Step();
+  EXPECT_TRUE(aliveAfterRequest);
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(firstOrdinary);
+  EXPECT_TRUE(ordinaryRef);
+  EXPECT_TRUE(survivorRef);
+  EXPECT_EQ(*engine.FindShared<std::vector<int>>("kinds"), (std::vector<int>{1, 2}));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
+TEST(Transform, UpAxisTranslateAndParentChain) {
+  Engine e;
+  Object& parent = e.scene().CreateObject("P");
+  Object& child = e.scene().CreateObject("C", &parent);
+  parent.transform().SetLocalPosition({1, 1, 0});
+  parent.transform().SetLocalScale({2, 2, 1});
+  child.transform().SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(child.transform().position(), (Vec3{3, 1, 0}));
+  child.transform().SetUp({1, 0, 0});  // facing right: turned -90 degrees
+  EXPECT_NEAR(child.transform().rotation(), -90, 1e-4);
+  child.transform().Translate({0, 1, 0});  // one unit along its own up: world +x, times no scale
+  EXPECT_NEAR(child.transform().position().x, 4, 1e-4);
+  EXPECT_NEAR(child.transform().position().y, 1, 1e-4);
+}
+
+}  // namespace
