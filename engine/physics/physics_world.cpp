@@ -117,6 +117,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   impl_->world.SetContactListener(impl_.get());
+  // Trigger areas never collide, so there is no tunnelling to prevent; the time-of-impact pass
+  // would only walk every contact to skip it.
+  impl_->world.SetContinuousPhysics(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
