@@ -1,0 +1,94 @@
+#pragma once
+// The 2D physics world of one scene: bodies with no gravity that take impulses and slow down by
+// linear drag, and trigger areas (circles, boxes) that never collide but report every pair of
+// bodies whose areas overlap, once per fixed step. Box2D stays behind this header.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+// A handle to a body. It stays safe to use after the body has gone: every call on a stale handle
+// is refused with a log line, because the slot index is checked together with its generation.
+struct BodyId {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0 is never handed out, so a default BodyId is "no body"
+  constexpr bool IsNull() const { return generation == 0; }
+  constexpr bool operator==(const BodyId&) const = default;
+};
+
+struct BodyPose {
+  Vec2 position;
+  float angle = 0;  // radians, counter-clockwise
+};
+
+struct BodyDesc {
+  Vec2 position;
+  float angle = 0;
+  // A dynamic body is moved by its velocity, impulses and drag. Any other body is moved only by
+  // code (SetPose, SetVelocity). Two bodies that are both not dynamic never report a pair.
+  bool dynamic = true;
+  float mass = 1;        // must be > 0 for a dynamic body
+  float linearDrag = 0;  // per second; must be >= 0
+  std::uint64_t user = 0;
+};
+
+class PhysicsWorld {
+ public:
+  // Called after each step for every pair of bodies whose trigger areas overlap. userA belongs to
+  // the body created into the lower slot. The handler may create and destroy bodies.
+  using PairHandler = std::function<void(std::uint64_t userA, std::uint64_t userB)>;
+
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Returns a null BodyId (and logs) when the description is unusable: a non-finite pose.
+  // A dynamic body's non-positive mass or negative drag is logged and replaced by 1 and 0.
+  // Rotation is owned by code: physics never turns a body (no angular velocity).
+  BodyId CreateBody(const BodyDesc& desc);
+  // Safe at any time. While the pair handler runs the body is unusable at once (no further pairs
+  // are reported for it, its handle is stale) and Box2D lets it go when the reports are over.
+  void DestroyBody(BodyId body);
+  bool IsAlive(BodyId body) const;
+  std::uint64_t GetUser(BodyId body) const;  // 0 for a stale handle
+  std::size_t BodyCount() const;
+
+  // Trigger areas, in the body's own axes. False (and a log line) for a stale body or a size that
+  // is not positive and finite. Areas added during a step's reports start reporting a step later.
+  bool AddCircleTrigger(BodyId body, float radius, Vec2 offset = {});
+  bool AddBoxTrigger(BodyId body, Vec2 halfExtents, Vec2 offset = {}, float angle = 0);
+
+  // A teleport by code: the next step's overlaps use this place. Wakes the body.
+  void SetPose(BodyId body, Vec2 position, float angle);
+  BodyPose GetPose(BodyId body) const;
+  void SetVelocity(BodyId body, Vec2 velocity);
+  Vec2 GetVelocity(BodyId body) const;
+  // An instant change of momentum through the centre: velocity += impulse / mass. Only dynamic
+  // bodies take it.
+  void ApplyImpulse(BodyId body, Vec2 impulse);
+
+  void SetPairHandler(PairHandler handler);
+  // Advances the world by dt seconds, then reports the overlapping pairs. Overlaps are those of the
+  // poses the step started from (teleports included), as Box2D finds contacts before it moves
+  // bodies. Zero, negative or non-finite dt: no step and no reports. A body moves at most 2 units
+  // per step (Box2D's translation limit).
+  void Step(float dt);
+
+  // The bodies that are awake after the last step (and its reports), in slot order: the ones whose
+  // pose the owner copies back. A sleeping body has not moved. A body destroyed since the step
+  // stays listed with a stale handle (IsAlive tells).
+  const std::vector<BodyId>& MovedBodies() const;
+  // Number of distinct overlapping body pairs reported after the last step.
+  std::size_t PairCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
