@@ -1,0 +1,80 @@
+#pragma once
+// A sound source in one mixer group: a main clip (Play, optional loop) and any number of
+// overlapping one-shots. Made by Audio::CreateSource; a source that outlives its Audio service
+// does nothing. Destroying a source stops what it plays.
+//
+// Pause, UnPause and Stop act on everything the source plays. Play and PlayOneShot on a
+// paused source unpause it first, so a source is either paused as a whole or not.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+namespace engine {
+
+namespace detail {
+struct AudioCore;
+}
+
+class AudioSource {
+ public:
+  AudioSource(std::weak_ptr<detail::AudioCore> core, AudioGroup group);
+  ~AudioSource();
+  AudioSource(const AudioSource&) = delete;
+  AudioSource& operator=(const AudioSource&) = delete;
+
+  AudioGroup Group() const { return group_; }
+
+  // Clip and loop take effect at the next Play; what sounds now goes on.
+  void SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
+  const AudioClipPtr& Clip() const { return clip_; }
+  void SetLoop(bool loop) { loop_ = loop; }
+  bool Loop() const { return loop_; }
+  // 0..1, applies at once to everything the source plays.
+  void SetVolume(float volume);
+  float Volume() const { return volume_; }
+
+  // Plays the clip from its start, cutting the main clip if it still sounds. No clip: nothing.
+  void Play();
+  void Pause();
+  void UnPause();
+  // Stops the main clip and every one-shot.
+  void Stop();
+  // Plays the clip once beside whatever the source already plays. An empty pointer is ignored.
+  void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
+
+  // True while the main clip or a one-shot sounds and the source is not paused.
+  bool IsPlaying() const;
+  bool IsPaused() const { return paused_; }
+  // Seconds into the main clip (0 when it does not sound).
+  float Time() const { return time_; }
+  int ActiveOneShots() const;
+
+ private:
+  friend struct detail::AudioCore;
+  friend class Audio;
+  struct Voice {
+    VoiceId id = 0;
+    float scale = 1;
+    float appliedGain = 0;
+  };
+  // Once per frame: forgets ended voices, advances the clip time, applies the group level.
+  void Tick(AudioBackend& backend, float groupLevel, float realDt);
+  void StopAll(AudioBackend& backend);
+  void Resume(AudioBackend& backend);
+  float GainFor(float groupLevel, float scale) const { return groupLevel * volume_ * scale; }
+
+  std::weak_ptr<detail::AudioCore> core_;
+  AudioGroup group_;
+  AudioClipPtr clip_;
+  AudioClipPtr playingClip_;
+  bool loop_ = false;
+  bool playingLoop_ = false;
+  float volume_ = 1;
+  bool paused_ = false;
+  Voice main_;
+  float time_ = 0;
+  std::vector<Voice> oneShots_;
+};
+
+}  // namespace engine
