@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 namespace {
@@ -16,13 +19,26 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config.screenHeight),
       previous_(gCurrent) {
   gCurrent = this;
+  prefs_ = std::make_unique<MemoryPrefsStore>();
+  audio_ = std::make_unique<Audio>(nullptr);
+  tweens_ = std::make_unique<Tweens>();
   scene_ = std::make_unique<Scene>(*this);
+}
+
+void Engine::SetPrefs(std::unique_ptr<PrefsStore> store) {
+  if (store) prefs_ = std::move(store);
+}
+
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+  if (audio) audio_ = std::move(audio);
 }
 
 Engine::~Engine() {
   // The scene goes first: its components may call engine-wide systems while they are torn down.
   scene_.reset();
   systems_.clear();
+  tweens_->KillAll();
+  prefs_->CommitIfDirty();
   gCurrent = previous_;
 }
 
@@ -92,10 +108,13 @@ void Engine::Frame(double realDeltaSeconds) {
 
   scene_->UpdatePass();
   tasks_.ResumeFrameWaits();
+  tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
+  audio_->Update(t.unscaledDeltaTime);
   ForEachSystem([](System& s) { s.OnLateUpdate(); });
   ForEachSystem([](System& s) { s.OnRender(); });
   tasks_.ResumeEndOfFrame();
   ForEachSystem([](System& s) { s.OnFrameEnd(); });
+  prefs_->CommitIfDirty();
   debugLines_.Prune(t.time);
 
   scene_->DestroyMarked();

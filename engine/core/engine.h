@@ -19,6 +19,12 @@
 #include "engine/render/debug_lines.h"
 
 namespace engine {
+class PrefsStore;
+class Audio;
+class Tweens;
+}  // namespace engine
+
+namespace engine {
 
 struct EngineConfig {
   std::uint64_t seed = 1;
@@ -55,6 +61,13 @@ class Engine {
   TaskScheduler& tasks() { return tasks_; }
   DebugLines& debugLines() { return debugLines_; }
 
+  // Engine-wide services. Defaults: an in-memory store, the recording audio back end.
+  PrefsStore& prefs() { return *prefs_; }
+  void SetPrefs(std::unique_ptr<PrefsStore> store);
+  Audio& audio() { return *audio_; }
+  void SetAudio(std::unique_ptr<Audio> audio);
+  Tweens& tweens() { return *tweens_; }
+
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
@@ -84,6 +97,9 @@ class Engine {
   RandomGenerator random_;
   TaskScheduler tasks_;
   DebugLines debugLines_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Tweens> tweens_;
   std::map<int, SceneBuilder> builders_;
   std::map<std::string, std::shared_ptr<void>> shared_;
   std::vector<std::unique_ptr<System>> systems_;
