@@ -38,10 +38,7 @@ struct FontFile {
 const std::vector<FontFile>& Chain() {
   static const std::vector<FontFile> chain = {
       {"DejaVu Sans", "dejavu", {"DejaVuSans.ttf"}, {}},
-      {"Droid Sans Fallback",
-       "droid",
-       {"DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"},
-       {}},
+      {"Droid Sans Fallback", "droid", {"DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"}, {}},
       {"Nanum Gothic",
        "nanum",
        {"NanumGothic.ttf"},
@@ -132,8 +129,7 @@ bool NoBreakBefore(char32_t cp) {
   return std::find(std::begin(marks), std::end(marks), cp) != std::end(marks);
 }
 bool NoBreakAfter(char32_t cp) {
-  static constexpr char32_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0xFF08, 0x3008, 0x300A,
-                                       '('};
+  static constexpr char32_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0xFF08, 0x3008, 0x300A, '('};
   return std::find(std::begin(marks), std::end(marks), cp) != std::end(marks);
 }
 // Code points shown as emoji unless asked otherwise: the pictographic planes and the older
@@ -141,11 +137,11 @@ bool NoBreakAfter(char32_t cp) {
 bool IsEmojiByDefault(char32_t cp) {
   if (cp >= 0x1F000 && cp <= 0x1FAFF) return true;
   static constexpr char32_t bmp[] = {
-      0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD, 0x25FE, 0x2614,
-      0x2615, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4, 0x26C5, 0x26CE,
-      0x26D4, 0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705, 0x270A, 0x270B, 0x2728,
-      0x274C, 0x274E, 0x2753, 0x2754, 0x2755, 0x2757, 0x2795, 0x2796, 0x2797, 0x27B0, 0x27BF,
-      0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
+      0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD, 0x25FE,
+      0x2614, 0x2615, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4,
+      0x26C5, 0x26CE, 0x26D4, 0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705,
+      0x270A, 0x270B, 0x2728, 0x274C, 0x274E, 0x2753, 0x2754, 0x2755, 0x2757, 0x2795,
+      0x2796, 0x2797, 0x27B0, 0x27BF, 0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
   return (cp >= 0x2648 && cp <= 0x2653) ||
          std::find(std::begin(bmp), std::end(bmp), cp) != std::end(bmp);
 }
@@ -195,13 +191,16 @@ Rgba8 Over(Rgba8 dst, float r, float g, float b, float a) {
 
 }  // namespace
 
+std::string FontFolderSetting(std::string_view fontDir) {
+  if (!fontDir.empty()) return std::string(fontDir);
+  const char* env = std::getenv("RPS_FONT_DIR");
+  return env != nullptr ? env : "";
+}
+
 std::string FindFontFile(std::string_view fontDir, std::string_view fileName,
                          std::string_view debianFolder) {
   namespace fs = std::filesystem;
-  std::string dir(fontDir);
-  if (dir.empty()) {
-    if (const char* env = std::getenv("RPS_FONT_DIR"); env != nullptr) dir = env;
-  }
+  const std::string dir = FontFolderSetting(fontDir);
   std::vector<fs::path> candidates;
   if (dir.empty()) {
     candidates.push_back(fs::path("/usr/share/fonts/truetype") / debianFolder / fileName);
@@ -280,6 +279,7 @@ struct TextRasterizer::Impl {
         emoji(EmojiRasterizer::Options{options.fontDir, 256}),
         cache(options.cacheCapacity, options.cacheBytes) {
     if (!ttf.ok) return;
+    const std::string folder = FontFolderSetting(options.fontDir);
     for (const FontFile& file : Chain()) {
       std::string path;
       for (const char* name : file.files) {
@@ -287,9 +287,10 @@ struct TextRasterizer::Impl {
         if (!path.empty()) break;
       }
       if (path.empty()) {
-        Log::Warning(std::string("Font ") + file.name + " (" + file.files[0] + ") not found" +
-                     (options.fontDir.empty() ? std::string() : " in " + options.fontDir) +
-                     "; text it would draw may show as boxes");
+        Log::Warning(
+            std::string("Font ") + file.name + " (" + file.files[0] + ") not found in " +
+            (folder.empty() ? std::string("/usr/share/fonts/truetype/") + file.folder : folder) +
+            "; text it would draw may show as boxes");
         continue;
       }
       FontPtr probe(TTF_OpenFont(path.c_str(), kProbeSize));
@@ -495,7 +496,8 @@ struct TextRasterizer::Impl {
         line.ascent = primary.ascent;
         line.descent = primary.descent;
         for (const Run& r : line.runs) {
-          const Metrics m = r.emoji ? Metrics{emojiAscent, emojiDescent, 0} : FaceMetrics(r.face, size);
+          const Metrics m =
+              r.emoji ? Metrics{emojiAscent, emojiDescent, 0} : FaceMetrics(r.face, size);
           line.ascent = std::max(line.ascent, m.ascent);
           line.descent = std::max(line.descent, m.descent);
         }
