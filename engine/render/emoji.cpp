@@ -97,7 +97,8 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
       taps[i].push_back({s, w});
       total += w;
     }
-    for (Tap& t : taps[i]) t.weight /= total;
+    if (total <= 0) taps[i] = {{std::min(static_cast<int>(centre), from - 1), 1.0f}};
+    for (Tap& t : taps[i]) t.weight /= total > 0 ? total : 1.0f;
   }
   return taps;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@ constexpr int kMaxPixelSize = 512;
 // Sizes kept open per font; the interface uses few, but a resized window can ask for many.
 constexpr size_t kMaxSizesPerFont = 16;
 constexpr int kProbeSize = 16;
+constexpr size_t kMaxMeasured = 2048;
 
 struct Range {
   char32_t first, last;
@@ -271,6 +273,7 @@ struct TextRasterizer::Impl {
   std::vector<Face> faces;
   EmojiRasterizer emoji;
   ImageCache cache;
+  std::unordered_map<std::string, TextExtent> measured;
   uint64_t tick = 0;
   std::shared_ptr<const Image> empty = std::make_shared<const Image>();
 
@@ -581,14 +584,23 @@ size_t TextRasterizer::CachedCount() const { return impl_->cache.Count(); }
 
 TextExtent TextRasterizer::Measure(std::string_view text, int pixelSize, int maxWidth) {
   if (pixelSize < 1) return {};
+  pixelSize = std::min(pixelSize, kMaxPixelSize);
+  // Layout asks for the same sizes every frame; remembering them keeps that off the shaper.
+  std::string key(text);
+  key += '\0';
+  key += std::to_string(pixelSize) + ',' + std::to_string(std::max(maxWidth, 0));
+  if (auto it = impl_->measured.find(key); it != impl_->measured.end()) return it->second;
   ++impl_->tick;
-  const Layout layout = impl_->Lay(text, std::min(pixelSize, kMaxPixelSize), maxWidth);
-  return {layout.width, layout.height, static_cast<int>(layout.lines.size())};
+  const Layout layout = impl_->Lay(text, pixelSize, maxWidth);
+  const TextExtent extent{layout.width, layout.height, static_cast<int>(layout.lines.size())};
+  if (impl_->measured.size() >= kMaxMeasured) impl_->measured.clear();
+  impl_->measured.emplace(std::move(key), extent);
+  return extent;
 }
 
 std::shared_ptr<const Image> TextRasterizer::Render(std::string_view text, int pixelSize,
                                                     Color color, int maxWidth, TextAlign align) {
-  if (text.empty() || pixelSize < 1 || color.a <= 0) return impl_->empty;
+  if (text.empty() || pixelSize < 1) return impl_->empty;
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   auto byte = [](float v) { return static_cast<char>(std::lround(Clamp01(v) * 255)); };
   std::string key(text);

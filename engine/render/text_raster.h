@@ -66,7 +66,8 @@ class TextRasterizer {
                                       Color color = Color::White(), int maxWidth = 0,
                                       TextAlign align = TextAlign::Left);
 
-  // The size Render would give, without drawing. An empty text measures 0 wide, one line high.
+  // The size Render would give, without drawing; remembered, so layout may ask every frame.
+  // An empty text measures 0 wide and one line high, so that an empty label keeps its height.
   TextExtent Measure(std::string_view text, int pixelSize, int maxWidth = 0);
 
   // The emoji drawer used for emoji in text; share it so that the font is opened once.
