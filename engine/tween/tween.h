@@ -71,7 +71,9 @@ struct TweenTraits<Color> {
 };
 
 template <class T>
-concept TweenValue = requires { TweenTraits<T>::kSize; };
+concept TweenValue = requires {
+  TweenTraits<T>::kSize;
+};
 
 class TweenCore;
 
@@ -134,17 +136,16 @@ class Tweens {
   // Tween from the getter's value when the tween begins to end. The value type is the getter's
   // return type (float, Vec2, Vec3 or Color).
   template <class Getter, class Setter>
-  TweenHandle To(Getter&& getter, Setter&& setter,
-                 std::decay_t<std::invoke_result_t<Getter&>> end, float duration) {
+  TweenHandle To(Getter&& getter, Setter&& setter, std::decay_t<std::invoke_result_t<Getter&>> end,
+                 float duration) {
     using T = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(TweenValue<T>, "tweens animate float, Vec2, Vec3 or Color");
     Floats e{};
     TweenTraits<T>::Write(end, e.data());
-    return Create(TweenTraits<T>::kSize, nullptr, e, duration,
-                  [g = std::forward<Getter>(getter)](float* out) mutable {
-                    TweenTraits<T>::Write(g(), out);
-                  },
-                  WrapSetter<T>(std::forward<Setter>(setter)));
+    return Create(
+        TweenTraits<T>::kSize, nullptr, e, duration,
+        [g = std::forward<Getter>(getter)](float* out) mutable { TweenTraits<T>::Write(g(), out); },
+        WrapSetter<T>(std::forward<Setter>(setter)));
   }
 
   // Tween between two given values; nothing is read from the target.
