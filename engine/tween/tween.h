@@ -10,7 +10,8 @@
 //                       .SetUpdate(true);
 //
 // A "to" tween reads its start through the getter when it begins, that is after its delay, so
-// it starts from wherever the value is at that moment. All calls belong to the main thread.
+// it starts from wherever the value is at that moment. A zero duration sets the end value and
+// completes on the tween's first update, looping or not. All calls belong to the main thread.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -96,11 +97,11 @@ class TweenHandle {
   TweenHandle SetRelative(bool relative = true) const;
   // Runs inside Tweens::Update (or Kill(true)) after the final value has been set.
   TweenHandle OnComplete(std::function<void()> handler) const;
-  // Checked before every use of the getter, setter or completion handler; once it returns
-  // false the tween is dropped without any further call.
+  // Checked once a frame before the tween does anything, and by IsActive, Kill and Restart;
+  // once it returns false the tween is dropped without any further call.
   TweenHandle SetAlive(std::function<bool()> alive) const;
   // false: a finished tween is kept, inactive, so that Restart can replay it. It is freed by
-  // Kill or when its target goes away.
+  // Kill, KillAll or when its target goes away.
   TweenHandle SetAutoKill(bool autoKill) const;
 
   // Running or waiting out its delay (a kept finished tween is not active).
