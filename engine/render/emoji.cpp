@@ -97,7 +97,8 @@ std::vector<std::vector<Tap>> Taps(int from, int to) {
       taps[i].push_back({s, w});
       total += w;
     }
-    for (Tap& t : taps[i]) t.weight /= total;
+    if (total <= 0) taps[i] = {{std::min(static_cast<int>(centre), from - 1), 1.0f}};
+    for (Tap& t : taps[i]) t.weight /= total > 0 ? total : 1.0f;
   }
   return taps;
 }
@@ -132,8 +133,9 @@ Image Resize(const Image& src, int w, int h) {
       auto channel = [&](float v) {
         return static_cast<uint8_t>(std::clamp(std::lround(v / acc[3]), 0L, 255L));
       };
-      dst.Set(x, y, {channel(acc[0]), channel(acc[1]), channel(acc[2]),
-                     static_cast<uint8_t>(std::clamp(std::lround(acc[3] * 255.0f), 0L, 255L))});
+      dst.Set(x, y,
+              {channel(acc[0]), channel(acc[1]), channel(acc[2]),
+               static_cast<uint8_t>(std::clamp(std::lround(acc[3] * 255.0f), 0L, 255L))});
     }
   }
   return dst;
@@ -141,8 +143,8 @@ Image Resize(const Image& src, int w, int h) {
 
 // The picture scaled to fit a size × size square, keeping its proportions, centred.
 Image FitSquare(const Image& glyph, int size) {
-  const float scale = std::min(static_cast<float>(size) / glyph.width,
-                               static_cast<float>(size) / glyph.height);
+  const float scale =
+      std::min(static_cast<float>(size) / glyph.width, static_cast<float>(size) / glyph.height);
   const int w = std::clamp(static_cast<int>(std::lround(glyph.width * scale)), 1, size);
   const int h = std::clamp(static_cast<int>(std::lround(glyph.height * scale)), 1, size);
   const Image scaled = Resize(glyph, w, h);
@@ -202,9 +204,11 @@ struct EmojiRasterizer::Impl {
     if (!ttf.ok) return;
     const std::string path = FindFontFile(options.fontDir, kFontFile, kFontFolder);
     if (path.empty()) {
-      Log::Warning(std::string("Emoji font ") + kFontFile + " not found" +
-                   (options.fontDir.empty() ? std::string() : " in " + options.fontDir) +
-                   "; emoji are drawn as coloured discs");
+      const std::string folder = FontFolderSetting(options.fontDir);
+      Log::Warning(
+          std::string("Emoji font ") + kFontFile + " not found in " +
+          (folder.empty() ? std::string("/usr/share/fonts/truetype/") + kFontFolder : folder) +
+          "; emoji are drawn as coloured discs");
       return;
     }
     font.reset(TTF_OpenFont(path.c_str(), kStrike));

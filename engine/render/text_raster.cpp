@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@ constexpr int kMaxPixelSize = 512;
 // Sizes kept open per font; the interface uses few, but a resized window can ask for many.
 constexpr size_t kMaxSizesPerFont = 16;
 constexpr int kProbeSize = 16;
+constexpr size_t kMaxMeasured = 2048;
 
 struct Range {
   char32_t first, last;
@@ -38,10 +40,7 @@ struct FontFile {
 const std::vector<FontFile>& Chain() {
   static const std::vector<FontFile> chain = {
       {"DejaVu Sans", "dejavu", {"DejaVuSans.ttf"}, {}},
-      {"Droid Sans Fallback",
-       "droid",
-       {"DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"},
-       {}},
+      {"Droid Sans Fallback", "droid", {"DroidSansFallbackFull.ttf", "DroidSansFallback.ttf"}, {}},
       {"Nanum Gothic",
        "nanum",
        {"NanumGothic.ttf"},
@@ -132,8 +131,7 @@ bool NoBreakBefore(char32_t cp) {
   return std::find(std::begin(marks), std::end(marks), cp) != std::end(marks);
 }
 bool NoBreakAfter(char32_t cp) {
-  static constexpr char32_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0xFF08, 0x3008, 0x300A,
-                                       '('};
+  static constexpr char32_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0xFF08, 0x3008, 0x300A, '('};
   return std::find(std::begin(marks), std::end(marks), cp) != std::end(marks);
 }
 // Code points shown as emoji unless asked otherwise: the pictographic planes and the older
@@ -141,11 +139,11 @@ bool NoBreakAfter(char32_t cp) {
 bool IsEmojiByDefault(char32_t cp) {
   if (cp >= 0x1F000 && cp <= 0x1FAFF) return true;
   static constexpr char32_t bmp[] = {
-      0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD, 0x25FE, 0x2614,
-      0x2615, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4, 0x26C5, 0x26CE,
-      0x26D4, 0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705, 0x270A, 0x270B, 0x2728,
-      0x274C, 0x274E, 0x2753, 0x2754, 0x2755, 0x2757, 0x2795, 0x2796, 0x2797, 0x27B0, 0x27BF,
-      0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
+      0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD, 0x25FE,
+      0x2614, 0x2615, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4,
+      0x26C5, 0x26CE, 0x26D4, 0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705,
+      0x270A, 0x270B, 0x2728, 0x274C, 0x274E, 0x2753, 0x2754, 0x2755, 0x2757, 0x2795,
+      0x2796, 0x2797, 0x27B0, 0x27BF, 0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
   return (cp >= 0x2648 && cp <= 0x2653) ||
          std::find(std::begin(bmp), std::end(bmp), cp) != std::end(bmp);
 }
@@ -195,13 +193,16 @@ Rgba8 Over(Rgba8 dst, float r, float g, float b, float a) {
 
 }  // namespace
 
+std::string FontFolderSetting(std::string_view fontDir) {
+  if (!fontDir.empty()) return std::string(fontDir);
+  const char* env = std::getenv("RPS_FONT_DIR");
+  return env != nullptr ? env : "";
+}
+
 std::string FindFontFile(std::string_view fontDir, std::string_view fileName,
                          std::string_view debianFolder) {
   namespace fs = std::filesystem;
-  std::string dir(fontDir);
-  if (dir.empty()) {
-    if (const char* env = std::getenv("RPS_FONT_DIR"); env != nullptr) dir = env;
-  }
+  const std::string dir = FontFolderSetting(fontDir);
   std::vector<fs::path> candidates;
   if (dir.empty()) {
     candidates.push_back(fs::path("/usr/share/fonts/truetype") / debianFolder / fileName);
@@ -272,6 +273,7 @@ struct TextRasterizer::Impl {
   std::vector<Face> faces;
   EmojiRasterizer emoji;
   ImageCache cache;
+  std::unordered_map<std::string, TextExtent> measured;
   uint64_t tick = 0;
   std::shared_ptr<const Image> empty = std::make_shared<const Image>();
 
@@ -280,6 +282,7 @@ struct TextRasterizer::Impl {
         emoji(EmojiRasterizer::Options{options.fontDir, 256}),
         cache(options.cacheCapacity, options.cacheBytes) {
     if (!ttf.ok) return;
+    const std::string folder = FontFolderSetting(options.fontDir);
     for (const FontFile& file : Chain()) {
       std::string path;
       for (const char* name : file.files) {
@@ -287,9 +290,10 @@ struct TextRasterizer::Impl {
         if (!path.empty()) break;
       }
       if (path.empty()) {
-        Log::Warning(std::string("Font ") + file.name + " (" + file.files[0] + ") not found" +
-                     (options.fontDir.empty() ? std::string() : " in " + options.fontDir) +
-                     "; text it would draw may show as boxes");
+        Log::Warning(
+            std::string("Font ") + file.name + " (" + file.files[0] + ") not found in " +
+            (folder.empty() ? std::string("/usr/share/fonts/truetype/") + file.folder : folder) +
+            "; text it would draw may show as boxes");
         continue;
       }
       FontPtr probe(TTF_OpenFont(path.c_str(), kProbeSize));
@@ -495,7 +499,8 @@ struct TextRasterizer::Impl {
         line.ascent = primary.ascent;
         line.descent = primary.descent;
         for (const Run& r : line.runs) {
-          const Metrics m = r.emoji ? Metrics{emojiAscent, emojiDescent, 0} : FaceMetrics(r.face, size);
+          const Metrics m =
+              r.emoji ? Metrics{emojiAscent, emojiDescent, 0} : FaceMetrics(r.face, size);
           line.ascent = std::max(line.ascent, m.ascent);
           line.descent = std::max(line.descent, m.descent);
         }
@@ -579,14 +584,23 @@ size_t TextRasterizer::CachedCount() const { return impl_->cache.Count(); }
 
 TextExtent TextRasterizer::Measure(std::string_view text, int pixelSize, int maxWidth) {
   if (pixelSize < 1) return {};
+  pixelSize = std::min(pixelSize, kMaxPixelSize);
+  // Layout asks for the same sizes every frame; remembering them keeps that off the shaper.
+  std::string key(text);
+  key += '\0';
+  key += std::to_string(pixelSize) + ',' + std::to_string(std::max(maxWidth, 0));
+  if (auto it = impl_->measured.find(key); it != impl_->measured.end()) return it->second;
   ++impl_->tick;
-  const Layout layout = impl_->Lay(text, std::min(pixelSize, kMaxPixelSize), maxWidth);
-  return {layout.width, layout.height, static_cast<int>(layout.lines.size())};
+  const Layout layout = impl_->Lay(text, pixelSize, maxWidth);
+  const TextExtent extent{layout.width, layout.height, static_cast<int>(layout.lines.size())};
+  if (impl_->measured.size() >= kMaxMeasured) impl_->measured.clear();
+  impl_->measured.emplace(std::move(key), extent);
+  return extent;
 }
 
 std::shared_ptr<const Image> TextRasterizer::Render(std::string_view text, int pixelSize,
                                                     Color color, int maxWidth, TextAlign align) {
-  if (text.empty() || pixelSize < 1 || color.a <= 0) return impl_->empty;
+  if (text.empty() || pixelSize < 1) return impl_->empty;
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   auto byte = [](float v) { return static_cast<char>(std::lround(Clamp01(v) * 255)); };
   std::string key(text);

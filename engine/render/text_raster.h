@@ -2,8 +2,8 @@
 // Text pictures through a chain of fonts: each code point is drawn with the first font of the
 // chain that has it (DejaVu Sans for Latin, Cyrillic and Turkish, Droid Sans Fallback for
 // Japanese and Chinese, Nanum Gothic for Korean), and emoji with the colour emoji font, so that
-// one line can mix them. Output pixels have straight alpha and the requested colour (emoji keep their own
-// colours and take only its opacity); render white to tint later with a texture colour.
+// one line can mix them. Output pixels have straight alpha and the requested colour (emoji keep
+// their own colours and take only its opacity); render white to tint later with a texture colour.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -23,6 +23,10 @@ struct TextExtent {
   int lines = 0;
   constexpr bool operator==(const TextExtent&) const = default;
 };
+
+// The font folder in force: `fontDir` when it is not empty, else RPS_FONT_DIR, else empty (the
+// Debian folders).
+std::string FontFolderSetting(std::string_view fontDir);
 
 // Where a font file is: in `fontDir` (directly, or in the family's Debian sub-folder) when it is
 // not empty, else in RPS_FONT_DIR when that is set, else at the Debian path. Empty when absent.
@@ -62,7 +66,8 @@ class TextRasterizer {
                                       Color color = Color::White(), int maxWidth = 0,
                                       TextAlign align = TextAlign::Left);
 
-  // The size Render would give, without drawing. An empty text measures 0 wide, one line high.
+  // The size Render would give, without drawing; remembered, so layout may ask every frame.
+  // An empty text measures 0 wide and one line high, so that an empty label keeps its height.
   TextExtent Measure(std::string_view text, int pixelSize, int maxWidth = 0);
 
   // The emoji drawer used for emoji in text; share it so that the font is opened once.

@@ -16,8 +16,10 @@ namespace engine {
 //   pending_ (a deque, so earlier pending records keep their address) and killed ones are only
 //   marked. When the outermost Scope closes, pending tweens are appended and the callbacks of
 //   killed ones are released, at a point where none of them is running.
-// - Records live in one vector, and a freed record is reused by the next tween created outside
-//   a callback, so the vector only grows to the peak number of tweens.
+// - Records live in one vector in creation order, so each frame updates older tweens first
+//   and, of two tweens on the same value, the newer one has the last word. Released records
+//   stay as empty tombstones until they make up half of the vector; then one stable pass
+//   squeezes them out, which keeps the cost per finished tween constant.
 // - Handles name a slot (id) and a generation; killing bumps the generation, which makes every
 //   old handle stale at once.
 class TweenCore {
@@ -82,11 +84,6 @@ class TweenCore {
     if (depth_ > 0) {
       index = static_cast<std::uint32_t>(records_.size() + pending_.size());
       rec = &pending_.emplace_back();
-    } else if (!freeRecords_.empty()) {
-      index = freeRecords_.back();
-      freeRecords_.pop_back();
-      rec = &records_[index];
-      *rec = Record{};
     } else {
       index = static_cast<std::uint32_t>(records_.size());
       rec = &records_.emplace_back();
@@ -237,7 +234,7 @@ class TweenCore {
     rec.get = nullptr;
     rec.alive = nullptr;
     rec.onComplete = nullptr;
-    freeRecords_.push_back(index);
+    ++tombstones_;
   }
 
   // Runs when the outermost Scope closes, when no callback is running any more. The depth is
@@ -252,6 +249,20 @@ class TweenCore {
       releasing_.clear();
     }
     --depth_;
+    if (tombstones_ > 32 && tombstones_ * 2 > records_.size()) Compact();
+  }
+
+  // Moves only data: released records hold no callbacks, so no user code runs in here.
+  void Compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (records_[i].state == State::Dead) continue;
+      if (kept != i) records_[kept] = std::move(records_[i]);
+      slots_[records_[kept].id].index = static_cast<std::uint32_t>(kept);
+      ++kept;
+    }
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
+    tombstones_ = 0;
   }
 
   void Begin(Record& rec) {
@@ -340,9 +351,9 @@ class TweenCore {
   std::deque<Record> pending_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeIds_;
-  std::vector<std::uint32_t> freeRecords_;
   std::vector<std::uint32_t> toRelease_;
   std::vector<std::uint32_t> releasing_;
+  std::size_t tombstones_ = 0;
   int depth_ = 0;
 };
 

@@ -10,7 +10,8 @@
 //                       .SetUpdate(true);
 //
 // A "to" tween reads its start through the getter when it begins, that is after its delay, so
-// it starts from wherever the value is at that moment. All calls belong to the main thread.
+// it starts from wherever the value is at that moment. A zero duration sets the end value and
+// completes on the tween's first update, looping or not. All calls belong to the main thread.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,9 @@ struct TweenTraits<Color> {
 };
 
 template <class T>
-concept TweenValue = requires { TweenTraits<T>::kSize; };
+concept TweenValue = requires {
+  TweenTraits<T>::kSize;
+};
 
 class TweenCore;
 
@@ -94,11 +97,11 @@ class TweenHandle {
   TweenHandle SetRelative(bool relative = true) const;
   // Runs inside Tweens::Update (or Kill(true)) after the final value has been set.
   TweenHandle OnComplete(std::function<void()> handler) const;
-  // Checked before every use of the getter, setter or completion handler; once it returns
-  // false the tween is dropped without any further call.
+  // Checked once a frame before the tween does anything, and by IsActive, Kill and Restart;
+  // once it returns false the tween is dropped without any further call.
   TweenHandle SetAlive(std::function<bool()> alive) const;
   // false: a finished tween is kept, inactive, so that Restart can replay it. It is freed by
-  // Kill or when its target goes away.
+  // Kill, KillAll or when its target goes away.
   TweenHandle SetAutoKill(bool autoKill) const;
 
   // Running or waiting out its delay (a kept finished tween is not active).
@@ -134,17 +137,16 @@ class Tweens {
   // Tween from the getter's value when the tween begins to end. The value type is the getter's
   // return type (float, Vec2, Vec3 or Color).
   template <class Getter, class Setter>
-  TweenHandle To(Getter&& getter, Setter&& setter,
-                 std::decay_t<std::invoke_result_t<Getter&>> end, float duration) {
+  TweenHandle To(Getter&& getter, Setter&& setter, std::decay_t<std::invoke_result_t<Getter&>> end,
+                 float duration) {
     using T = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(TweenValue<T>, "tweens animate float, Vec2, Vec3 or Color");
     Floats e{};
     TweenTraits<T>::Write(end, e.data());
-    return Create(TweenTraits<T>::kSize, nullptr, e, duration,
-                  [g = std::forward<Getter>(getter)](float* out) mutable {
-                    TweenTraits<T>::Write(g(), out);
-                  },
-                  WrapSetter<T>(std::forward<Setter>(setter)));
+    return Create(
+        TweenTraits<T>::kSize, nullptr, e, duration,
+        [g = std::forward<Getter>(getter)](float* out) mutable { TweenTraits<T>::Write(g(), out); },
+        WrapSetter<T>(std::forward<Setter>(setter)));
   }
 
   // Tween between two given values; nothing is read from the target.

@@ -1,3 +1,5 @@
+#include "engine/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/tween/easing.h"
-#include "engine/tween/tween.h"
 
 namespace engine {
 namespace {
@@ -17,16 +18,16 @@ struct CurveCase {
 
 TEST(TweenEasing, CurvesStartAtZeroEndAtOneAndPassKnownMidpoints) {
   const CurveCase cases[] = {
-      {Ease::Linear, 0.5f},         {Ease::InSine, 0.2928932f},     {Ease::OutSine, 0.7071068f},
-      {Ease::InOutSine, 0.5f},      {Ease::InQuad, 0.25f},          {Ease::OutQuad, 0.75f},
-      {Ease::InOutQuad, 0.5f},      {Ease::InCubic, 0.125f},        {Ease::OutCubic, 0.875f},
-      {Ease::InOutCubic, 0.5f},     {Ease::InQuart, 0.0625f},       {Ease::OutQuart, 0.9375f},
-      {Ease::InOutQuart, 0.5f},     {Ease::InQuint, 0.03125f},      {Ease::OutQuint, 0.96875f},
-      {Ease::InOutQuint, 0.5f},     {Ease::InExpo, 0.03125f},       {Ease::OutExpo, 0.96875f},
-      {Ease::InOutExpo, 0.5f},      {Ease::InCirc, 0.1339746f},     {Ease::OutCirc, 0.8660254f},
-      {Ease::InOutCirc, 0.5f},      {Ease::InBack, -0.0876975f},    {Ease::OutBack, 1.0876975f},
-      {Ease::InOutBack, 0.5f},      {Ease::InElastic, -0.015625f},  {Ease::OutElastic, 1.015625f},
-      {Ease::InOutElastic, 0.5f},   {Ease::InBounce, 0.234375f},    {Ease::OutBounce, 0.765625f},
+      {Ease::Linear, 0.5f},       {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
+      {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+      {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+      {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+      {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},     {Ease::OutQuint, 0.96875f},
+      {Ease::InOutQuint, 0.5f},   {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
+      {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.1339746f},    {Ease::OutCirc, 0.8660254f},
+      {Ease::InOutCirc, 0.5f},    {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
+      {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
+      {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f},   {Ease::OutBounce, 0.765625f},
       {Ease::InOutBounce, 0.5f},
   };
   ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kEaseCount));
@@ -74,7 +75,7 @@ TEST(Tween, StartsFromTheValueFoundWhenItsDelayEnds) {
   auto h = TweenOf(tweens, t, 10, 1).SetDelay(0.5f).OnComplete([&] { done = true; });
   tweens.Update(0.25f, 0.25f);
   EXPECT_EQ(t.sets, 0);
-  t.value = 6;  // moved by someone else while the tween waits
+  t.value = 6;                // moved by someone else while the tween waits
   tweens.Update(0.5f, 0.5f);  // 0.25 s into the tween
   EXPECT_FLOAT_EQ(t.value, 7);
   EXPECT_TRUE(h.IsActive());
@@ -184,9 +185,11 @@ TEST(Tween, KillWithCompletionJumpsToTheEndEvenDuringTheDelay) {
   Target t;
   t.value = 2;
   bool done = false;
-  TweenOf(tweens, t, 10, 1).SetDelay(1).SetLoops(3, LoopType::Yoyo).OnComplete([&] {
-    done = true;
-  }).Kill(true);
+  TweenOf(tweens, t, 10, 1)
+      .SetDelay(1)
+      .SetLoops(3, LoopType::Yoyo)
+      .OnComplete([&] { done = true; })
+      .Kill(true);
   EXPECT_EQ(t.value, 10);
   EXPECT_TRUE(done);
 }
@@ -267,6 +270,30 @@ TEST(Tween, CompletionHandlerMayStartAndKillTweens) {
   tweens.Update(0.5f, 0.5f);
   EXPECT_FLOAT_EQ(second.value, 2);
   EXPECT_EQ(tweens.ActiveCount(), 65);
+}
+
+TEST(Tween, HandlesStayBoundWhileOtherTweensComeAndGo) {
+  Tweens tweens;
+  std::vector<float> values(200, 0);
+  std::vector<TweenHandle> handles;
+  for (int i = 0; i < 200; ++i)
+    handles.push_back(tweens.FromTo([&values, i](float v) { values[i] = v; }, 0.0f, float(i), 1)
+                          .SetEase(Ease::Linear));
+  for (int i = 0; i < 200; ++i)
+    if (i % 10 != 0) handles[i].Kill();
+  tweens.Update(0.5f, 0.5f);  // 180 kills have squeezed the storage on the way
+  float shared = 0;
+  tweens.FromTo([&](float v) { shared = v; }, 0.0f, 1.0f, 1).SetEase(Ease::Linear);
+  tweens.FromTo([&](float v) { shared = v; }, 0.0f, -1.0f, 1).SetEase(Ease::Linear);
+  handles[50].Kill();
+  tweens.Update(0.25f, 0.25f);
+  for (int i = 0; i < 200; ++i) {
+    SCOPED_TRACE(i);
+    float expected = i % 10 != 0 ? 0 : (i == 50 ? 25 : 0.75f * float(i));
+    EXPECT_FLOAT_EQ(values[i], expected);
+    EXPECT_EQ(handles[i].IsActive(), i % 10 == 0 && i != 50);
+  }
+  EXPECT_FLOAT_EQ(shared, -0.25f);  // of two tweens on one value the newer one wins
 }
 
 TEST(Tween, HandleOutlivesItsManager) {
