@@ -7,7 +7,7 @@ RPS_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji
+  fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   xvfb xauth
 )
 

@@ -1,0 +1,174 @@
+#include "engine/physics/physics_components.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// --- Rigidbody2D ---
+
+void Rigidbody2D::OnCreate() { scene().GetSystem<PhysicsSystem>().BodyOf(object()); }
+void Rigidbody2D::OnDestroy() {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
+}
+
+void Rigidbody2D::AddImpulse(Vec2 impulse) {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->world().ApplyImpulse(body_, impulse);
+}
+
+Vec2 Rigidbody2D::velocity() const {
+  auto* s = scene().FindSystem<PhysicsSystem>();
+  return s ? s->world().GetVelocity(body_) : Vec2{};
+}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->world().SetVelocity(body_, v);
+}
+
+// --- colliders ---
+
+void Collider2D::OnCreate() { scene().GetSystem<PhysicsSystem>().Register(*this); }
+void Collider2D::OnDestroy() {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
+}
+
+bool CircleCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
+  return world.AddCircleTrigger(body, radius, offset);
+}
+
+bool BoxCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
+  return world.AddBoxTrigger(body, size * 0.5f, offset);
+}
+
+// --- PhysicsSystem ---
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
+  world_.SetPairHandler([this](std::uint64_t a, std::uint64_t b) { Report(a, b); });
+}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
+  std::uint64_t user = world_.GetUser(body);
+  if (user == 0 || user > entries_.size()) return nullptr;
+  return entries_[user - 1].get();
+}
+
+BodyId PhysicsSystem::BodyOf(Object& o) {
+  // The object's body components remember the body once it exists.
+  for (auto& c : o.components()) {
+    if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && !rb->body_.IsNull()) return rb->body_;
+    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && !col->body_.IsNull()) return col->body_;
+  }
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  auto e = std::make_unique<Entry>();
+  e->object = &o;
+  e->life = o.life();
+  BodyDesc d;
+  Vec3 p = o.transform().position();
+  d.position = {p.x, p.y};
+  d.angle = o.transform().rotation() * kDegToRad;
+  d.user = index + 1;
+  if (auto* rb = o.GetComponent<Rigidbody2D>()) {
+    d.dynamic = rb->dynamic;
+    d.mass = rb->mass;
+    d.linearDrag = rb->linearDrag;
+  } else {
+    d.dynamic = false;
+  }
+  e->body = world_.CreateBody(d);
+  e->version = o.transform().version();
+  BodyId id = e->body;
+  entries_[index] = std::move(e);
+  for (auto& c : o.components()) {
+    if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) rb->body_ = id;
+    if (auto* col = dynamic_cast<Collider2D*>(c.get())) col->body_ = id;
+  }
+  return id;
+}
+
+void PhysicsSystem::Register(Collider2D& c) {
+  c.body_ = BodyOf(c.object());
+  Entry* e = EntryOf(c.body_);
+  if (!e) return;
+  ++e->users;
+  e->colliders.push_back(&c);
+  c.AddShape(world_, e->body);
+}
+
+void PhysicsSystem::Unregister(Component& c) {
+  BodyId body;
+  if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) body = rb->body_;
+  auto* col = dynamic_cast<Collider2D*>(&c);
+  if (col) body = col->body_;
+  std::uint64_t user = world_.GetUser(body);
+  if (user == 0 || user > entries_.size() || !entries_[user - 1]) return;
+  auto& e = entries_[user - 1];
+  if (col) std::erase(e->colliders, col);
+  // The body goes with its object, or when its last collider goes.
+  if (c.object().IsDestroying() || e->colliders.empty()) {
+    world_.DestroyBody(e->body);
+    e.reset();
+    free_.push_back(static_cast<std::uint32_t>(user - 1));
+  }
+}
+
+void PhysicsSystem::OnFixedStep(float dt) {
+  // Bodies follow transforms that code moved since the last step.
+  for (auto& e : entries_) {
+    if (!e) continue;
+    Transform& t = e->object->transform();
+    if (t.version() != e->version) {
+      Vec3 p = t.position();
+      world_.SetPose(e->body, {p.x, p.y}, t.rotation() * kDegToRad);
+      e->version = t.version();
+    }
+  }
+  world_.Step(dt);
+  for (BodyId id : world_.MovedBodies()) {
+    std::uint64_t user = world_.GetUser(id);
+    if (user == 0 || user > entries_.size()) continue;
+    auto& e = entries_[user - 1];
+    if (!e) continue;
+    BodyPose pose = world_.GetPose(id);
+    Transform& t = e->object->transform();
+    Vec3 p = t.position();
+    t.SetPosition({pose.position.x, pose.position.y, p.z});
+    e->version = t.version();
+  }
+}
+
+void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
+  auto entry = [this](std::uint64_t u) -> Entry* {
+    if (u == 0 || u > entries_.size()) return nullptr;
+    Entry* e = entries_[u - 1].get();
+    if (!e || !e->life->alive || e->object->IsDestroying() || e->colliders.empty()) return nullptr;
+    return e;
+  };
+  Entry* ea = entry(a);
+  Entry* eb = entry(b);
+  if (!ea || !eb) return;
+  ++pairsReported_;
+  auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
+    // Re-check both sides: an earlier call of this pair may have destroyed either object.
+    if (entry(selfUser) != self || entry(otherUser) != other) return;
+    Collider2D* otherCollider = other->colliders.front();
+    std::vector<Component*> comps;
+    for (auto& c : self->object->components()) comps.push_back(c.get());
+    for (Component* c : comps)
+      if (c->isActiveAndEnabled()) c->OnTriggerStay(*otherCollider);
+  };
+  deliver(ea, a, eb, b);
+  deliver(eb, b, ea, a);
+}
+
+}  // namespace engine

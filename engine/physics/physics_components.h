@@ -1,0 +1,100 @@
+#pragma once
+// Components over the physics world: a 2D body and trigger colliders. The world lives in the
+// scene's PhysicsSystem; overlaps are reported once per fixed step to every component of both
+// objects through OnTriggerStay, with the other object's collider.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/system.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Scene;
+class Object;
+class Collider2D;
+
+class Rigidbody2D : public Component {
+ public:
+  bool dynamic = true;
+  float mass = 1;
+  float linearDrag = 0;
+
+  void AddImpulse(Vec2 impulse);
+  Vec2 velocity() const;
+  void SetVelocity(Vec2 v);
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsSystem;
+  BodyId body_;
+};
+
+class Collider2D : public Component {
+ public:
+  bool isTrigger = true;  // the world only has trigger areas
+  Vec2 offset;
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ protected:
+  friend class PhysicsSystem;
+  virtual bool AddShape(PhysicsWorld& world, BodyId body) = 0;
+  BodyId body_;
+};
+
+class CircleCollider2D : public Collider2D {
+ public:
+  float radius = 0.5f;
+
+ protected:
+  bool AddShape(PhysicsWorld& world, BodyId body) override;
+};
+
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+
+ protected:
+  bool AddShape(PhysicsWorld& world, BodyId body) override;
+};
+
+class PhysicsSystem : public System {
+ public:
+  explicit PhysicsSystem(Scene& scene);
+  ~PhysicsSystem() override;
+
+  PhysicsWorld& world() { return world_; }
+  // The body of an object, created on first use (dynamic when the object has a Rigidbody2D).
+  BodyId BodyOf(Object& o);
+  void Register(Collider2D& c);
+  void Unregister(Component& c);
+
+  void OnFixedStep(float dt) override;
+  std::uint64_t pairsReported() const { return pairsReported_; }
+
+ private:
+  struct Entry {
+    Object* object = nullptr;
+    std::shared_ptr<detail::Life> life;
+    BodyId body;
+    std::uint32_t version = 0;
+    std::vector<Collider2D*> colliders;
+    int users = 0;  // components holding this body
+  };
+  Entry* EntryOf(BodyId body);
+  void Report(std::uint64_t a, std::uint64_t b);
+
+  Scene& scene_;
+  PhysicsWorld world_;
+  std::vector<std::unique_ptr<Entry>> entries_;  // user value = index + 1
+  std::vector<std::uint32_t> free_;
+  std::uint64_t pairsReported_ = 0;
+};
+
+}  // namespace engine
