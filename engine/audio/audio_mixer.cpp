@@ -72,11 +72,13 @@ void AudioMixer::Update(float realDt) {
   for (Group& g : groups_) {
     if (g.duration <= 0) continue;
     g.elapsed += realDt;
-    if (g.elapsed >= g.duration) {
+    // Frame times summed in float fall a hair short of whole seconds; without the slack a
+    // one-second fade at 60 frames per second would end one frame late.
+    if (g.elapsed + 1e-5 >= g.duration) {
       g.level = g.to;
       g.duration = 0;
     } else {
-      g.level = g.from + (g.to - g.from) * (g.elapsed / g.duration);
+      g.level = g.from + (g.to - g.from) * static_cast<float>(g.elapsed / g.duration);
     }
   }
 }
