@@ -8,11 +8,11 @@
 namespace scene {
 
 struct GameSounds {
-  engine::AudioClipPtr rockWin;      // "rockWin": low wooden knock
-  engine::AudioClipPtr paperWin;     // "paperWin": soft paper swish
-  engine::AudioClipPtr scissorsWin;  // "scissorsWin": bright double snip
-  engine::AudioClipPtr sword;        // "sword": blade swish ending in a ringing clang
-  engine::AudioClipPtr tap;          // "tap": soft button click
+  engine::AudioClipPtr rockWin;             // "rockWin": low wooden knock
+  engine::AudioClipPtr paperWin;            // "paperWin": soft paper swish
+  engine::AudioClipPtr scissorsWin;         // "scissorsWin": bright double snip
+  engine::AudioClipPtr sword;               // "sword": blade swish ending in a ringing clang
+  engine::AudioClipPtr tap;                 // "tap": soft button click
   std::vector<engine::AudioClipPtr> music;  // playlist, 19-24 s each, different keys and tempos
 };
 

@@ -1,3 +1,5 @@
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/core/log.h"
