@@ -427,3 +427,67 @@ TEST(ImageDecode, RefusesWhatItCannotOrMustNotDecode) {
   EXPECT_FALSE(ReadFileBytes("/nonexistent/rps/none.png", bytes, &error));
   EXPECT_NE(error.find("/nonexistent/rps/none.png"), std::string::npos);
 }
+
+// Sizes come from the headers alone, so a file claiming enormous dimensions is refused before
+// the decoder allocates anything: one crafted header per format.
+TEST(ImageDecode, ReadsTheSizeFromEachFormatsHeader) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto le = [](Bytes& b, std::uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) b.push_back(std::uint8_t(v >> (8 * k)));
+  };
+  auto str = [](Bytes& b, const char* s) {
+    for (; *s; ++s) b.push_back(std::uint8_t(*s));
+  };
+  Bytes bmp;
+  str(bmp, "BM");
+  bmp.resize(14, 0);
+  le(bmp, 40, 4);
+  le(bmp, 20000, 4);
+  le(bmp, std::uint32_t(-3), 4);  // rows from the top
+  Bytes gif;
+  str(gif, "GIF89a");
+  le(gif, 10, 2);
+  le(gif, 10, 2);
+  gif.insert(gif.end(), {0, 0, 0, 0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+  le(gif, 60000, 2);  // the first frame is larger than the logical screen
+  le(gif, 10, 2);
+  gif.push_back(0);
+  Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC2, 0, 17, 8, 0x03, 0xE8, 0x07, 0xD0};
+  Bytes webp;
+  str(webp, "RIFF");
+  le(webp, 22, 4);
+  str(webp, "WEBPVP8X");
+  le(webp, 10, 4);
+  le(webp, 0, 4);
+  le(webp, 30000 - 1, 3);
+  le(webp, 2 - 1, 3);
+  Bytes lossless = webp;
+  std::copy_n("VP8L", 4, lossless.begin() + 12);
+  lossless[20] = 0x2F;
+  std::uint32_t bits = (640 - 1) | ((480 - 1) << 14);
+  for (int k = 0; k < 4; ++k) lossless[21 + k] = std::uint8_t(bits >> (8 * k));
+
+  struct Case {
+    Bytes bytes;
+    const char* format;
+    int width, height;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {bmp, "BMP", 20000, 3, false},      {gif, "GIF", 60000, 10, false},
+      {jpeg, "JPEG", 2000, 1000, true},   {webp, "WEBP", 30000, 2, false},
+      {lossless, "WEBP", 640, 480, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ImageInfo info;
+    std::string error;
+    ASSERT_TRUE(ProbeImage(c.bytes, info, &error)) << error;
+    EXPECT_EQ(info.format, c.format);
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
+    Image out{};
+    EXPECT_FALSE(DecodeImage(c.bytes, out, &error));  // none of them holds pixel data
+    EXPECT_EQ(error.find("too large") != std::string::npos, !c.accepted) << error;
+  }
+}
