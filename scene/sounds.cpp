@@ -67,7 +67,8 @@ class BandPass {
 
 // A parabola through sin's peaks: a soft, nearly pure tone at a fraction of the cost.
 float SoftSine(float phase01) {
-  return phase01 < 0.5f ? 16.0f * phase01 * (0.5f - phase01) : -16.0f * (phase01 - 0.5f) * (1.0f - phase01);
+  return phase01 < 0.5f ? 16.0f * phase01 * (0.5f - phase01)
+                        : -16.0f * (phase01 - 0.5f) * (1.0f - phase01);
 }
 
 // exp(-t / tau) one sample at a time, by multiplication.
@@ -134,20 +135,23 @@ struct Tone {
   float duty = 0.5f;
   float attack = 0.005f, decay = 0.1f, sustain = 0.7f, release = 0.05f;
   float gain = 0.3f;
-  float cutoff = 0;         // one-pole low pass, 0 = none
-  float vibrato = 0;        // depth in semitones, fades in after the note's start
+  float cutoff = 0;   // one-pole low pass, 0 = none
+  float vibrato = 0;  // depth in semitones, fades in after the note's start
 };
 
 float MidiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
 
-void RenderNote(Samples& out, const Tone& tone, float start, float length, float midi, float velocity) {
+void RenderNote(Samples& out, const Tone& tone, float start, float length, float midi,
+                float velocity) {
   std::size_t first = SampleCount(start);
   std::size_t count = SampleCount(length + tone.release);
   if (first >= out.size()) return;
   count = std::min(count, out.size() - first);
   float freq = MidiToHz(midi);
   float dt = freq / kRate;
-  OnePole filter(tone.cutoff > 0 ? tone.cutoff : 20000.0f);
+  // Two poles: a gentler top end than one, which keeps the pulse waves soft.
+  OnePole filter(tone.cutoff > 0 ? tone.cutoff : 20000.0f),
+      filter2(tone.cutoff > 0 ? tone.cutoff : 20000.0f);
   float phase = 0, lfo = 0;
   float releaseLevel = 0;
   // The decay runs as a product per sample: exp() per sample is most of the cost otherwise.
@@ -180,12 +184,13 @@ void RenderNote(Samples& out, const Tone& tone, float start, float length, float
     switch (tone.wave) {
       case Wave::Pulse:
         v = (phase < tone.duty ? 1.0f : -1.0f) + PolyBlep(phase, step) -
-            PolyBlep(phase >= tone.duty ? phase - tone.duty : phase + 1 - tone.duty, step) - (2 * tone.duty - 1);
+            PolyBlep(phase >= tone.duty ? phase - tone.duty : phase + 1 - tone.duty, step) -
+            (2 * tone.duty - 1);
         break;
       case Wave::Triangle: v = 4 * std::fabs(phase - 0.5f) - 1; break;
       case Wave::Sine: v = SoftSine(phase); break;
     }
-    if (tone.cutoff > 0) v = filter.Low(v);
+    if (tone.cutoff > 0) v = filter2.Low(filter.Low(v));
     out[first + i] += v * env * tone.gain * velocity;
   }
 }
@@ -213,7 +218,8 @@ void RenderSnare(Samples& out, Noise& noise, float start, float gain) {
     float t = TimeOf(i);
     phase += 185 / kRate;
     if (phase >= 1) phase -= 1;
-    float v = bp.Process(noise.Next(), 1900, 1.1f) * rattle.Next() + 0.5f * SoftSine(phase) * body.Next();
+    float v =
+        bp.Process(noise.Next(), 1900, 1.1f) * rattle.Next() + 0.5f * SoftSine(phase) * body.Next();
     out[first + i] += v * std::min(1.0f, t / 0.001f) * gain;
   }
 }
@@ -221,7 +227,8 @@ void RenderSnare(Samples& out, Noise& noise, float start, float gain) {
 // Closed hat (short) or shaker (soft onset, longer).
 void RenderHat(Samples& out, Noise& noise, float start, float gain, bool shaker) {
   std::size_t first = SampleCount(start);
-  std::size_t count = std::min(SampleCount(shaker ? 0.09f : 0.06f), out.size() - std::min(out.size(), first));
+  std::size_t count =
+      std::min(SampleCount(shaker ? 0.09f : 0.06f), out.size() - std::min(out.size(), first));
   OnePole hp(shaker ? 4500.0f : 7000.0f);
   Decay fall(shaker ? 0.035f : 0.016f);
   for (std::size_t i = 0; i < count; ++i) {
@@ -257,9 +264,9 @@ struct Piece {
 };
 
 // Rhythms of one bar in eighths: 'x' starts a note, '-' holds it, '.' is silence.
-constexpr std::array<std::string_view, 9> kRhythms{
-    "x-x-x-x-", "x--xx-x-", "x-xxx-x-", "xxx-xxx-", "x-x-xxx-",
-    "x--xx--.", "x---x-x-", "x-.xx-x-", "xxxxx-x-"};
+constexpr std::array<std::string_view, 9> kRhythms{"x-x-x-x-", "x--xx-x-", "x-xxx-x-",
+                                                   "xxx-xxx-", "x-x-xxx-", "x--xx--.",
+                                                   "x---x-x-", "x-.xx-x-", "xxxxx-x-"};
 constexpr std::array<std::string_view, 2> kEndings{"x-x-x---", "x---x---"};
 
 struct MelodyNote {
@@ -285,8 +292,8 @@ int NearestChordTone(int degree, int chord) {
 }
 
 // One bar of melody over `chord`. `target` >= 0 forces the last note onto that degree class.
-void MelodyBar(std::vector<MelodyNote>& notes, Noise& rng, int bar, std::string_view rhythm, int chord,
-               int& degree, int target) {
+void MelodyBar(std::vector<MelodyNote>& notes, Noise& rng, int bar, std::string_view rhythm,
+               int chord, int& degree, int target) {
   std::vector<MelodyNote> barNotes;
   for (int s = 0; s < 8; ++s) {
     if (rhythm[static_cast<std::size_t>(s)] != 'x') continue;
@@ -318,10 +325,14 @@ void MelodyBar(std::vector<MelodyNote>& notes, Noise& rng, int bar, std::string_
 }
 
 // One 4-bar cycle: rhythm A, rhythm B, rhythm A again, then an ending bar.
-std::vector<MelodyNote> MelodyCycle(Noise& rng, const std::array<int, 4>& chords, bool final, int& degree) {
-  std::string_view a = kRhythms[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kRhythms.size())))];
-  std::string_view b = kRhythms[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kRhythms.size())))];
-  std::string_view end = kEndings[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kEndings.size())))];
+std::vector<MelodyNote> MelodyCycle(Noise& rng, const std::array<int, 4>& chords, bool final,
+                                    int& degree) {
+  std::string_view a =
+      kRhythms[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kRhythms.size())))];
+  std::string_view b =
+      kRhythms[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kRhythms.size())))];
+  std::string_view end =
+      kEndings[static_cast<std::size_t>(rng.NextInt(static_cast<int>(kEndings.size())))];
   std::vector<MelodyNote> notes;
   MelodyBar(notes, rng, 0, a, chords[0], degree, -1);
   MelodyBar(notes, rng, 1, b, chords[1], degree, -1);
@@ -334,7 +345,8 @@ std::vector<MelodyNote> MelodyCycle(Noise& rng, const std::array<int, 4>& chords
 float DegreeToMidi(const Piece& p, int degree, int octave) {
   int oct = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
   int idx = degree - oct * 7;
-  return static_cast<float>(p.root + 12 * (octave + oct) + (*p.scale)[static_cast<std::size_t>(idx)]);
+  return static_cast<float>(p.root + 12 * (octave + oct) +
+                            (*p.scale)[static_cast<std::size_t>(idx)]);
 }
 
 engine::AudioClipPtr RenderPiece(const Piece& p) {
@@ -359,7 +371,8 @@ engine::AudioClipPtr RenderPiece(const Piece& p) {
     if (c == 0) {
       cycle = first;
     } else if (final) {
-      for (const MelodyNote& n : first) if (n.bar < 3) cycle.push_back(n);
+      for (const MelodyNote& n : first)
+        if (n.bar < 3) cycle.push_back(n);
       int d = cycle.empty() ? 2 : cycle.back().degree;
       MelodyBar(cycle, rng, 3, kEndings[1], 0, d, 0);
     } else {
@@ -392,7 +405,8 @@ engine::AudioClipPtr RenderPiece(const Piece& p) {
         }
         case BassStyle::Long:
           RenderNote(mix, p.bass, barStart, 2 * beat * 0.95f, r, 1.0f);
-          if (!lastBar) RenderNote(mix, p.bass, barStart + 2 * beat, 2 * beat * 0.95f, fifth - 12, 0.9f);
+          if (!lastBar)
+            RenderNote(mix, p.bass, barStart + 2 * beat, 2 * beat * 0.95f, fifth - 12, 0.9f);
           break;
         case BassStyle::Bouncing:
           for (int k = 0; k < 8; ++k) {
@@ -418,7 +432,8 @@ engine::AudioClipPtr RenderPiece(const Piece& p) {
       if (p.pad) {
         Tone pad{Wave::Sine, 0.5f, 0.35f, 1.0f, 0.8f, 0.5f, 0.07f, 0, 0};
         for (int k : {0, 2, 4}) {
-          RenderNote(mix, pad, barStart, bar * (lastBar ? 1.0f : 0.98f), DegreeToMidi(p, chord + k, 0), 1.0f);
+          RenderNote(mix, pad, barStart, bar * (lastBar ? 1.0f : 0.98f),
+                     DegreeToMidi(p, chord + k, 0), 1.0f);
         }
       }
       // Drums
@@ -449,8 +464,18 @@ engine::AudioClipPtr RenderPiece(const Piece& p) {
   for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = SoftClip(mix[i] + lead[i]);
   // Fade the tail so the clip ends in silence.
   std::size_t tail = SampleCount(0.6f);
-  for (std::size_t i = 0; i < tail; ++i) mix[mix.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(tail);
-  return MakeClip(p.name, std::move(mix), 0.8f);
+  for (std::size_t i = 0; i < tail; ++i)
+    mix[mix.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(tail);
+  // Same loudness for every piece (RMS), unless that would push the peak past 0.8.
+  double energy = 0;
+  float peak = 0;
+  for (float v : mix) {
+    energy += static_cast<double>(v) * v;
+    peak = std::max(peak, std::fabs(v));
+  }
+  float rms = static_cast<float>(std::sqrt(energy / static_cast<double>(mix.size())));
+  float target = rms > 0 ? std::min(0.8f, peak * 0.16f / rms) : 0.8f;
+  return MakeClip(p.name, std::move(mix), target);
 }
 
 }  // namespace
@@ -472,7 +497,7 @@ engine::AudioClipPtr SynthesizeRockKnock() {
               1.2f * click.Low(noise.Next()) * std::exp(-t / 0.005f);
     s[i] = std::tanh(1.6f * x);
   }
-  return MakeClip("rockWin", std::move(s), 0.85f);
+  return MakeClip("rockWin", std::move(s), 0.7f);
 }
 
 engine::AudioClipPtr SynthesizePaperSwish() {
@@ -480,7 +505,7 @@ engine::AudioClipPtr SynthesizePaperSwish() {
   Samples s(SampleCount(length));
   Noise noise(0x5eed01u), crackle(0x77aa11u);
   BandPass bp;
-  OnePole grain(35);
+  OnePole grain(35), soft(4500);
   for (std::size_t i = 0; i < s.size(); ++i) {
     float t = TimeOf(i), p = t / length;
     float centre = 1100 * std::pow(3.6f, p);
@@ -489,7 +514,7 @@ engine::AudioClipPtr SynthesizePaperSwish() {
     // Slow random flutter of the level makes the noise crinkle like a sheet.
     float rustle = 0.5f + std::min(1.0f, 15 * std::fabs(grain.Low(crackle.Next())));
     float n = noise.Next();
-    s[i] = (bp.Process(n, centre, 0.8f) * rustle + 0.06f * n) * env;
+    s[i] = soft.Low(bp.Process(n, centre, 0.8f) * rustle + 0.03f * n) * env;
   }
   return MakeClip("paperWin", std::move(s), 0.5f);
 }
@@ -498,7 +523,9 @@ engine::AudioClipPtr SynthesizeScissorsSnip() {
   Samples s(SampleCount(0.2f));
   Noise noise(0xc1a55u);
   OnePole hp(3000);
-  struct Partial { float hz, amp; };
+  struct Partial {
+    float hz, amp;
+  };
   const std::array<Partial, 3> partials{{{2900, 0.5f}, {4300, 0.35f}, {6200, 0.2f}}};
   auto blade = [&](float t, float bright) {
     if (t < 0) return 0.0f;
@@ -517,11 +544,16 @@ engine::AudioClipPtr SynthesizeScissorsSnip() {
 engine::AudioClipPtr SynthesizeSword() {
   Samples s(SampleCount(1.1f));
   Noise noise(0x5a0du);
-  BandPass bp;
-  OnePole hp(4000);
-  struct Partial { float hz, amp, decay; };
-  const std::array<Partial, 5> partials{
-      {{620, 1.0f, 0.55f}, {1243, 0.5f, 0.4f}, {1710, 0.45f, 0.3f}, {2480, 0.3f, 0.22f}, {3390, 0.2f, 0.15f}}};
+  BandPass bp, bp2;
+  OnePole hp(4000), air(5000);
+  struct Partial {
+    float hz, amp, decay, beat;
+  };
+  const std::array<Partial, 5> partials{{{620, 1.0f, 0.55f, 1.3f},
+                                         {1243, 0.5f, 0.4f, 2.1f},
+                                         {1710, 0.45f, 0.3f, 2.9f},
+                                         {2480, 0.3f, 0.22f, 3.7f},
+                                         {3390, 0.2f, 0.15f, 4.4f}}};
   const float swish = 0.3f, hit = 0.24f;
   for (std::size_t i = 0; i < s.size(); ++i) {
     float t = TimeOf(i);
@@ -530,17 +562,22 @@ engine::AudioClipPtr SynthesizeSword() {
     if (t < swish) {
       float p = t / swish;
       float sp = std::sin(kPi * p);
-      v += 0.9f * bp.Process(n, 600 + 3000 * sp, 0.6f) * sp * sp;
+      float centre = 600 + 3000 * sp;
+      v += 0.9f * air.Low(bp2.Process(bp.Process(n, centre, 0.7f), centre, 0.7f)) * sp * sp;
     }
     float tc = t - hit;
     if (tc >= 0) {
       float ring = 0;
-      // Each partial beats against a twin 1.7 Hz away: the shimmer of struck metal.
+      // Each partial beats against a quieter twin a few hertz away: the shimmer of struck
+      // metal. Different beat rates keep the partials from fading out all at once.
       for (const Partial& pt : partials) {
-        ring += pt.amp * 0.5f * (std::sin(kTwoPi * pt.hz * tc) + std::sin(kTwoPi * (pt.hz + 1.7f) * tc)) *
-                std::exp(-tc / pt.decay);
+        ring +=
+            pt.amp *
+            (std::sin(kTwoPi * pt.hz * tc) + 0.35f * std::sin(kTwoPi * (pt.hz + pt.beat) * tc)) *
+            std::exp(-tc / pt.decay);
       }
-      v += 0.55f * ring * (1 - std::exp(-tc / 0.0015f)) + 0.6f * hp.High(n) * std::exp(-tc / 0.004f);
+      v +=
+          0.55f * ring * (1 - std::exp(-tc / 0.0015f)) + 0.6f * hp.High(n) * std::exp(-tc / 0.004f);
     }
     s[i] = std::tanh(v);
   }
@@ -563,20 +600,54 @@ engine::AudioClipPtr SynthesizeTap() {
 std::vector<engine::AudioClipPtr> SynthesizeMusic() {
   // Tone: wave, duty, attack, decay, sustain, release, gain, cutoff, vibrato
   const std::array<Piece, 3> pieces{{
-      {"musicMeadow", 100, 60, &kMajor, {0, 4, 5, 3}, 2,
-       Tone{Wave::Pulse, 0.25f, 0.006f, 0.12f, 0.6f, 0.06f, 0.16f, 3200, 0.25f}, false,
-       Tone{Wave::Triangle, 0.5f, 0.004f, 0.15f, 0.7f, 0.04f, 0.34f, 0, 0}, BassStyle::Walking,
-       true, 2, Tone{Wave::Triangle, 0.5f, 0.003f, 0.08f, 0.3f, 0.05f, 0.09f, 0, 0}, false,
-       DrumStyle::Full, 0xa11ce5u},
-      {"musicLanterns", 84, 57, &kMinor, {0, 5, 2, 6}, 2,
-       Tone{Wave::Triangle, 0.5f, 0.01f, 0.3f, 0.65f, 0.12f, 0.26f, 0, 0.3f}, true,
-       Tone{Wave::Sine, 0.5f, 0.02f, 0.4f, 0.8f, 0.15f, 0.36f, 0, 0}, BassStyle::Long,
-       false, 1, Tone{}, true, DrumStyle::Gentle, 0x1a77e2u},
-      {"musicTinker", 120, 53, &kMajor, {0, 5, 1, 4}, 3,
-       Tone{Wave::Pulse, 0.5f, 0.004f, 0.1f, 0.55f, 0.04f, 0.13f, 2400, 0.15f}, false,
-       Tone{Wave::Pulse, 0.5f, 0.003f, 0.08f, 0.6f, 0.03f, 0.16f, 900, 0}, BassStyle::Bouncing,
-       true, 4, Tone{Wave::Pulse, 0.125f, 0.002f, 0.05f, 0.2f, 0.03f, 0.05f, 5000, 0}, false,
-       DrumStyle::Full, 0x71c4e7u},
+      {"musicMeadow",
+       100,
+       60,
+       &kMajor,
+       {0, 4, 5, 3},
+       2,
+       Tone{Wave::Pulse, 0.25f, 0.006f, 0.12f, 0.6f, 0.06f, 0.16f, 3200, 0.25f},
+       false,
+       Tone{Wave::Triangle, 0.5f, 0.004f, 0.15f, 0.7f, 0.04f, 0.34f, 0, 0},
+       BassStyle::Walking,
+       true,
+       2,
+       Tone{Wave::Triangle, 0.5f, 0.003f, 0.08f, 0.3f, 0.05f, 0.09f, 0, 0},
+       false,
+       DrumStyle::Full,
+       0xa11ce5u},
+      {"musicLanterns",
+       84,
+       57,
+       &kMinor,
+       {0, 5, 2, 6},
+       2,
+       Tone{Wave::Triangle, 0.5f, 0.01f, 0.3f, 0.65f, 0.12f, 0.26f, 0, 0.3f},
+       true,
+       Tone{Wave::Sine, 0.5f, 0.02f, 0.4f, 0.8f, 0.15f, 0.36f, 0, 0},
+       BassStyle::Long,
+       false,
+       1,
+       Tone{},
+       true,
+       DrumStyle::Gentle,
+       0x1a77e2u},
+      {"musicTinker",
+       120,
+       53,
+       &kMajor,
+       {0, 5, 1, 4},
+       3,
+       Tone{Wave::Pulse, 0.5f, 0.004f, 0.1f, 0.55f, 0.04f, 0.13f, 2400, 0.15f},
+       false,
+       Tone{Wave::Pulse, 0.5f, 0.003f, 0.08f, 0.6f, 0.03f, 0.16f, 900, 0},
+       BassStyle::Bouncing,
+       true,
+       4,
+       Tone{Wave::Pulse, 0.125f, 0.002f, 0.05f, 0.2f, 0.03f, 0.05f, 5000, 0},
+       false,
+       DrumStyle::Full,
+       0x71c4e7u},
   }};
   std::vector<engine::AudioClipPtr> music;
   music.reserve(pieces.size());
@@ -586,7 +657,7 @@ std::vector<engine::AudioClipPtr> SynthesizeMusic() {
 
 GameSounds SynthesizeGameSounds() {
   return GameSounds{SynthesizeRockKnock(), SynthesizePaperSwish(), SynthesizeScissorsSnip(),
-                    SynthesizeSword(), SynthesizeTap(), SynthesizeMusic()};
+                    SynthesizeSword(),     SynthesizeTap(),        SynthesizeMusic()};
 }
 
 }  // namespace scene

@@ -8,12 +8,12 @@
 namespace scene {
 
 struct GameSounds {
-  engine::AudioClipPtr rockWin;      // "rockWin": low wooden knock
-  engine::AudioClipPtr paperWin;     // "paperWin": soft paper swish
-  engine::AudioClipPtr scissorsWin;  // "scissorsWin": bright double snip
-  engine::AudioClipPtr sword;        // "sword": blade swish ending in a ringing clang
-  engine::AudioClipPtr tap;          // "tap": soft button click
-  std::vector<engine::AudioClipPtr> music;  // playlist, 19-24 s each, different keys and tempos
+  engine::AudioClipPtr rockWin;             // "rockWin": low wooden knock
+  engine::AudioClipPtr paperWin;            // "paperWin": soft paper swish
+  engine::AudioClipPtr scissorsWin;         // "scissorsWin": bright double snip
+  engine::AudioClipPtr sword;               // "sword": blade swish ending in a ringing clang
+  engine::AudioClipPtr tap;                 // "tap": soft button click
+  std::vector<engine::AudioClipPtr> music;  // playlist: 20-25 s each, in different keys and tempos
 };
 
 // Takes a few tens of milliseconds in an optimised build; call once at start.

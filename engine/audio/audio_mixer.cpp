@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-float ClampLevel(float level) { return std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f; }
+float ClampLevel(float level) {
+  return std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
+}
 }  // namespace
 
 std::string_view AudioGroupName(AudioGroup group) {
@@ -44,8 +46,8 @@ std::optional<float> AudioMixer::SnapshotLevel(AudioGroup group, std::string_vie
 bool AudioMixer::TransitionTo(AudioGroup group, std::string_view snapshotName, float seconds) {
   std::optional<float> target = SnapshotLevel(group, snapshotName);
   if (!target) {
-    Log::Warning("audio mixer: group " + std::string(AudioGroupName(group)) +
-                 " has no snapshot '" + std::string(snapshotName) + "'");
+    Log::Warning("audio mixer: group " + std::string(AudioGroupName(group)) + " has no snapshot '" +
+                 std::string(snapshotName) + "'");
     return false;
   }
   Group& g = groups_[Index(group)];
@@ -72,11 +74,13 @@ void AudioMixer::Update(float realDt) {
   for (Group& g : groups_) {
     if (g.duration <= 0) continue;
     g.elapsed += realDt;
-    if (g.elapsed >= g.duration) {
+    // Frame times summed in float fall a hair short of whole seconds; without the slack a
+    // one-second fade at 60 frames per second would end one frame late.
+    if (g.elapsed + 1e-5 >= g.duration) {
       g.level = g.to;
       g.duration = 0;
     } else {
-      g.level = g.from + (g.to - g.from) * (g.elapsed / g.duration);
+      g.level = g.from + (g.to - g.from) * static_cast<float>(g.elapsed / g.duration);
     }
   }
 }

@@ -57,7 +57,8 @@ class AudioMixer {
   struct Group {
     float level = 1;
     std::vector<std::pair<std::string, float>> snapshots;
-    float from = 1, to = 1, elapsed = 0, duration = 0;  // duration 0: no transition
+    float from = 1, to = 1;
+    double elapsed = 0, duration = 0;  // duration 0: no transition
   };
   static constexpr std::size_t Index(AudioGroup group) { return static_cast<std::size_t>(group); }
   std::array<Group, kAudioGroupCount> groups_;

@@ -20,9 +20,9 @@ std::string_view AudioEventKindName(AudioEvent::Kind kind) {
 VoiceId RecordingAudioBackend::Start(const VoiceRequest& request) {
   if (!request.clip || request.clip->Empty()) return 0;
   VoiceId id = nextId_++;
-  Voice voice{request.clip,
-              VoiceInfo{id, request.clip->Name(), request.group, std::clamp(request.gain, 0.0f, 1.0f),
-                        request.loop, request.oneShot, false, 0}};
+  Voice voice{request.clip, VoiceInfo{id, request.clip->Name(), request.group,
+                                      std::clamp(request.gain, 0.0f, 1.0f), request.loop,
+                                      request.oneShot, false, 0}};
   Record(request.oneShot ? AudioEvent::Kind::PlayOneShot : AudioEvent::Kind::Play, voice);
   voices_.emplace(id, std::move(voice));
   return id;

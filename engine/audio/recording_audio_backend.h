@@ -19,9 +19,9 @@ struct AudioEvent {
   VoiceId voice = 0;
   std::string clip;
   AudioGroup group = AudioGroup::Effects;
-  float level = 0;   // the voice's effective gain when the event happened
+  float level = 0;  // the voice's effective gain when the event happened
   bool loop = false;
-  double time = 0;   // the back end's clock, seconds
+  double time = 0;  // the back end's clock, seconds
 };
 
 std::string_view AudioEventKindName(AudioEvent::Kind kind);

@@ -86,7 +86,8 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Options options) {
   }
   // Mono 16-bit at the clips' rate, with no format changes allowed: SDL converts for the
   // hardware, so chunks can be built in exactly this format.
-  if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, options.bufferFrames, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, options.bufferFrames, nullptr,
+                          0) != 0) {
     Log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() +
                  "), sound is off");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -18,6 +18,8 @@ struct DrawQuad {
   float rotation = 0;                // degrees, counter-clockwise
   Color color = Color::White();      // multiplies the texture
   std::optional<Rect> clip;          // screen-pixel clip rectangle
+  bool flipX = false;                // mirror the texture within dest
+  bool flipY = false;
 };
 
 struct DrawLineCmd {

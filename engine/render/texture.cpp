@@ -31,6 +31,18 @@ void Texture::SetPixel(int x, int y, Color c) {
   rgba_[i + 3] = ToByte(c.a);
 }
 
+bool Texture::Replace(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width < 0 || height < 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return false;
+  width_ = width;
+  height_ = height;
+  rgba_ = std::move(rgba);
+  destroyed_ = false;
+  ++version_;
+  return true;
+}
+
 void Texture::Destroy() {
   destroyed_ = true;
   rgba_.clear();

@@ -32,6 +32,9 @@ class Texture : public Trackable {
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
   std::vector<std::uint8_t>& mutableRgba() { return rgba_; }
   std::size_t memorySize() const { return rgba_.size(); }
+  // Takes a new size and pixels (rows from the top, 4 bytes a pixel), as a decoder does; a pixel
+  // buffer of the wrong length leaves the texture unchanged and returns false.
+  bool Replace(int width, int height, std::vector<std::uint8_t> rgba);
   // Frees the pixels; the texture draws as nothing afterwards.
   void Destroy();
   bool destroyed() const { return destroyed_; }

@@ -1,0 +1,74 @@
+#pragma once
+// The window back end over an SDL_Renderer that the caller creates and keeps (the window code).
+// Textures are uploaded once per texture id and version; quads go through SDL's rotated copy,
+// clip rectangles through its clip, lines through its line drawing. Destroy this before the
+// SDL_Renderer: it owns the uploaded copies.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/image.h"
+#include "engine/render/render_backend.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public RenderBackend {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  // Over a software renderer into a surface of its own: the SDL drawing path without a window
+  // (tests, screenshots). Null, with an error in the log, when SDL cannot make one.
+  static std::unique_ptr<SdlRenderer> CreateSoftware(int width, int height);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Draws the list, writes a requested screenshot, then shows the frame.
+  void Present(const DrawList& list) override;
+  // Draws the list into the back buffer without showing it.
+  void Draw(const DrawList& list);
+
+  // Reads back what has been drawn since the last present (rows from the top).
+  bool ReadFrame(Image& out) const;
+  // Writes the frame being drawn as PNG; false with an error in the log when it cannot.
+  bool SaveScreenshot(const std::string& path) const;
+  // Writes the next presented frame to `path` (before it is shown, while it is still readable).
+  void RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }
+
+  std::size_t cachedTextures() const { return cache_.size(); }
+  std::uint64_t uploads() const { return uploads_; }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    std::weak_ptr<const Texture> source;
+  };
+
+  SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
+  SDL_Texture* White();
+  void DrawQuad(const engine::DrawQuad& q, int outputHeight);
+  void SetClip(const std::optional<Rect>& clip, int outputHeight);
+  void DropGone();
+  int OutputHeight() const;
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* ownedSurface_ = nullptr;  // CreateSoftware only; renderer_ is then ours too
+  SDL_Texture* white_ = nullptr;
+  std::unordered_map<std::uint64_t, Entry> cache_;
+  std::unordered_map<std::uint64_t, std::uint64_t>
+      refused_;  // id → version whose upload failed, reported once
+  std::optional<Rect> clip_;
+  bool clipSet_ = false;
+  std::optional<std::string> pendingScreenshot_;
+  std::uint64_t uploads_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <cmath>
+
+#include "engine/core/transform.h"
+
+namespace engine {
+
+Vec2 SpriteRenderer::WorldSize() const {
+  if (!sprite || sprite->pixelsPerUnit <= 0) return {};
+  Vec2 size = sprite->worldSize();
+  Vec3 s = transform().lossyScale();
+  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Draws a sprite in the world at its object's position, rotation and lossy scale. The sprite's
+// pivot sits on the object's position; pixelsPerUnit sets its world size at scale 1. Higher
+// sortingOrder draws later (on top); equal orders keep scene order.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+ public:
+  SpriteRef sprite;
+  Color color = Color::White();
+  int sortingOrder = 0;
+  bool flipX = false;
+  bool flipY = false;
+
+  // World size of the drawn sprite: its size at scale 1 times the lossy scale (zero without one).
+  Vec2 WorldSize() const;
+};
+
+}  // namespace engine

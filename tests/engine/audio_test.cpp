@@ -1,0 +1,323 @@
+#include "engine/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/core/log.h"
+#include "scene/sounds.h"
+
+namespace {
+
+using engine::AudioEvent;
+using engine::AudioGroup;
+
+// A clip of exactly `seconds` (whole samples at 44100 Hz).
+engine::AudioClipPtr Tone(const std::string& name, float seconds) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * engine::AudioClip::kSampleRate), 0.25f);
+  return engine::MakeAudioClip(name, std::move(s));
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioTest() {
+    auto backend = std::make_unique<engine::RecordingAudioBackend>();
+    rec = backend.get();
+    audio = std::make_unique<engine::Audio>(std::move(backend));
+    for (AudioGroup g : {AudioGroup::Music, AudioGroup::Effects}) {
+      audio->Mixer().AddSnapshot(g, "Normal", 0.8f);
+      audio->Mixer().AddSnapshot(g, "Muted", 0.0f);
+    }
+    music = audio->CreateSource(AudioGroup::Music);
+    effects = audio->CreateSource(AudioGroup::Effects);
+  }
+
+  // Frames of 1/60 s, as the engine runs them.
+  void Run(float seconds) {
+    int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i) audio->Update(1.0f / 60);
+  }
+
+  float VoiceLevel(const std::string& clip) const {
+    for (const auto& v : rec->Voices()) {
+      if (v.clip == clip) return v.level;
+    }
+    return -1;
+  }
+
+  engine::RecordingAudioBackend* rec = nullptr;
+  std::unique_ptr<engine::Audio> audio;
+  std::shared_ptr<engine::AudioSource> music;
+  std::shared_ptr<engine::AudioSource> effects;
+};
+
+TEST_F(AudioTest, TransitionReachesItsLevelAfterTheGivenSecondsAndTouchesOnlyItsGroup) {
+  engine::AudioMixer& mixer = audio->Mixer();
+  music->SetClip(Tone("song", 10));
+  music->Play();
+  effects->PlayOneShot(Tone("hit", 10));
+
+  ASSERT_TRUE(mixer.TransitionTo(AudioGroup::Music, "Muted", 1.0f));
+  Run(0.5f);
+  EXPECT_NEAR(mixer.Level(AudioGroup::Music), 0.5f, 1e-4);
+  EXPECT_TRUE(mixer.IsTransitioning(AudioGroup::Music));
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(mixer.Level(AudioGroup::Music), 0.0f);
+  EXPECT_FALSE(mixer.IsTransitioning(AudioGroup::Music));
+  EXPECT_FLOAT_EQ(mixer.Level(AudioGroup::Effects), 1.0f);
+
+  // The levels reach the voices; a muted group keeps playing silently.
+  EXPECT_FLOAT_EQ(VoiceLevel("song"), 0.0f);
+  EXPECT_FLOAT_EQ(VoiceLevel("hit"), 1.0f);
+  EXPECT_TRUE(music->IsPlaying());
+
+  // A new transition starts from where the level is now.
+  mixer.TransitionTo(engine::AudioSnapshot{AudioGroup::Music, "Normal"}, 2.0f);
+  Run(1.0f);
+  EXPECT_NEAR(mixer.Level(AudioGroup::Music), 0.4f, 1e-4);
+  mixer.TransitionTo(AudioGroup::Music, "Muted", 1.0f);
+  Run(0.5f);
+  EXPECT_NEAR(mixer.Level(AudioGroup::Music), 0.2f, 1e-4);
+}
+
+TEST_F(AudioTest, TransitionOfZeroSecondsIsImmediateAndUnknownSnapshotChangesNothing) {
+  engine::AudioMixer& mixer = audio->Mixer();
+  EXPECT_TRUE(mixer.TransitionTo(AudioGroup::Effects, "Muted", 0));
+  EXPECT_FLOAT_EQ(mixer.Level(AudioGroup::Effects), 0.0f);
+
+  engine::LogCapture log;
+  EXPECT_FALSE(mixer.TransitionTo(AudioGroup::Effects, "Loud", 1));
+  EXPECT_FALSE(mixer.TransitionTo(AudioGroup::Music, "muted", 1));  // names are exact
+  EXPECT_FLOAT_EQ(mixer.Level(AudioGroup::Effects), 0.0f);
+  EXPECT_FLOAT_EQ(mixer.Level(AudioGroup::Music), 1.0f);
+  EXPECT_EQ(log.Count("no snapshot"), 2);
+}
+
+TEST_F(AudioTest, OneShotsOverlapEachOtherAndTheMainClip) {
+  auto knock = Tone("knock", 0.3f);
+  auto snip = Tone("snip", 0.2f);
+  music->SetClip(Tone("song", 5));
+  music->Play();
+  effects->PlayOneShot(knock);
+  Run(0.1f);
+  effects->PlayOneShot(knock);
+  effects->PlayOneShot(snip);
+  music->PlayOneShot(snip);
+
+  EXPECT_EQ(effects->ActiveOneShots(), 3);
+  EXPECT_EQ(rec->Voices().size(), 5u);
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::Stop), 0);
+  EXPECT_TRUE(music->IsPlaying());
+
+  // Each ends on its own clock: the first knock at 0.3 s, the later ones 0.1 s after.
+  Run(0.2f);
+  EXPECT_EQ(effects->ActiveOneShots(), 1);
+  Run(0.1f);
+  EXPECT_EQ(effects->ActiveOneShots(), 0);
+  EXPECT_FALSE(effects->IsPlaying());
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::End, "knock"), 2);
+}
+
+TEST_F(AudioTest, IsPlayingEndsAfterTheClipLengthUnlessItLoops) {
+  music->SetClip(Tone("song", 0.5f));
+  music->Play();
+  Run(0.25f);
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_NEAR(music->Time(), 0.25f, 1e-3);
+  Run(0.25f);
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_FLOAT_EQ(music->Time(), 0.0f);
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::End, "song"), 1);
+
+  music->SetLoop(true);
+  music->Play();
+  Run(1.6f);
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_NEAR(music->Time(), 0.1f, 1e-3);
+
+  // Play while playing restarts: the old voice is stopped, not left sounding.
+  music->Play();
+  EXPECT_EQ(rec->Voices().size(), 1u);
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::Stop, "song"), 1);
+}
+
+TEST_F(AudioTest, PausedTimeDoesNotCountTowardsTheEnd) {
+  music->SetClip(Tone("song", 0.5f));
+  music->Play();
+  effects->PlayOneShot(Tone("hit", 0.5f));
+  Run(0.2f);
+  music->Pause();
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_TRUE(music->IsPaused());
+  EXPECT_TRUE(effects->IsPlaying());  // pausing one source leaves the others alone
+
+  Run(1.0f);
+  music->UnPause();
+  EXPECT_TRUE(music->IsPlaying());
+  Run(0.2f);
+  EXPECT_TRUE(music->IsPlaying());
+  Run(0.1f);
+  EXPECT_FALSE(music->IsPlaying());
+  EXPECT_FALSE(music->IsPaused());
+
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::Pause, "song"), 1);
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::Resume, "song"), 1);
+  EXPECT_EQ(rec->Count(AudioEvent::Kind::Pause, "hit"), 0);
+}
+
+TEST_F(AudioTest, RecordingBackendKeepsClipGroupAndEffectiveLevel) {
+  audio->Mixer().TransitionTo(AudioGroup::Music, "Normal", 0);
+  music->SetVolume(0.5f);
+  music->SetClip(Tone("song", 1));
+  music->Play();
+  effects->PlayOneShot(Tone("tap", 0.05f), 0.5f);
+  effects->PlayOneShot(nullptr);  // an empty clip is ignored
+  music->Stop();
+
+  const auto& events = rec->Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, AudioEvent::Kind::Play);
+  EXPECT_EQ(events[0].clip, "song");
+  EXPECT_EQ(events[0].group, AudioGroup::Music);
+  EXPECT_FLOAT_EQ(events[0].level, 0.4f);  // group 0.8 x volume 0.5
+  EXPECT_EQ(events[1].kind, AudioEvent::Kind::PlayOneShot);
+  EXPECT_EQ(events[1].group, AudioGroup::Effects);
+  EXPECT_FLOAT_EQ(events[1].level, 0.5f);
+  EXPECT_EQ(events[2].kind, AudioEvent::Kind::Stop);
+  EXPECT_FALSE(music->IsPlaying());
+
+  // A source without a clip plays nothing.
+  auto idle = audio->CreateSource(AudioGroup::Effects);
+  idle->Play();
+  EXPECT_FALSE(idle->IsPlaying());
+  EXPECT_EQ(rec->Events().size(), 3u);
+}
+
+TEST_F(AudioTest, SourcesStopWhenDestroyedAndGoQuietWhenTheServiceIsGone) {
+  effects->PlayOneShot(Tone("hit", 5));
+  effects.reset();
+  EXPECT_EQ(rec->Voices().size(), 0u);
+  EXPECT_EQ(audio->SourceCount(), 1u);
+
+  music->SetClip(Tone("song", 5));
+  music->Play();
+  audio.reset();
+  rec = nullptr;
+  EXPECT_FALSE(music->IsPlaying());
+  music->Play();  // safe, does nothing
+  music->PlayOneShot(Tone("x", 1));
+  EXPECT_FALSE(music->IsPlaying());
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_.empty()) {
+      unsetenv(name_);
+    } else {
+      setenv(name_, old_.c_str(), 1);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+};
+
+TEST(SdlMixerAudioBackend, WithoutADeviceLogsOneLineAndRunsSilently) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::LogCapture log;
+  engine::Audio audio(std::make_unique<engine::SdlMixerAudioBackend>());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+  EXPECT_FALSE(audio.Backend().HasDevice());
+
+  auto source = audio.CreateSource(AudioGroup::Music);
+  source->SetClip(Tone("song", 0.5f));
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  for (int i = 0; i < 30; ++i) audio.Update(1.0f / 60);
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(SdlMixerAudioBackend, PlaysOnTheDummyDeviceAndDropsSoundsPastItsChannels) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  engine::LogCapture log;
+  engine::SdlMixerAudioBackend backend(engine::SdlMixerAudioBackend::Options{2, 512});
+  if (!backend.HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+
+  auto clip = Tone("long", 5);
+  engine::VoiceId a = backend.Start({clip, AudioGroup::Effects, false, true, 1});
+  engine::VoiceId b = backend.Start({clip, AudioGroup::Music, true, false, 0.5f});
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(backend.Start({clip, AudioGroup::Effects, false, true, 1}), 0u);
+  EXPECT_EQ(backend.Start({clip, AudioGroup::Effects, false, true, 1}), 0u);
+  EXPECT_EQ(log.Count("channels busy"), 1);
+
+  backend.Pause(a);
+  EXPECT_TRUE(backend.IsActive(a));  // paused is still active
+  backend.Resume(a);
+  backend.Stop(a);
+  EXPECT_FALSE(backend.IsActive(a));
+  EXPECT_TRUE(backend.IsActive(b));
+  // The freed channel is handed out again under a new id.
+  engine::VoiceId c = backend.Start({clip, AudioGroup::Effects, false, true, 1});
+  EXPECT_NE(c, 0u);
+  EXPECT_NE(c, a);
+  EXPECT_FALSE(backend.IsActive(a));
+}
+
+TEST(GameSounds, AreDeterministicDistinctBoundedAndAudible) {
+  scene::GameSounds sounds = scene::SynthesizeGameSounds();
+  std::vector<engine::AudioClipPtr> effects{sounds.rockWin, sounds.paperWin, sounds.scissorsWin,
+                                            sounds.sword, sounds.tap};
+  std::vector<engine::AudioClipPtr> all = effects;
+  all.insert(all.end(), sounds.music.begin(), sounds.music.end());
+  ASSERT_GE(sounds.music.size(), 3u);
+
+  std::set<std::string> names;
+  std::set<std::vector<float>> contents;
+  for (const auto& clip : all) {
+    ASSERT_TRUE(clip);
+    SCOPED_TRACE(clip->Name());
+    names.insert(clip->Name());
+    contents.insert(clip->Samples());
+    double energy = 0;
+    float peak = 0;
+    for (float s : clip->Samples()) {
+      energy += s * s;
+      peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->SampleCount())), 0.01);
+    // Clips start and end in silence: no click when they begin or are cut.
+    EXPECT_LT(std::fabs(clip->Samples().front()), 0.01f);
+    EXPECT_LT(std::fabs(clip->Samples().back()), 0.01f);
+  }
+  EXPECT_EQ(names.size(), all.size());
+  EXPECT_EQ(contents.size(), all.size());
+  for (const auto& clip : effects) EXPECT_LT(clip->Length(), 1.5f) << clip->Name();
+  for (const auto& clip : sounds.music) {
+    EXPECT_GE(clip->Length(), 15.0f) << clip->Name();
+    EXPECT_LE(clip->Length(), 30.0f) << clip->Name();
+  }
+  EXPECT_EQ(scene::SynthesizeSword()->Samples(), sounds.sword->Samples());
+  EXPECT_EQ(scene::SynthesizePaperSwish()->Samples(), sounds.paperWin->Samples());
+}
+
+}  // namespace

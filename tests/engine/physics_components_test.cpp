@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/physics/physics_components.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Toucher : public Component {
+ public:
+  int touches = 0;
+  std::string lastTag;
+  void OnTriggerStay(Component& other) override {
+    ++touches;
+    lastTag = other.object().tag();
+  }
+};
+
+class PhysicsComponentsTest : public EngineFixture {
+ protected:
+  Toucher* a = nullptr;
+  Toucher* b = nullptr;
+  void SetUp() override {
+    Load([&](Scene& s) {
+      auto make = [&](const char* name, Vec3 at) -> Toucher& {
+        Object& o = s.CreateObject(name);
+        o.SetTag(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<Rigidbody2D>();
+        o.AddComponent<CircleCollider2D>().radius = 0.5f;
+        return o.AddComponent<Toucher>();
+      };
+      a = &make("A", {0, 0, 0});
+      b = &make("B", {0.6f, 0, 0});
+    });
+  }
+};
+
+TEST_F(PhysicsComponentsTest, OverlapsAreReportedOncePerStepToBothSides) {
+  Step(60);  // one second: 50 fixed steps; the first step's overlaps come after it
+  EXPECT_GE(a->touches, 49);
+  EXPECT_LE(a->touches, 50);
+  EXPECT_EQ(a->touches, b->touches);
+  EXPECT_EQ(a->lastTag, "B");
+  EXPECT_EQ(b->lastTag, "A");
+}
+
+TEST_F(PhysicsComponentsTest, NoReportsAtTimeScaleZeroOrAfterAnObjectIsDestroyed) {
+  Step(10);
+  Time::SetTimeScale(0);
+  int before = a->touches;
+  Step(30);
+  EXPECT_EQ(a->touches, before);
+  Time::SetTimeScale(1);
+  b->object().Destroy();
+  Step(1);
+  before = a->touches;
+  Step(30);
+  EXPECT_EQ(a->touches, before);
+}
+
+TEST_F(PhysicsComponentsTest, CodeMovedTransformsCarryTheirBodyAndImpulsesMoveIt) {
+  Step(5);
+  b->transform().SetPosition({5, 0, 0});  // apart now
+  Step(3);
+  int before = a->touches;
+  Step(30);
+  EXPECT_EQ(a->touches, before);
+  // An impulse of 1 on a body of mass 1 without drag moves it at 1 unit a second.
+  a->object().GetComponent<Rigidbody2D>()->AddImpulse({0, 1});
+  Step(60);
+  EXPECT_NEAR(a->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsComponentsTest, PointPickingFindsTheObjectUnderAWorldPoint) {
+  Step(1);
+  auto& physics = scene().GetSystem<PhysicsSystem>();
+  EXPECT_EQ(physics.ObjectAt({-0.3f, 0}), &a->object());
+  EXPECT_EQ(physics.ObjectAt({1.0f, 0}), &b->object());
+  EXPECT_EQ(physics.ObjectAt({3, 3}), nullptr);
+}
+
+}  // namespace
