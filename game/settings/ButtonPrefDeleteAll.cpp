@@ -1,7 +1,7 @@
 #include "game/settings/ButtonPrefDeleteAll.h"
 
 #include "engine/core/object.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets.h"
 #include "game/settings/Pref.h"
 
 void ButtonPrefDeleteAll::OnEdit() {

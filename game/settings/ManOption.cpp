@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/render/camera.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets.h"
 #include "game/audio/ManAudio.h"
 #include "game/collections/ManCollection.h"
 #include "game/diagnostics/L.h"
@@ -12,7 +12,6 @@
 #include "game/settings/SliderElement.h"
 #include "game/settings/ToggleSlider.h"
 #include "game/simulation/Cam.h"
-#include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManWin.h"

@@ -1,6 +1,6 @@
 #include "game/settings/ManStatistics.h"
 
-#include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
 #include "game/settings/Pref.h"
 #include "game/simulation/ManGame.h"
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <format>
+#include <cstdio>
 
-#include "engine/ui/slider.h"
-#include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 #include "game/settings/ManOption.h"
 #include "game/simulation/ManGame.h"
 
@@ -26,10 +26,10 @@ void SliderElement::ChangeSliderValue(float value) {
 void SliderElement::UpdateMinMax() {
   if (!slider) return;
   bool extra = ManGame::i && ManGame::i->japaneseMode;
-  slider->SetMin(min);
-  slider->SetMax(extra ? extraMax : max);
-  if (minText) minText->text = Shortest(slider->min());
-  if (maxText) maxText->text = Shortest(slider->max());
+  slider->SetMinValue(min);
+  slider->SetMaxValue(extra ? extraMax : max);
+  if (minText) minText->text = Shortest(slider->minValue());
+  if (maxText) maxText->text = Shortest(slider->maxValue());
   UpdateValueText(slider->value());
 }
 
@@ -38,7 +38,11 @@ void SliderElement::UpdateValueText(float theFloat) {
 }
 
 std::string SliderElement::FormatValue(float theFloat) {
-  if (std::fmod(theFloat, 1.0f) != 0) return std::format("{:.1f}", theFloat);
+  if (std::fmod(theFloat, 1.0f) != 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(theFloat));
+    return buf;
+  }
   return Shortest(theFloat);
 }
 

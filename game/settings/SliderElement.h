@@ -9,6 +9,7 @@
 #include "game/settings/EventFloat.h"
 
 namespace engine {
+class PointerRelay;
 class Slider;
 class Text;
 }  // namespace engine
@@ -20,7 +21,7 @@ class SliderElement : public engine::Component {
   engine::Ref<engine::Text> valueText;
   engine::Ref<engine::Text> minText;
   engine::Ref<engine::Text> maxText;
-  engine::Ref<engine::Component> eventTrigger;  // pointer relay; its pointer-up is bound in the scene
+  engine::Ref<engine::PointerRelay> eventTrigger;  // its pointer-up is bound in the scene
   std::string addAfterValue;
   float min = 0;
   float max = 1;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/time.h"
-#include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
 
 void TextFPS::Update() {
   double now = engine::Time::realtimeSinceStartup();

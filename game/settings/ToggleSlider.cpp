@@ -2,8 +2,8 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/transform_tweens.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/settings/Pref.h"
 
