@@ -21,6 +21,8 @@ int Main(int argc, char** argv) {
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   cli.add_option("--prefs", options.prefsPath, "Preferences file (default: the user's config folder)");
+  cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at exit");
+  cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -33,9 +35,7 @@ int Main(int argc, char** argv) {
   options.logLevel = levels.at(logLevel);
   engine::Log::SetMinLevel(options.logLevel);
 
-  if (!options.headless)
-    engine::Log::Warning("app | Main | no window back end in this build: playing headless");
-  return RunHeadless(options);
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 
 }  // namespace app

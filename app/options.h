@@ -15,9 +15,13 @@ struct Options {
   bool seedGiven = false;
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::string prefsPath;  // empty: the default place
+  std::string screenshotPath;  // a PNG of the last frame, written at exit
+  bool debugLines = false;
 };
 
 // Runs the game without a window on the headless host; returns the exit code.
 int RunHeadless(const Options& options);
+// Runs the game in a window; without a display it says so and plays headless.
+int RunWindow(const Options& options);
 
 }  // namespace app

@@ -22,7 +22,8 @@ float Camera::PixelsPerUnit(Vec2 screenSize) const {
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport, Vec2 screenSize) const {
   float halfH = orthographicSize;
   float halfW = halfH * Aspect(screenSize);
-  Vec2 offset = Rotate({(viewport.x * 2 - 1) * halfW, (viewport.y * 2 - 1) * halfH}, transform().rotation());
+  Vec2 offset =
+      Rotate({(viewport.x * 2 - 1) * halfW, (viewport.y * 2 - 1) * halfH}, transform().rotation());
   Vec3 c = transform().position();
   return {c.x + offset.x, c.y + offset.y, c.z + viewport.z};
 }

@@ -18,12 +18,16 @@ class Camera : public Component {
 
   // Screen pixels plus a depth (distance in front of the camera) to a world point. Depth only
   // moves z: the projection is orthographic.
-  Vec3 ScreenToWorldPoint(Vec3 screenPxAndDepth) const { return ScreenToWorldPoint(screenPxAndDepth, ScreenSize()); }
+  Vec3 ScreenToWorldPoint(Vec3 screenPxAndDepth) const {
+    return ScreenToWorldPoint(screenPxAndDepth, ScreenSize());
+  }
   Vec3 ScreenToWorldPoint(Vec3 screenPxAndDepth, Vec2 screenSize) const;
   // World point to view coordinates (0..1 across the view); z is the depth in front of the camera.
   Vec3 WorldToViewportPoint(Vec3 world) const { return WorldToViewportPoint(world, ScreenSize()); }
   Vec3 WorldToViewportPoint(Vec3 world, Vec2 screenSize) const;
-  Vec3 ViewportToWorldPoint(Vec3 viewport) const { return ViewportToWorldPoint(viewport, ScreenSize()); }
+  Vec3 ViewportToWorldPoint(Vec3 viewport) const {
+    return ViewportToWorldPoint(viewport, ScreenSize());
+  }
   Vec3 ViewportToWorldPoint(Vec3 viewport, Vec2 screenSize) const;
   Vec3 WorldToScreenPoint(Vec3 world) const { return WorldToScreenPoint(world, ScreenSize()); }
   Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenSize) const;

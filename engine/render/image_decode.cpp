@@ -4,8 +4,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +21,13 @@ void SetError(std::string* error, std::string message) {
 }
 
 std::uint32_t Be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 std::uint32_t Be16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t Le16(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8);
+}
 std::uint32_t Le24(const std::uint8_t* p) { return Le16(p) | (std::uint32_t{p[2]} << 16); }
 std::uint32_t Le32(const std::uint8_t* p) { return Le24(p) | (std::uint32_t{p[3]} << 24); }
 
@@ -55,7 +58,7 @@ Size ProbeJpeg(std::span<const std::uint8_t> b) {
     }
     i += 2;
     if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // markers without a segment
-    if (m == 0xD9 || m == 0xDA) return {};                 // image data before any frame header
+    if (m == 0xD9 || m == 0xDA) return {};                // image data before any frame header
     if (i + 2 > b.size()) return {};
     std::size_t len = Be16(&b[i]);
     if (len < 2) return {};
@@ -88,7 +91,8 @@ Size ProbeGif(std::span<const std::uint8_t> b) {
   while (i < b.size()) {
     if (b[i] == 0x2C) {
       if (i + 9 > b.size()) return {};
-      return {std::max<std::int64_t>(s.w, Le16(&b[i + 5])), std::max<std::int64_t>(s.h, Le16(&b[i + 7]))};
+      return {std::max<std::int64_t>(s.w, Le16(&b[i + 5])),
+              std::max<std::int64_t>(s.h, Le16(&b[i + 7]))};
     }
     if (b[i] != 0x21 || i + 2 > b.size()) return {};
     i += 2;  // introducer and label, then sub-blocks up to an empty one
@@ -109,11 +113,14 @@ Size ProbeWebp(std::span<const std::uint8_t> b) {
     std::uint32_t bits = Le32(&b[21]);
     return {(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
   }
-  if (StartsWith(b, "VP8X", 12)) return {std::int64_t{Le24(&b[24])} + 1, std::int64_t{Le24(&b[27])} + 1};
+  if (StartsWith(b, "VP8X", 12))
+    return {std::int64_t{Le24(&b[24])} + 1, std::int64_t{Le24(&b[27])} + 1};
   return {};
 }
 
-std::string SizeText(std::int64_t w, std::int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+std::string SizeText(std::int64_t w, std::int64_t h) {
+  return std::to_string(w) + " x " + std::to_string(h);
+}
 
 bool CheckLimits(const ImageInfo& info, const ImageLimits& limits, std::string* error) {
   std::int64_t w = info.width, h = info.height;
@@ -146,8 +153,9 @@ Sint64 SinkSize(SDL_RWops* rw) {
 }
 Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
   auto* s = static_cast<VectorSink*>(rw->hidden.unknown.data1);
-  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->pos)
-                                                                  : static_cast<Sint64>(s->out->size());
+  Sint64 base = whence == RW_SEEK_SET   ? 0
+                : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->pos)
+                                        : static_cast<Sint64>(s->out->size());
   Sint64 to = base + offset;
   if (to < 0) return -1;
   s->pos = static_cast<std::size_t>(to);
@@ -170,13 +178,15 @@ int SinkClose(SDL_RWops* rw) {
 // A surface over the picture's own pixels (no copy); null for an empty or malformed picture.
 SDL_Surface* WrapImage(const Image& image, std::string* error) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+      image.rgba.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     SetError(error, "picture of " + SizeText(image.width, image.height) + " with " +
                         std::to_string(image.rgba.size()) + " bytes cannot be written");
     return nullptr;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) SetError(error, std::string("cannot wrap the picture: ") + SDL_GetError());
   return s;
 }
@@ -216,12 +226,14 @@ bool ProbeImage(std::span<const std::uint8_t> b, ImageInfo& info, std::string* e
   return true;
 }
 
-bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string* error, const ImageLimits& limits) {
+bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string* error,
+                 const ImageLimits& limits) {
   ImageInfo info;
   if (!ProbeImage(bytes, info, error) || !CheckLimits(info, limits, error)) return false;
 
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-    SetError(error, info.format + " file is too large to decode (" + std::to_string(bytes.size()) + " bytes)");
+    SetError(error, info.format + " file is too large to decode (" + std::to_string(bytes.size()) +
+                        " bytes)");
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -254,7 +266,9 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string* e
   const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch, row);
+                static_cast<const std::uint8_t*>(rgba->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                row);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   out = std::move(image);
@@ -268,8 +282,8 @@ bool DecodeImageInto(Texture& texture, std::span<const std::uint8_t> bytes, std:
   return texture.Replace(image.width, image.height, std::move(image.rgba));
 }
 
-std::shared_ptr<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name, std::string* error,
-                                       const ImageLimits& limits) {
+std::shared_ptr<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name,
+                                       std::string* error, const ImageLimits& limits) {
   Image image{};
   if (!DecodeImage(bytes, image, error, limits)) return nullptr;
   return Texture::FromImage(image, std::move(name));
@@ -294,8 +308,8 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std:
     return false;
   }
   if (static_cast<std::uintmax_t>(size) > maxBytes) {
-    SetError(error, "cannot read " + path + ": " + std::to_string(size) + " bytes is more than the " +
-                        std::to_string(maxBytes) + " accepted");
+    SetError(error, "cannot read " + path + ": " + std::to_string(size) +
+                        " bytes is more than the " + std::to_string(maxBytes) + " accepted");
     return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -370,9 +384,11 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name
   auto texture = std::make_shared<Texture>(w, h, std::move(name));
   std::size_t want = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (image.rgba.size() != want)
-    Log::Warning("Texture | FromImage | picture of " + SizeText(w, h) + " has " + std::to_string(image.rgba.size()) +
-                 " bytes instead of " + std::to_string(want) + "; the rest stays transparent");
-  std::copy_n(image.rgba.begin(), std::min(want, image.rgba.size()), texture->mutableRgba().begin());
+    Log::Warning("Texture | FromImage | picture of " + SizeText(w, h) + " has " +
+                 std::to_string(image.rgba.size()) + " bytes instead of " + std::to_string(want) +
+                 "; the rest stays transparent");
+  std::copy_n(image.rgba.begin(), std::min(want, image.rgba.size()),
+              texture->mutableRgba().begin());
   return texture;
 }
 

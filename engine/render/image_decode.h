@@ -16,8 +16,8 @@
 namespace engine {
 
 struct ImageLimits {
-  int maxSide = 16384;                      // pixels along either side
-  std::int64_t maxPixels = 64LL << 20;      // width × height (8192 × 8192)
+  int maxSide = 16384;                  // pixels along either side
+  std::int64_t maxPixels = 64LL << 20;  // width × height (8192 × 8192)
 };
 
 struct ImageInfo {
@@ -37,7 +37,8 @@ bool DecodeImageInto(Texture& texture, std::span<const std::uint8_t> bytes,
                      std::string* error = nullptr, const ImageLimits& limits = {});
 // A new texture, or null on failure.
 std::shared_ptr<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name = {},
-                                       std::string* error = nullptr, const ImageLimits& limits = {});
+                                       std::string* error = nullptr,
+                                       const ImageLimits& limits = {});
 
 // All bytes of a file, refusing files over `maxBytes`.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,

@@ -42,7 +42,8 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) { Resize(width, heig
 void OffscreenRenderer::Resize(int width, int height) {
   frame_.width = std::max(0, width);
   frame_.height = std::max(0, height);
-  frame_.rgba.assign(static_cast<std::size_t>(frame_.width) * static_cast<std::size_t>(frame_.height) * 4, 0);
+  frame_.rgba.assign(
+      static_cast<std::size_t>(frame_.width) * static_cast<std::size_t>(frame_.height) * 4, 0);
 }
 
 Color OffscreenRenderer::GetPixel(int x, int y) const {
@@ -77,7 +78,8 @@ void OffscreenRenderer::Fill(Color c) {
 
 void OffscreenRenderer::Blend(int x, int y, float r, float g, float b, float a) {
   if (a <= 0) return;
-  std::uint8_t* p = &frame_.rgba[(static_cast<std::size_t>(frame_.height - 1 - y) * frame_.width + x) * 4];
+  std::uint8_t* p =
+      &frame_.rgba[(static_cast<std::size_t>(frame_.height - 1 - y) * frame_.width + x) * 4];
   float keep = 1 - a;
   p[0] = ToByte(r * a + p[0] * kInv255 * keep);
   p[1] = ToByte(g * a + p[1] * kInv255 * keep);
@@ -107,7 +109,8 @@ void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
-  float limX0 = 0, limY0 = 0, limX1 = static_cast<float>(frame_.width), limY1 = static_cast<float>(frame_.height);
+  float limX0 = 0, limY0 = 0, limX1 = static_cast<float>(frame_.width),
+        limY1 = static_cast<float>(frame_.height);
   if (q.clip) {
     if (!std::isfinite(q.clip->x) || !std::isfinite(q.clip->y) || !std::isfinite(q.clip->width) ||
         !std::isfinite(q.clip->height))
@@ -119,9 +122,12 @@ void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
   }
   // Pixels whose centre lies inside both ranges; clamped as floats, as huge quads must not
   // overflow the integer conversion.
-  auto pixel = [](float edge, float hi) { return static_cast<int>(std::clamp(std::ceil(edge - 0.5f), 0.0f, hi)); };
+  auto pixel = [](float edge, float hi) {
+    return static_cast<int>(std::clamp(std::ceil(edge - 0.5f), 0.0f, hi));
+  };
   float fw = static_cast<float>(frame_.width), fh = static_cast<float>(frame_.height);
-  int x0 = pixel(std::max(minX, limX0), fw), x1 = pixel(std::min(maxX, limX1), fw);  // x1, y1 exclusive
+  int x0 = pixel(std::max(minX, limX0), fw),
+      x1 = pixel(std::min(maxX, limX1), fw);  // x1, y1 exclusive
   int y0 = pixel(std::max(minY, limY0), fh), y1 = pixel(std::min(maxY, limY1), fh);
   if (x0 >= x1 || y0 >= y1) return;
 
@@ -155,7 +161,8 @@ void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
 }
 
 void OffscreenRenderer::DrawLine(Vec2 a, Vec2 b, Color c) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+    return;
   if (frame_.width == 0 || frame_.height == 0) return;
   float w = static_cast<float>(frame_.width), h = static_cast<float>(frame_.height);
   if (!ClipSegment(a, b, w, h)) return;

@@ -12,7 +12,8 @@
 namespace engine {
 
 void RenderSystem::OnRender() {
-  BuildFrame(frame_, {static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight())});
+  BuildFrame(frame_, {static_cast<float>(engine_.screenWidth()),
+                      static_cast<float>(engine_.screenHeight())});
   if (backend_) backend_->Present(frame_);
 }
 
@@ -26,7 +27,9 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
           !sr->sprite->texture->destroyed())
         sprites.push_back(sr);
     std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                       return a->sortingOrder < b->sortingOrder;
+                     });
     for (const SpriteRenderer* sr : sprites) AppendSprite(list, *camera, *sr, screenSize);
 
     if (debugLines_) {
@@ -62,13 +65,15 @@ void RenderSystem::AppendSprite(DrawList& list, const Camera& camera, const Spri
   // Nothing of the sprite is farther from its pivot than its diagonal: cull what cannot show.
   float reach = std::hypot(w, h);
   if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach)) return;
-  if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > screenSize.x || at.y - reach > screenSize.y)
+  if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > screenSize.x ||
+      at.y - reach > screenSize.y)
     return;
 
   // A negative scale mirrors about the pivot, as does the flip switch; both together cancel.
   bool flipX = sr.flipX != (scale.x < 0);
   bool flipY = sr.flipY != (scale.y < 0);
-  Vec2 pivot{flipX ? 1 - sprite.pivot.x : sprite.pivot.x, flipY ? 1 - sprite.pivot.y : sprite.pivot.y};
+  Vec2 pivot{flipX ? 1 - sprite.pivot.x : sprite.pivot.x,
+             flipY ? 1 - sprite.pivot.y : sprite.pivot.y};
 
   DrawQuad q;
   q.texture = sprite.texture;

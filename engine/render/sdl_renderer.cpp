@@ -14,9 +14,31 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error(std::string("SdlRenderer | CreateSoftware | ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    Log::Error(std::string("SdlRenderer | CreateSoftware | ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto r = std::make_unique<SdlRenderer>(renderer);
+  r->ownedSurface_ = surface;
+  return r;
+}
+
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
   if (white_) SDL_DestroyTexture(white_);
+  if (ownedSurface_) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(ownedSurface_);
+  }
 }
 
 int SdlRenderer::OutputHeight() const {
@@ -55,7 +77,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     }
     const DrawLineCmd& l = cmd.line;
     SetClip(std::nullopt, height);
-    SDL_SetRenderDrawColor(renderer_, ToByte(l.color.r), ToByte(l.color.g), ToByte(l.color.b), ToByte(l.color.a));
+    SDL_SetRenderDrawColor(renderer_, ToByte(l.color.r), ToByte(l.color.g), ToByte(l.color.b),
+                           ToByte(l.color.a));
     SDL_RenderDrawLineF(renderer_, l.from.x, static_cast<float>(height) - l.from.y, l.to.x,
                         static_cast<float>(height) - l.to.y);
   }
@@ -101,11 +124,12 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   if (e.texture && e.version == texture->version()) return e.texture;
   if (!e.texture || e.width != texture->width() || e.height != texture->height()) {
     if (e.texture) SDL_DestroyTexture(e.texture);
-    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
-                                  texture->height());
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  texture->width(), texture->height());
     if (!e.texture) {
-      Log::Error("SdlRenderer | Upload | cannot create a " + std::to_string(texture->width()) + " x " +
-                 std::to_string(texture->height()) + " texture '" + texture->name() + "': " + SDL_GetError());
+      Log::Error("SdlRenderer | Upload | cannot create a " + std::to_string(texture->width()) +
+                 " x " + std::to_string(texture->height()) + " texture '" + texture->name() +
+                 "': " + SDL_GetError());
       refused_[texture->id()] = texture->version();
       cache_.erase(texture->id());
       return nullptr;
@@ -175,7 +199,8 @@ bool SdlRenderer::ReadFrame(Image& out) const {
   image.width = w;
   image.height = h;
   image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) !=
+      0) {
     Log::Error(std::string("SdlRenderer | ReadFrame | ") + SDL_GetError());
     return false;
   }

@@ -13,6 +13,7 @@
 #include "engine/render/render_backend.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -20,6 +21,9 @@ namespace engine {
 class SdlRenderer : public RenderBackend {
  public:
   explicit SdlRenderer(SDL_Renderer* renderer);
+  // Over a software renderer into a surface of its own: the SDL drawing path without a window
+  // (tests, screenshots). Null, with an error in the log, when SDL cannot make one.
+  static std::unique_ptr<SdlRenderer> CreateSoftware(int width, int height);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -56,9 +60,11 @@ class SdlRenderer : public RenderBackend {
   int OutputHeight() const;
 
   SDL_Renderer* renderer_;
+  SDL_Surface* ownedSurface_ = nullptr;  // CreateSoftware only; renderer_ is then ours too
   SDL_Texture* white_ = nullptr;
   std::unordered_map<std::uint64_t, Entry> cache_;
-  std::unordered_map<std::uint64_t, std::uint64_t> refused_;  // id → version whose upload failed, reported once
+  std::unordered_map<std::uint64_t, std::uint64_t>
+      refused_;  // id → version whose upload failed, reported once
   std::optional<Rect> clip_;
   bool clipSet_ = false;
   std::optional<std::string> pendingScreenshot_;

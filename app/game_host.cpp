@@ -1,0 +1,35 @@
+#include "app/game_host.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/prefs/prefs_store.h"
+#include "scene/game_scene.h"
+
+namespace app {
+
+std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withSoundDevice) {
+  engine::EngineConfig config;
+  config.seed = options.seedGiven
+                    ? options.seed
+                    : static_cast<std::uint64_t>(
+                          std::chrono::steady_clock::now().time_since_epoch().count());
+  auto engine = std::make_unique<engine::Engine>(config);
+  std::filesystem::path prefs =
+      options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
+                                : std::filesystem::path(options.prefsPath);
+  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
+  std::unique_ptr<engine::AudioBackend> backend;
+  if (withSoundDevice)
+    backend = std::make_unique<engine::SdlMixerAudioBackend>();
+  else
+    backend = std::make_unique<engine::RecordingAudioBackend>();
+  engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  scene::RegisterGameScene(*engine);
+  return engine;
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include <memory>
+
+#include "app/game_host.h"
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
+#include "scene/game_scene.h"
+
+namespace app {
+
+int RunWindow(const Options& options) {
+  std::string error;
+  auto window = engine::Window::Open({RPS_PRODUCT_NAME, 540, 960}, &error);
+  if (!window) {
+    std::string why = error == "no display" ? "" : " (" + error + ")";
+    engine::Log::Warning("app | RunWindow | no display" + why + ": playing headless");
+    Options headless = options;
+    headless.headless = true;
+    return RunHeadless(headless);
+  }
+  auto engine = MakeGameEngine(options, true);
+  auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
+  render.SetBackend(window->renderer());
+  render.SetDebugLines(options.debugLines);
+  engine->SetScreenSize(window->width(), window->height());
+  engine->LoadScene(scene::kGameSceneIndex);
+
+  double last = engine::Window::Seconds();
+  long frame = 0;
+  while (!engine->quitRequested()) {
+    const engine::WindowInput& input = window->PumpEvents();
+    if (input.quit) break;
+    engine->SetScreenSize(window->width(), window->height());
+    bool lastFrame = options.frames && frame + 1 >= *options.frames;
+    if (lastFrame && !options.screenshotPath.empty())
+      window->renderer()->RequestScreenshot(options.screenshotPath);
+    double now = engine::Window::Seconds();
+    engine->Frame(now - last);
+    last = now;
+    if (lastFrame) break;
+    ++frame;
+  }
+  engine->prefs().Save();
+  // The renderer's textures go before the window's SDL renderer.
+  render.SetBackend(nullptr);
+  engine.reset();
+  window.reset();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,162 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/sdl_renderer.h"
+
+namespace engine {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool fullscreen = false;
+  ~Impl() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+std::unique_ptr<Window> Window::Open(const Options& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; only a driver asked for by
+  // name (SDL_VIDEODRIVER) counts then.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    if (error) *error = "no display";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  int w = options.width, h = options.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    // Keep the portrait shape, smaller when the screen is.
+    float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
+    w = std::max(1, static_cast<int>(w * fit));
+    h = std::max(1, static_cast<int>(h * fit));
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateRenderer(impl->window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!impl->renderer) {
+    Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                 "), drawing in software");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!impl->renderer) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> win(new Window());
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) win->rendererName_ = info.name;
+  win->renderer_ = std::make_shared<SdlRenderer>(impl->renderer);
+  win->impl_ = std::move(impl);
+  return win;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  impl_.reset();
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+  return h;
+}
+
+void Window::ToggleFullscreen() {
+  impl_->fullscreen = !impl_->fullscreen;
+  SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+double Window::Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Window::SetScreenSaver(bool allowed) {
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+const WindowInput& Window::PumpEvents() {
+  input_.pointer.clear();
+  input_.escape = false;
+  input_.resized = false;
+  int winW = 1, winH = 1;
+  SDL_GetWindowSize(impl_->window, &winW, &winH);
+  float sx = static_cast<float>(width()) / std::max(1, winW);
+  float sy = static_cast<float>(height()) / std::max(1, winH);
+  int outH = height();
+  // Window coordinates (top-left, points) to drawable pixels from the bottom-left.
+  auto toPixels = [&](float x, float y) { return Vec2{x * sx, outH - y * sy}; };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: input_.quit = true; break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input_.escape = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
+        input_.pointerPosition = toPixels(e.motion.x, e.motion.y);
+        input_.pointer.push_back({PointerEvent::Kind::Move, input_.pointerPosition});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input_.pointerPosition = toPixels(e.button.x, e.button.y);
+        input_.pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
+        input_.pointer.push_back({input_.pointerDown ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                                  input_.pointerPosition});
+        break;
+      case SDL_MOUSEWHEEL:
+        input_.pointer.push_back({PointerEvent::Kind::Wheel, input_.pointerPosition,
+                                  e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y)});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        Vec2 p{e.tfinger.x * width(), outH - e.tfinger.y * outH};
+        input_.pointerPosition = p;
+        PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                                  : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                           : PointerEvent::Kind::Move;
+        if (kind != PointerEvent::Kind::Move) input_.pointerDown = kind == PointerEvent::Kind::Down;
+        input_.pointer.push_back({kind, p});
+        break;
+      }
+      default: break;
+    }
+  }
+  return input_;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// The desktop window: an SDL window with the accelerated renderer (software when none), vsync
+// pacing, full screen on request, and its input turned into plain events for the engine.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SdlRenderer;
+
+struct PointerEvent {
+  enum class Kind { Move, Down, Up, Wheel } kind;
+  Vec2 position;  // pixels from the bottom-left of the drawable area
+  float wheel = 0;
+};
+
+struct WindowInput {
+  std::vector<PointerEvent> pointer;
+  Vec2 pointerPosition;
+  bool pointerDown = false;
+  bool quit = false;
+  bool escape = false;
+  bool resized = false;
+};
+
+class Window {
+ public:
+  struct Options {
+    std::string title;
+    int width = 540;
+    int height = 960;
+  };
+
+  // Opens the window; empty (with `error` filled) when there is no display.
+  static std::unique_ptr<Window> Open(const Options& options, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drains the event queue. F11 toggles full screen here.
+  const WindowInput& PumpEvents();
+  // Drawable size in pixels.
+  int width() const;
+  int height() const;
+  void ToggleFullscreen();
+  std::shared_ptr<SdlRenderer> renderer() const { return renderer_; }
+  const std::string& rendererName() const { return rendererName_; }
+  // A monotonic clock in seconds, for frame times.
+  static double Seconds();
+  // Whether the screen may dim and sleep while the game runs.
+  static void SetScreenSaver(bool allowed);
+
+ private:
+  Window() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<SdlRenderer> renderer_;
+  WindowInput input_;
+  std::string rendererName_;
+};
+
+}  // namespace engine
