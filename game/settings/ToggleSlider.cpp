@@ -35,11 +35,11 @@ void ToggleSlider::MoveEnable(bool enable) {
     moveTween = engine::TweenLocalPosition(*check, target, dur).SetUpdate(true);
   }
   if (checkBackImg) {
-    engine::Image* img = checkBackImg.get();
+    engine::UiImage& img = *checkBackImg;
     colorTween = engine::TweensOf()
-                     .To([img] { return img->color; }, [img](engine::Color c) { img->color = c; },
+                     .To([&img] { return img.color; }, [&img](engine::Color c) { img.color = c; },
                          enable ? onBackColor : offBackColor, dur)
-                     .SetAlive(engine::AliveCheck(img->life()))
+                     .SetAlive(engine::AliveCheck(img.life()))
                      .SetUpdate(true);
   }
 }

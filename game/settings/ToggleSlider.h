@@ -11,14 +11,14 @@
 #include "game/settings/PrefKeys.h"
 
 namespace engine {
-class Image;
+class UiImage;
 }
 class Holder;
 
 class ToggleSlider : public engine::Component {
  public:
   engine::Ref<Holder> holder;  // its button takes the taps
-  engine::Ref<engine::Image> checkBackImg;
+  engine::Ref<engine::UiImage> checkBackImg;
   engine::Color onBackColor;
   engine::Color offBackColor;  // the background's authored colour, taken at start
   bool isOn = false;

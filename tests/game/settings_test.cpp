@@ -46,7 +46,7 @@ class SettingsTest : public EngineFixture {
   ToggleSlider& AddSwitch(Scene& s, const std::string& name, bool save, PrefKeys::Key key) {
     Object& o = s.CreateObject(name);
     o.AddComponent<engine::Button>();
-    auto& back = o.AddComponent<engine::Image>();
+    auto& back = o.AddComponent<engine::UiImage>();
     back.color = kOffColor;
     o.AddComponent<Holder>();
     auto& t = o.AddComponent<ToggleSlider>();
