@@ -12,6 +12,9 @@
 void SliderElement::Start() {
   if (slider) slider->onValueChanged.Subscribe(*this, [this](float v) { ChangeSliderValue(v); });
   if (ManOption::i) ManOption::i->onUpdate.Subscribe(*this, [this] { UpdateMinMax(); });
+  // The extra mode may have changed before this slider listened (a stored switch restored at
+  // start): take the limits of the mode as it is now.
+  UpdateMinMax();
 }
 
 void SliderElement::ChangeSliderValue(float value) {

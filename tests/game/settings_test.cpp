@@ -424,8 +424,10 @@ class OptionTest : public SettingsTest {
     return e;
   }
 
-  void LoadOptions() {
+  // Scene order is start order: `switchesFirst` starts the switches before the options manager.
+  void LoadOptions(bool persist = false, bool switchesFirst = false) {
     Load([&](Scene& s) {
+      if (switchesFirst) AddSwitches(s, persist);
       game = &s.CreateObject("Game").AddComponent<ManGame>();
       game->areaSize_default = 12;
       game->count_default = 5;
@@ -437,8 +439,7 @@ class OptionTest : public SettingsTest {
       auto& cam = camObj.AddComponent<Cam>();
       cam.cam = camera;
       option = &s.CreateObject("Options").AddComponent<ManOption>();
-      turning = &AddSwitch(s, "Turning", false, PrefKeys::Key::turningBool);
-      japanese = &AddSwitch(s, "Japanese", false, PrefKeys::Key::extraBool);
+      if (!switchesFirst) AddSwitches(s, persist);
       area = &AddSlider(s, "Area", 5, 20, 40);
       count = &AddSlider(s, "Count", 1, 50, 200);
       speed = &AddSlider(s, "Speed", 0.5f, 3, 10);
@@ -449,6 +450,10 @@ class OptionTest : public SettingsTest {
       option->speedSlideElement = speed;
     });
     Step();
+  }
+  void AddSwitches(Scene& s, bool persist) {
+    turning = &AddSwitch(s, "Turning", persist, PrefKeys::Key::turningBool);
+    japanese = &AddSwitch(s, "Japanese", persist, PrefKeys::Key::extraBool);
   }
   int Draws() { return log.Count("ManWin | Win | WIN name = NULL"); }
 };
@@ -506,6 +511,22 @@ TEST_F(OptionTest, SwitchesWriteTheModesAndTheExtraModeMovesTheLimits) {
   EXPECT_EQ(area->maxText->text, "20");
   EXPECT_FLOAT_EQ(camera->orthographicSize, 20);
   EXPECT_EQ(Draws(), 1);
+}
+
+TEST_F(OptionTest, StoredSwitchesAgreeWithTheModesWhicheverStartsFirst) {
+  for (bool switchesFirst : {false, true}) {
+    prefs().SetInt("turningBool", 1);
+    prefs().SetInt("extraBool", 1);
+    LoadOptions(true, switchesFirst);
+    Step(30);
+    EXPECT_TRUE(turning->isOn && game->turningMode) << switchesFirst;
+    EXPECT_TRUE(japanese->isOn && game->japaneseMode) << switchesFirst;
+    EXPECT_EQ(japanese->check->localPosition(), -kOffPos) << switchesFirst;
+    EXPECT_EQ(area->maxText->text, "40") << switchesFirst;
+    EXPECT_EQ(Draws(), 0) << switchesFirst;
+    japanese->Change();  // the next tap turns it off
+    EXPECT_FALSE(game->japaneseMode) << switchesFirst;
+  }
 }
 
 }  // namespace
