@@ -147,6 +147,21 @@ void PhysicsSystem::OnFixedStep(float dt) {
   }
 }
 
+Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
+  Object* best = nullptr;
+  std::uint64_t bestUser = 0;
+  for (std::uint64_t user : world_.QueryPoint(worldPoint)) {
+    if (user == 0 || user > entries_.size() || !entries_[user - 1]) continue;
+    Entry& e = *entries_[user - 1];
+    if (!e.life->alive || e.object->IsDestroying()) continue;
+    if (user > bestUser) {
+      best = e.object;
+      bestUser = user;
+    }
+  }
+  return best;
+}
+
 void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   auto entry = [this](std::uint64_t u) -> Entry* {
     if (u == 0 || u > entries_.size()) return nullptr;

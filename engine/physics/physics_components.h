@@ -76,6 +76,8 @@ class PhysicsSystem : public System {
   void Unregister(Component& c);
 
   void OnFixedStep(float dt) override;
+  // The object whose trigger area holds the world point (the newest when several do).
+  Object* ObjectAt(Vec2 worldPoint);
   std::uint64_t pairsReported() const { return pairsReported_; }
 
  private:

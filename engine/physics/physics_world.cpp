@@ -324,3 +324,31 @@ const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->mov
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 
 }  // namespace engine
+
+namespace engine {
+
+std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
+  struct Query : b2QueryCallback {
+    const Impl* impl = nullptr;
+    b2Vec2 p;
+    std::vector<std::uint64_t> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->TestPoint(p)) {
+        auto index = static_cast<std::size_t>(f->GetBody()->GetUserData().pointer);
+        if (index >= impl->slots.size() || !impl->slots[index].alive) return true;
+        std::uint64_t user = impl->slots[index].user;
+        if (std::find(hits.begin(), hits.end(), user) == hits.end()) hits.push_back(user);
+      }
+      return true;
+    }
+  } q;
+  q.impl = impl_.get();
+  q.p = b2Vec2(point.x, point.y);
+  b2AABB box;
+  box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
+  box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
+  impl_->world.QueryAABB(&q, box);
+  return q.hits;
+}
+
+}  // namespace engine

@@ -86,6 +86,9 @@ class PhysicsWorld {
   // Number of distinct overlapping body pairs reported after the last step.
   std::size_t PairCount() const;
 
+  // User values of the bodies whose trigger areas contain the point, for pointer picking.
+  std::vector<std::uint64_t> QueryPoint(Vec2 point) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -74,4 +74,12 @@ TEST_F(PhysicsComponentsTest, CodeMovedTransformsCarryTheirBodyAndImpulsesMoveIt
   EXPECT_NEAR(a->transform().position().y, 1.0f, 0.05f);
 }
 
+TEST_F(PhysicsComponentsTest, PointPickingFindsTheObjectUnderAWorldPoint) {
+  Step(1);
+  auto& physics = scene().GetSystem<PhysicsSystem>();
+  EXPECT_EQ(physics.ObjectAt({-0.3f, 0}), &a->object());
+  EXPECT_EQ(physics.ObjectAt({1.0f, 0}), &b->object());
+  EXPECT_EQ(physics.ObjectAt({3, 3}), nullptr);
+}
+
 }  // namespace
