@@ -14,6 +14,7 @@ void ManGame::GameStart() {
   engine::Time::SetTimeScale(1);
   ++round;
   roundInPlay = true;
+  roundStartTime = engine::Time::time();
   if (ManWin::i) ManWin::i->SupersedeEarlierRounds();
   if (ManGameUI::i) ManGameUI::i->GameStart();
   onGameStart.Invoke();

@@ -28,6 +28,7 @@ class ManGame : public engine::Component {
   // start or end left running, and a round ends once: a second end during the game-over delay
   // is ignored, so no leftover win check can count a round nobody played.
   bool roundInPlay = false;
+  double roundStartTime = 0;  // scaled seconds at the last round start
 
   void OnCreate() override { i = this; }
   void Start() override { GameStart(); }

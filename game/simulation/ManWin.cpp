@@ -69,6 +69,7 @@ void ManWin::Win(engine::Ref<ElementType> winType) {
   if (ManGameUI::i) ManGameUI::i->GameOver(winType);
   DestroyAllElements();
   pendingStarts_.push_back(StartTask(WinDelayAndStart()));
+  onRoundEnd.Invoke(winType);
 }
 
 void ManWin::DestroyAllElements() {

@@ -18,6 +18,8 @@ class ManWin : public engine::Component {
   float endBoostTimeScale = 3;
   float winDelay = 3;
   engine::Event<> onGameOver;
+  // Fired last in every round end, with the winner (empty for a draw): the batch runner's hook.
+  engine::Event<engine::Ref<ElementType>> onRoundEnd;
 
   void OnCreate() override { i = this; }
 
