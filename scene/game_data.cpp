@@ -2,9 +2,6 @@
 
 #include "game/collections/BuiltInCollections.h"
 #include "game/collections/Collection.h"
-#include "engine/render/emoji.h"
-#include "engine/render/image.h"
-#include "scene/scene_values.h"
 
 namespace scene {
 namespace {
@@ -33,22 +30,12 @@ std::shared_ptr<GameData> MakeGameData() {
   d->scissors->enemyType = d->rock.get();
   d->collections = MakeBuiltInCollections();
   d->userCollection = MakeUserCollection();
-  d->drawPicture = EmojiSprite("\U0001F91D");  // handshake
+  d->userPlaceholder = MakeUserCollectionPlaceholder();
+  d->drawPicture = MakeEmojiSprite("\U0001F91D", 256);  // handshake
   return d;
 }
 
 }  // namespace
-
-engine::SpriteRef EmojiSprite(const std::string& emoji, int size) {
-  auto& raster = engine::Engine::Current().Shared<engine::EmojiRasterizer>(
-      "scene.emoji", [] { return std::make_shared<engine::EmojiRasterizer>(); });
-  std::shared_ptr<const engine::Image> image = raster.Render(emoji, size);
-  auto texture = engine::Texture::FromImage(*image, emoji);
-  // Elements show their picture at values::elementWorldSize world units at scale 1.
-  float ppu = static_cast<float>(size) / values::elementWorldSize;
-  return engine::Sprite::Create(texture, {0, 0, float(image->width), float(image->height)},
-                                {0.5f, 0.5f}, ppu, emoji);
-}
 
 GameData& SharedGameData(engine::Engine& engine) {
   return engine.Shared<GameData>("game-data", [] { return MakeGameData(); });

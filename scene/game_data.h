@@ -21,8 +21,6 @@ struct GameData {
   engine::SpriteRef drawPicture;      // the game-over panel's picture for a draw
 };
 
-// A colour emoji as a sprite of `size` pixels.
-engine::SpriteRef EmojiSprite(const std::string& emoji, int size = 256);
 
 // The run's game data, made at the first scene load.
 GameData& SharedGameData(engine::Engine& engine);

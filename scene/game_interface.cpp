@@ -9,6 +9,7 @@
 #include "game/collections/ManCollection.h"
 #include "game/collections/TopUI.h"
 #include "game/presentation/Anim.h"
+#include "game/presentation/ManCanvas.h"
 #include "game/presentation/ButtonBackground.h"
 #include "game/settings/ButtonPrefDeleteAll.h"
 #include "game/settings/FPSChange.h"
@@ -308,6 +309,8 @@ void BuildInterface(Scene& s, GameData& d) {
   Object& canvas = s.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<engine::RectTransform>();
+  canvas.AddComponent<Holder>();
+  canvas.AddComponent<ManCanvas>();
   s.Find("Managers")->AddComponent<ManGameUI>();
   BuildTopBar(s, canvas, d);
   BuildStatistics(s, canvas, d);

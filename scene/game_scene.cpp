@@ -52,10 +52,10 @@ engine::Template ElementTemplate(ElementType& kind) {
             auto& anim = root.AddComponent<Anim>();
             anim.unscaledTime = false;
             anim.instantScale = {0, 0, 0};
-            anim.startScale = {1, 1, 1};
+            anim.startScale = {v::elementWorldSize, v::elementWorldSize, 1};
             anim.startDur = 0.35f;
             anim.startEase = engine::Ease::OutBack;
-            anim.endScale = {1.4f, 1.4f, 1};
+            anim.endScale = {v::elementWorldSize * 1.4f, v::elementWorldSize * 1.4f, 1};
             anim.endDur = 0.3f;
           }};
 }
