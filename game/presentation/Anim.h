@@ -55,4 +55,6 @@ class Anim : public engine::Component {
  private:
   void AnimStartComplete();
   void AnimEndComplete();
+
+  int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
 };
