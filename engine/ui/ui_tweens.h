@@ -55,7 +55,7 @@ inline TweenHandle TweenAlpha(CanvasGroup& cg, float end, float duration) {
       .SetAlive(AliveCheck(cg.life()));
 }
 
-inline TweenHandle TweenValue(Slider& s, float end, float duration) {
+inline TweenHandle TweenSliderValue(Slider& s, float end, float duration) {
   return TweensOf()
       .To([&s] { return s.value(); }, [&s](float v) { s.SetValue(v); }, end, duration)
       .SetAlive(AliveCheck(s.life()));
