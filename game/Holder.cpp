@@ -2,9 +2,9 @@
 
 #include "engine/physics/physics_components.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
+#include "engine/ui/widgets.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/presentation/Anim.h"
 

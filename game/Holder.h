@@ -11,7 +11,7 @@ class Rigidbody2D;
 class Collider2D;
 class SpriteRenderer;
 class Button;
-class Image;
+class UiImage;
 class CanvasGroup;
 }  // namespace engine
 class Anim;
@@ -26,7 +26,7 @@ class Holder : public engine::Component {
   engine::Ref<engine::SpriteRenderer> sr;
   engine::Ref<engine::Component> lr;  // no line renderer in this game; kept for the record's shape
   engine::Ref<engine::Button> button;
-  engine::Ref<engine::Image> img;
+  engine::Ref<engine::UiImage> img;
   engine::Ref<engine::CanvasGroup> cg;
   engine::Ref<Anim> anim;
 

@@ -30,6 +30,8 @@ std::shared_ptr<GameData> MakeGameData() {
   d->scissors->enemyType = d->rock.get();
   d->collections = MakeBuiltInCollections();
   d->userCollection = MakeUserCollection();
+  d->userPlaceholder = MakeUserCollectionPlaceholder();
+  d->drawPicture = MakeEmojiSprite("\U0001F91D", 256);  // handshake
   return d;
 }
 

@@ -17,7 +17,10 @@ struct GameData {
   std::shared_ptr<ElementType> rock, paper, scissors;
   std::vector<std::shared_ptr<Collection>> collections;  // built-in ones, then the user's
   std::shared_ptr<Collection> userCollection;
+  engine::SpriteRef userPlaceholder;  // empty places of the user collection
+  engine::SpriteRef drawPicture;      // the game-over panel's picture for a draw
 };
+
 
 // The run's game data, made at the first scene load.
 GameData& SharedGameData(engine::Engine& engine);

@@ -25,8 +25,7 @@ inline constexpr float forceSpeed = 0.02f;  // impulse factor in turning mode
 inline constexpr float bodyMass = 1.0f;
 inline constexpr float bodyDrag = 2.0f;
 inline constexpr float triggerRadius = 0.32f;
-inline constexpr float elementWorldSize = 0.75f;  // picture width and height, world units
-inline constexpr int elementPictureSize = 96;     // texture pixels
+inline constexpr float elementWorldSize = 0.75f;  // resting scale of a one-unit picture
 
 // Victory.
 inline constexpr float endBoostTimeScale = 3.0f;

@@ -1,7 +1,7 @@
 #include "game/simulation/ButtonRestart.h"
 
 #include "engine/core/object.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets.h"
 #include "game/simulation/SceneLoader.h"
 
 void ButtonRestart::OnEdit() {

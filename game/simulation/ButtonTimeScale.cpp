@@ -1,7 +1,7 @@
 #include "game/simulation/ButtonTimeScale.h"
 
 #include "engine/core/object.h"
-#include "engine/ui/button.h"
+#include "engine/ui/widgets.h"
 #include "game/simulation/ManTime.h"
 
 void ButtonTimeScale::OnEdit() {

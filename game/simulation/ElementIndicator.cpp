@@ -1,7 +1,7 @@
 #include "game/simulation/ElementIndicator.h"
 
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/graphic.h"
 #include "game/simulation/ElementType.h"
 
 void ElementIndicator::OnCreate() {
@@ -9,9 +9,9 @@ void ElementIndicator::OnCreate() {
 }
 
 void ElementIndicator::UpdateIcon() {
-  if (img && type) img->SetSprite(type->typeSprite);
+  if (img && type) img->sprite = (type->typeSprite);
 }
 
 void ElementIndicator::SetCountText(const std::string& value) {
-  if (elementCountText) elementCountText->SetText(value);
+  if (elementCountText) elementCountText->text = (value);
 }

@@ -6,14 +6,14 @@
 #include "engine/core/ref.h"
 
 namespace engine {
-class Image;
+class UiImage;
 class Text;
 }  // namespace engine
 class ElementType;
 
 class ElementIndicator : public engine::Component {
  public:
-  engine::Ref<engine::Image> img;
+  engine::Ref<engine::UiImage> img;
   engine::Ref<engine::Text> elementCountText;
   engine::Ref<ElementType> type;
 

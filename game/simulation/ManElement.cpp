@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
-#include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"
 #include "game/simulation/Cam.h"
@@ -75,7 +75,7 @@ engine::Task ManElement::EnableElementUpdate() {
 void ManElement::UpdateElementVisualValue() {
   auto show = [](engine::Ref<ElementIndicator>& visual, engine::Ref<ElementType>& kind) {
     if (!visual || !kind || !visual->elementCountText) return false;
-    visual->elementCountText->SetText(std::to_string(kind->list.size()));
+    visual->elementCountText->text = (std::to_string(kind->list.size()));
     return true;
   };
   if (!show(rockElementVisual, rockType)) return;

@@ -1,6 +1,6 @@
 #include "game/simulation/ManGameUI.h"
 
-#include "engine/ui/image.h"
+#include "engine/ui/graphic.h"
 #include "game/collections/TopUI.h"
 #include "game/presentation/Anim.h"
 #include "game/simulation/ElementType.h"
@@ -18,5 +18,5 @@ void ManGameUI::GameOver(engine::Ref<ElementType> winType) {
   if (winIconObj) winIconObj->SetActive(winner);
   if (winTitleObj) winTitleObj->SetActive(winner);
   if (drawTitleObj) drawTitleObj->SetActive(!winner);
-  if (winIconImg) winIconImg->SetSprite(winner ? winType->typeSprite : noWinSprite);
+  if (winIconImg) winIconImg->sprite = (winner ? winType->typeSprite : noWinSprite);
 }

@@ -6,7 +6,7 @@
 #include "engine/render/texture.h"
 
 namespace engine {
-class Image;
+class UiImage;
 }
 class Anim;
 class ElementType;
@@ -20,7 +20,7 @@ class ManGameUI : public engine::Component {
   engine::Ref<engine::Object> winTitleObj;
   engine::Ref<engine::Object> drawTitleObj;
   engine::Ref<Anim> winPanelAnim;
-  engine::Ref<engine::Image> winIconImg;
+  engine::Ref<engine::UiImage> winIconImg;
   engine::SpriteRef noWinSprite;
 
   void OnCreate() override { i = this; }

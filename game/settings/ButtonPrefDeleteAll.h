@@ -1,0 +1,16 @@
+#pragma once
+// A button that wipes the whole preferences store at once, with no confirmation.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Button;
+}
+
+class ButtonPrefDeleteAll : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+
+  void OnEdit() override;
+  void Start() override;
+};

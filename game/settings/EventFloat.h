@@ -1,0 +1,5 @@
+#pragma once
+// An event carrying one float (a slider's value).
+#include "engine/core/event.h"
+
+using EventFloat = engine::Event<float>;

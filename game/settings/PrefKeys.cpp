@@ -1,0 +1,21 @@
+#include "game/settings/PrefKeys.h"
+
+std::string PrefKeys::Name(Key key) {
+  switch (key) {
+    case Key::none: return "none";
+    case Key::sim: return "sim";
+    case Key::totalRockWin: return "totalRockWin";
+    case Key::totalPaperWin: return "totalPaperWin";
+    case Key::totalScissorsWin: return "totalScissorsWin";
+    case Key::coin: return "coin";
+    case Key::fpsBool: return "fpsBool";
+    case Key::turningBool: return "turningBool";
+    case Key::extraBool: return "extraBool";
+    case Key::statisticsBool: return "statisticsBool";
+    case Key::musicBool: return "musicBool";
+    case Key::sfxBool: return "sfxBool";
+    case Key::interstitialAdInt: return "interstitialAdInt";
+    case Key::rewardedAdInt: return "rewardedAdInt";
+  }
+  return "?";
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The frame-rate counter: once per refresh interval of real time, the rate of the last frame.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Text;
+}
+
+class TextFPS : public engine::Component {
+ public:
+  engine::Ref<engine::Text> _fpsText;
+  float _hudRefreshRate = 1;  // seconds between two updates
+  float _timer = 0;           // real time at which the next update is due
+
+  void Update() override;
+};
