@@ -21,9 +21,7 @@ void ButtonChangeSFX::OnCreate() {
   if (holder && holder->button) holder->button->onClick.Subscribe(*this, [this] { Change(); });
 }
 
-void ButtonChangeSFX::Start() {
-  VisualUpdate(engine::Engine::Current().prefs().GetInt(kKey) == 1);
-}
+void ButtonChangeSFX::Start() { VisualUpdate(engine::Engine::Current().prefs().GetInt(kKey) == 1); }
 
 void ButtonChangeSFX::Change() {
   auto& prefs = engine::Engine::Current().prefs();

@@ -43,14 +43,15 @@ engine::SpriteRef Picture(const std::string& name) {
 std::shared_ptr<Collection> MakeCollection(const std::string& name) {
   auto c = std::make_shared<Collection>();
   c->name = name;
-  for (const char* kind : {"-rock", "-paper", "-scissors"}) c->spriteList.push_back(Picture(name + kind));
+  for (const char* kind : {"-rock", "-paper", "-scissors"})
+    c->spriteList.push_back(Picture(name + kind));
   return c;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Collections
 
-class CollectionTest : public EngineFixture {
+class ManCollectionTest : public EngineFixture {
  protected:
   std::vector<std::shared_ptr<Collection>> collections;
   std::shared_ptr<Collection> user = MakeUserCollection();
@@ -64,7 +65,8 @@ class CollectionTest : public EngineFixture {
   // `count` collections named A, B, ...; the user collection is kept outside the list unless
   // `withUser`; `current` -1 makes `outside` current.
   void Build(int count, int current, bool withUser = false) {
-    for (int k = 0; k < count; ++k) collections.push_back(MakeCollection(std::string(1, char('A' + k))));
+    for (int k = 0; k < count; ++k)
+      collections.push_back(MakeCollection(std::string(1, char('A' + k))));
     for (int k = 0; k < 3; ++k) {
       auto kind = std::make_shared<ElementType>();
       kind->collectionItemIndex = k;
@@ -75,7 +77,8 @@ class CollectionTest : public EngineFixture {
       for (auto& k : kinds) m.typeList.emplace_back(k.get());
       for (auto& c : collections) m.collectionList.emplace_back(c.get());
       if (withUser) m.collectionList.emplace_back(user.get());
-      m.currentCollection = current < 0 ? outside.get() : collections[static_cast<size_t>(current)].get();
+      m.currentCollection =
+          current < 0 ? outside.get() : collections[static_cast<size_t>(current)].get();
       m.userCollection = user.get();
       m.defaultUserCollectionSprite = placeholder;
       s.CreateObject("ManWin").AddComponent<ManWin>();
@@ -86,10 +89,12 @@ class CollectionTest : public EngineFixture {
     man->onSetCurrentCollection.Subscribe([this] { events += 's'; });
     ManWin::i->onGameOver.Subscribe([this] { ++draws; });
   }
-  std::string CurrentName() const { return man->currentCollection ? man->currentCollection->name : "?"; }
+  std::string CurrentName() const {
+    return man->currentCollection ? man->currentCollection->name : "?";
+  }
 };
 
-TEST_F(CollectionTest, NextAndPreviousWrapAndEndTheRound) {
+TEST_F(ManCollectionTest, NextAndPreviousWrapAndEndTheRound) {
   struct Case {
     int count, current;
     const char* next;
@@ -97,7 +102,7 @@ TEST_F(CollectionTest, NextAndPreviousWrapAndEndTheRound) {
   };
   // current -1: the current collection is not in the list.
   const Case cases[] = {
-      {3, 0, "B", "C"}, {3, 1, "C", "A"}, {3, 2, "A", "B"}, {1, 0, "A", "A"},
+      {3, 0, "B", "C"},  {3, 1, "C", "A"},  {3, 2, "A", "B"},  {1, 0, "A", "A"},
       {3, -1, "A", "C"}, {4, -1, "A", "D"}, {2, -1, "A", "A"}, {1, -1, "A", "A"},
   };
   for (const Case& c : cases) {
@@ -120,11 +125,13 @@ TEST_F(CollectionTest, NextAndPreviousWrapAndEndTheRound) {
   EXPECT_TRUE(log.Contains("Win | WIN name = NULL"));
 }
 
-TEST_F(CollectionTest, KindsTakeThePictureAtTheirIndex) {
+TEST_F(ManCollectionTest, KindsTakeThePictureAtTheirIndex) {
   Build(3, 0, /*withUser=*/true);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(kinds[static_cast<size_t>(k)]->typeSprite, collections[0]->spriteList[static_cast<size_t>(k)]);
-    EXPECT_EQ(kinds[static_cast<size_t>(k)]->GetCollectionIndexSprite(), kinds[static_cast<size_t>(k)]->typeSprite);
+    EXPECT_EQ(kinds[static_cast<size_t>(k)]->typeSprite,
+              collections[0]->spriteList[static_cast<size_t>(k)]);
+    EXPECT_EQ(kinds[static_cast<size_t>(k)]->GetCollectionIndexSprite(),
+              kinds[static_cast<size_t>(k)]->typeSprite);
   }
 
   int changes = 0;
@@ -140,7 +147,7 @@ TEST_F(CollectionTest, KindsTakeThePictureAtTheirIndex) {
   for (auto& kind : kinds) EXPECT_EQ(kind->typeSprite, placeholder);
 }
 
-TEST_F(CollectionTest, UserPlaceholderFillsOnlyEmptyPositions) {
+TEST_F(ManCollectionTest, UserPlaceholderFillsOnlyEmptyPositions) {
   auto own = Picture("own");
   auto freed = Picture("freed");
   freed->texture->Destroy();
@@ -171,7 +178,7 @@ TEST_F(CollectionTest, UserPlaceholderFillsOnlyEmptyPositions) {
   EXPECT_EQ(user->spriteList[0], placeholder);
 }
 
-TEST_F(CollectionTest, DrawIconShowsTheNewPictureAfterAChange) {
+TEST_F(ManCollectionTest, DrawIconShowsTheNewPictureAfterAChange) {
   engine::Ref<engine::UiImage> img;
   collections = {MakeCollection("A"), MakeCollection("B")};
   auto kind = std::make_shared<ElementType>();
@@ -194,7 +201,7 @@ TEST_F(CollectionTest, DrawIconShowsTheNewPictureAfterAChange) {
   EXPECT_EQ(img->sprite, collections[1]->spriteList[1]);
 }
 
-TEST_F(CollectionTest, BuiltInCollectionsHaveAPictureForEveryKind) {
+TEST_F(ManCollectionTest, BuiltInCollectionsHaveAPictureForEveryKind) {
   auto builtIn = MakeBuiltInCollections(16);
   ASSERT_GE(builtIn.size(), 5u);
   for (auto& c : builtIn) {
@@ -211,7 +218,7 @@ TEST_F(CollectionTest, BuiltInCollectionsHaveAPictureForEveryKind) {
 // ---------------------------------------------------------------------------------------------
 // Anim
 
-class AnimTest : public EngineFixture {
+class AnimComponentTest : public EngineFixture {
  protected:
   engine::Ref<engine::Object> obj;
   engine::Ref<engine::CanvasGroup> cg;
@@ -236,7 +243,7 @@ class AnimTest : public EngineFixture {
   void Run(float seconds) { Step(static_cast<int>(seconds * 60) + 3); }
 };
 
-TEST_F(AnimTest, PhasesPlayInRealTimeWhileThePauseHoldsScaledTime) {
+TEST_F(AnimComponentTest, PhasesPlayInRealTimeWhileThePauseHoldsScaledTime) {
   engine::Time::SetTimeScale(0);
   Build([](Anim& a) {
     a.liveDur = 0.25f;
@@ -276,7 +283,7 @@ TEST_F(AnimTest, PhasesPlayInRealTimeWhileThePauseHoldsScaledTime) {
   EXPECT_GT(Scale().x, 0.99f);
 }
 
-TEST_F(AnimTest, ScaledTimeFreezesAtTimeScaleZero) {
+TEST_F(AnimComponentTest, ScaledTimeFreezesAtTimeScaleZero) {
   engine::Time::SetTimeScale(0);
   Build([](Anim& a) { a.unscaledTime = false; });
   Run(1);
@@ -288,7 +295,7 @@ TEST_F(AnimTest, ScaledTimeFreezesAtTimeScaleZero) {
   EXPECT_NEAR(Scale().x, 1.0f, 1e-4f);
 }
 
-TEST_F(AnimTest, EndPhaseOutcomes) {
+TEST_F(AnimComponentTest, EndPhaseOutcomes) {
   struct Case {
     const char* name;
     bool destroy;
@@ -332,7 +339,7 @@ TEST_F(AnimTest, EndPhaseOutcomes) {
   }
 }
 
-TEST_F(AnimTest, SwitchingOffStopsTheStoredTweensButNotTheFade) {
+TEST_F(AnimComponentTest, SwitchingOffStopsTheStoredTweensButNotTheFade) {
   Build([](Anim& a) { a.activeStart = true; });
   Step(5);
   obj->SetActive(false);
@@ -347,7 +354,7 @@ TEST_F(AnimTest, SwitchingOffStopsTheStoredTweensButNotTheFade) {
 // ---------------------------------------------------------------------------------------------
 // Colour text
 
-TEST(FormatTest, ColourTextRoundTrip) {
+TEST(ColourFormatTest, ColourTextRoundTrip) {
   struct Case {
     engine::Color color;
     const char* code;
@@ -374,7 +381,7 @@ TEST(FormatTest, ColourTextRoundTrip) {
   EXPECT_EQ(Format::ColorToRGBcode({-1, 2, 0.5f, 1}), "00FF80");
 }
 
-TEST(FormatTest, MalformedColourTextIsOpaqueBlackWithAWarning) {
+TEST(ColourFormatTest, MalformedColourTextIsOpaqueBlackWithAWarning) {
   engine::LogCapture log;
   for (const char* text : {"", "0.1|0.2|0.3", "0|0|1|1|", "a|0|1|1", "0.5|0..1|1|1", "0,5|0|1|1x",
                            "nan|0|1|1", "0|0|1|1e99"}) {
@@ -400,8 +407,9 @@ struct CommaDecimal : std::numpunct<char> {
   std::string do_grouping() const override { return "\3"; }
 };
 
-TEST(FormatTest, ColourTextIgnoresTheLocale) {
-  std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+TEST(ColourFormatTest, ColourTextIgnoresTheLocale) {
+  std::locale oldGlobal =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
   std::string oldC = std::setlocale(LC_ALL, nullptr);
   bool haveGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 
@@ -412,14 +420,20 @@ TEST(FormatTest, ColourTextIgnoresTheLocale) {
 
   std::setlocale(LC_ALL, oldC.c_str());
   std::locale::global(oldGlobal);
-  if (!haveGerman) GTEST_LOG_(INFO) << "de_DE.UTF-8 not installed: C locale checked through C++ only";
+  if (!haveGerman)
+    GTEST_LOG_(INFO) << "de_DE.UTF-8 not installed: C locale checked through C++ only";
 }
 
-TEST(FormatTest, MemorySize) {
+TEST(ColourFormatTest, MemorySize) {
   const std::pair<float, const char*> cases[] = {
-      {0, "0 B"},           {1023, "1023 B"},           {1024, "1 KB"},
-      {1536, "1.5 KB"},     {1048576, "1 MB"},          {5.5f * 1048576, "5.5 MB"},
-      {1.5f * 1073741824.f, "1.5 GB"}, {39.0625f * 1024, "39.1 KB"},
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1 KB"},
+      {1536, "1.5 KB"},
+      {1048576, "1 MB"},
+      {5.5f * 1048576, "5.5 MB"},
+      {1.5f * 1073741824.f, "1.5 GB"},
+      {39.0625f * 1024, "39.1 KB"},
   };
   for (auto& [bytes, text] : cases) EXPECT_EQ(Format::FormatMemorySize(bytes), text) << bytes;
 }
@@ -427,7 +441,7 @@ TEST(FormatTest, MemorySize) {
 // ---------------------------------------------------------------------------------------------
 // Background colour
 
-class BackgroundTest : public EngineFixture {
+class ManBackgroundTest : public EngineFixture {
  protected:
   const std::vector<engine::Color> colors{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
   engine::Ref<engine::Camera> camera;
@@ -451,7 +465,7 @@ class BackgroundTest : public EngineFixture {
   std::string Stored() { return engine.prefs().GetString("backgroundColor"); }
 };
 
-TEST_F(BackgroundTest, StartColourFromTheStore) {
+TEST_F(ManBackgroundTest, StartColourFromTheStore) {
   struct Case {
     const char* stored;  // null: no key
     engine::Color expected;
@@ -478,7 +492,7 @@ TEST_F(BackgroundTest, StartColourFromTheStore) {
   }
 }
 
-TEST_F(BackgroundTest, ButtonStepsThroughTheListAndShowsTheCode) {
+TEST_F(ManBackgroundTest, ButtonStepsThroughTheListAndShowsTheCode) {
   Build();
   EXPECT_EQ(label->text, "#FF0000");
   Find("ButtonBackground")->GetComponent<engine::Button>()->Click();
@@ -503,7 +517,7 @@ TEST_F(BackgroundTest, ButtonStepsThroughTheListAndShowsTheCode) {
 // ---------------------------------------------------------------------------------------------
 // Sound switching and music
 
-class AudioTest : public EngineFixture {
+class SoundSwitchTest : public EngineFixture {
  protected:
   engine::Ref<engine::CanvasGroup> sfxGroup;
   engine::Ref<engine::Object> sfxOn, sfxOff;
@@ -545,7 +559,7 @@ class AudioTest : public EngineFixture {
   }
 };
 
-TEST_F(AudioTest, StoredStatesApplyAtStart) {
+TEST_F(SoundSwitchTest, StoredStatesApplyAtStart) {
   struct Case {
     int music, sfx;  // stored flags, -1 absent
     float musicLevel, sfxLevel;
@@ -570,7 +584,7 @@ TEST_F(AudioTest, StoredStatesApplyAtStart) {
   }
 }
 
-TEST_F(AudioTest, TapSwitchesEffectsAndStillSoundsTheTap) {
+TEST_F(SoundSwitchTest, TapSwitchesEffectsAndStillSoundsTheTap) {
   Build();
   Step(40);
   auto* button = Find("ButtonSFX")->GetComponent<engine::Button>();
@@ -595,12 +609,13 @@ TEST_F(AudioTest, TapSwitchesEffectsAndStillSoundsTheTap) {
   EXPECT_EQ(backend().Count(engine::AudioEvent::Kind::PlayOneShot), 2);
 }
 
-TEST_F(AudioTest, OneClipRepeatsWithTheDelayWhileTimeIsPaused) {
+TEST_F(SoundSwitchTest, OneClipRepeatsWithTheDelayWhileTimeIsPaused) {
   engine::Ref<BackgroundMusic> music;
   Load([&](engine::Scene& s) {
     auto& m = s.CreateObject("Music").AddComponent<BackgroundMusic>();
     m.audioSource = engine.audio().CreateSource(engine::AudioGroup::Music);
-    m.Clips = {engine::MakeAudioClip("song", std::vector<float>(engine::AudioClip::kSampleRate / 2, 0.1f))};
+    m.Clips = {engine::MakeAudioClip("song",
+                                     std::vector<float>(engine::AudioClip::kSampleRate / 2, 0.1f))};
     m.delay = 1;
     m.delayCheckClipEnd = 0.1f;
     music = &m;
