@@ -1,5 +1,7 @@
 #include "app/game_host.h"
 
+#include "app/scene_bridge.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -28,6 +30,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   return engine;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/game_host.h"
+#include "app/scene_bridge.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
@@ -24,6 +25,7 @@ int RunHeadless(const Options& options) {
     if (k == frames - 1 && !options.screenshotPath.empty()) {
       auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
       render.SetDebugLines(options.debugLines);
+      engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
       render.SetBackend(std::make_shared<engine::OffscreenRenderer>(engine->screenWidth(),
                                                                     engine->screenHeight()));
     }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "app/game_host.h"
+#include "app/scene_bridge.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -8,6 +9,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/ui/pointer.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -26,13 +28,14 @@ int RunWindow(const Options& options) {
   auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
+  engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
 
   double last = engine::Window::Seconds();
   long frame = 0;
   while (!engine->quitRequested()) {
-    const engine::WindowInput& input = window->PumpEvents();
+    const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
     engine->SetScreenSize(window->width(), window->height());
     bool lastFrame = options.frames && frame + 1 >= *options.frames;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/ui/pointer.h"
 
 namespace engine {
 
@@ -102,8 +103,7 @@ void Window::SetScreenSaver(bool allowed) {
     SDL_DisableScreenSaver();
 }
 
-const WindowInput& Window::PumpEvents() {
-  input_.pointer.clear();
+const WindowInput& Window::PumpEvents(PointerInput& pointer) {
   input_.escape = false;
   input_.resized = false;
   int winW = 1, winH = 1;
@@ -126,31 +126,29 @@ const WindowInput& Window::PumpEvents() {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
-        input_.pointerPosition = toPixels(e.motion.x, e.motion.y);
-        input_.pointer.push_back({PointerEvent::Kind::Move, input_.pointerPosition});
+        pointer.Move(toPixels(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        input_.pointerPosition = toPixels(e.button.x, e.button.y);
-        input_.pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
-        input_.pointer.push_back({input_.pointerDown ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                                  input_.pointerPosition});
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          pointer.Press(toPixels(e.button.x, e.button.y));
+        else
+          pointer.Release(toPixels(e.button.x, e.button.y));
         break;
       case SDL_MOUSEWHEEL:
-        input_.pointer.push_back({PointerEvent::Kind::Wheel, input_.pointerPosition,
-                                  e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y)});
+        pointer.Scroll({e.wheel.preciseX, e.wheel.preciseY});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         Vec2 p{e.tfinger.x * width(), outH - e.tfinger.y * outH};
-        input_.pointerPosition = p;
-        PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                                  : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                                           : PointerEvent::Kind::Move;
-        if (kind != PointerEvent::Kind::Move) input_.pointerDown = kind == PointerEvent::Kind::Down;
-        input_.pointer.push_back({kind, p});
+        if (e.type == SDL_FINGERDOWN)
+          pointer.Press(p, true);
+        else if (e.type == SDL_FINGERUP)
+          pointer.Release(p, true);
+        else
+          pointer.Move(p);
         break;
       }
       default: break;

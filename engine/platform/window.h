@@ -10,17 +10,9 @@
 namespace engine {
 
 class SdlRenderer;
-
-struct PointerEvent {
-  enum class Kind { Move, Down, Up, Wheel } kind;
-  Vec2 position;  // pixels from the bottom-left of the drawable area
-  float wheel = 0;
-};
+class PointerInput;
 
 struct WindowInput {
-  std::vector<PointerEvent> pointer;
-  Vec2 pointerPosition;
-  bool pointerDown = false;
   bool quit = false;
   bool escape = false;
   bool resized = false;
@@ -40,8 +32,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Drains the event queue. F11 toggles full screen here.
-  const WindowInput& PumpEvents();
+  // Drains the event queue: mouse and touch go to `pointer` in pixels from the bottom-left of
+  // the drawable area. F11 toggles full screen here.
+  const WindowInput& PumpEvents(PointerInput& pointer);
   // Drawable size in pixels.
   int width() const;
   int height() const;

@@ -1,0 +1,151 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+DrawQuad QuadFor(const Affine2& m, Rect local) {
+  DrawQuad q;
+  Vec2 c = m.Apply(local.center());
+  float sx = std::sqrt(m.a * m.a + m.b * m.b);
+  float sy = std::sqrt(m.c * m.c + m.d * m.d);
+  float w = local.width * sx, h = local.height * sy;
+  q.dest = {c.x - w / 2, c.y - h / 2, w, h};
+  q.pivot = {0.5f, 0.5f};
+  float angle = std::atan2(m.b, m.a) * kRadToDeg;
+  q.rotation = std::fabs(angle) < 1e-4f ? 0.0f : angle;
+  return q;
+}
+
+Color Graphic::DrawColor(const DrawContext& ctx) const {
+  return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b,
+          color.a * tint_.a * ctx.alpha};
+}
+
+void Graphic::EmitQuad(DrawList& list, const DrawContext& ctx, Rect local,
+                       const std::shared_ptr<Texture>& texture, Rect source, Color quadColor,
+                       const std::shared_ptr<Texture>& outlineTexture) const {
+  if (local.width <= 0 || local.height <= 0) return;
+  auto emit = [&](Rect r, const std::shared_ptr<Texture>& tex, Color c) {
+    DrawQuad q = QuadFor(ctx.toScreen, r);
+    q.texture = tex;
+    q.source = source;
+    q.color = c;
+    q.clip = ctx.clip;
+    list.Add(std::move(q));
+  };
+  if (const auto* outline = object().GetComponent<Outline>(); outline && outline->enabled()) {
+    Color oc = outline->effectColor;
+    oc.a *= quadColor.a;
+    const Vec2 d = outline->effectDistance;
+    const Vec2 offsets[] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+    for (Vec2 o : offsets) emit({local.x + o.x, local.y + o.y, local.width, local.height},
+                                outlineTexture, oc);
+  }
+  emit(local, texture, quadColor);
+}
+
+void UiImage::Draw(DrawList& list, const DrawContext& ctx) {
+  Rect local = ctx.rect;
+  std::shared_ptr<Texture> tex;
+  Rect source;
+  if (sprite) {
+    tex = sprite->texture;
+    source = sprite->rect;
+    if (preserveAspect && sprite->rect.width > 0 && sprite->rect.height > 0 && local.width > 0 &&
+        local.height > 0) {
+      float k = std::min(local.width / sprite->rect.width, local.height / sprite->rect.height);
+      float w = sprite->rect.width * k, h = sprite->rect.height * k;
+      local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
+    }
+  }
+  EmitQuad(list, ctx, local, tex, source, DrawColor(ctx), tex);
+}
+
+namespace {
+
+struct TextDrawerSlot {
+  std::shared_ptr<TextDrawer> drawer;
+};
+
+TextDrawerSlot& SlotOf(Engine& engine) {
+  return engine.Shared<TextDrawerSlot>("engine.ui.textDrawer",
+                                       [] { return std::make_shared<TextDrawerSlot>(); });
+}
+
+TextAlign HorizontalOf(TextAnchor a) {
+  switch (static_cast<int>(a) % 3) {
+    case 0: return TextAlign::Left;
+    case 1: return TextAlign::Center;
+    default: return TextAlign::Right;
+  }
+}
+
+}  // namespace
+
+TextDrawer& TextDrawerOf(Engine& engine) {
+  TextDrawerSlot& slot = SlotOf(engine);
+  if (!slot.drawer) slot.drawer = std::make_shared<RasterTextDrawer>();
+  return *slot.drawer;
+}
+
+void SetTextDrawer(Engine& engine, std::shared_ptr<TextDrawer> drawer) {
+  SlotOf(engine).drawer = std::move(drawer);
+}
+
+const Text::Cached& Text::Refresh(Cached& slot, int pixelSize, Color rgb, int maxWidth,
+                                  TextAlign align) {
+  if (slot.valid && slot.text == text && slot.pixelSize == pixelSize && slot.color == rgb &&
+      slot.maxWidth == maxWidth && slot.align == align)
+    return slot;
+  auto picture = TextDrawerOf(scene().engine()).Render(text, pixelSize, rgb, maxWidth, align);
+  ++renderCount_;
+  slot.text = text;
+  slot.pixelSize = pixelSize;
+  slot.color = rgb;
+  slot.maxWidth = maxWidth;
+  slot.align = align;
+  slot.valid = true;
+  if (picture && !picture->Empty()) {
+    slot.texture = Texture::FromImage(*picture, "text");
+    slot.width = picture->width;
+    slot.height = picture->height;
+  } else {
+    slot.texture.reset();
+    slot.width = slot.height = 0;
+  }
+  return slot;
+}
+
+void Text::Draw(DrawList& list, const DrawContext& ctx) {
+  if (text.empty() || ctx.canvasScale <= 0) return;
+  const int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.canvasScale));
+  if (px < 1) return;
+  const int maxWidth =
+      wrap ? std::max(1, static_cast<int>(std::floor(ctx.rect.width * ctx.canvasScale))) : 0;
+  const TextAlign align = HorizontalOf(alignment);
+  const Cached& main = Refresh(main_, px, {color.r, color.g, color.b, 1}, maxWidth, align);
+  if (!main.texture) return;
+
+  const Rect r = ctx.rect;
+  const float w = static_cast<float>(main.width) / ctx.canvasScale;
+  const float h = static_cast<float>(main.height) / ctx.canvasScale;
+  const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+  const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+
+  std::shared_ptr<Texture> plainTexture;
+  if (const auto* outline = object().GetComponent<Outline>(); outline && outline->enabled())
+    plainTexture = Refresh(plain_, px, Color::White(), maxWidth, align).texture;
+
+  Color c = tint();
+  c.a *= color.a * ctx.alpha;
+  EmitQuad(list, ctx, {x, y, w, h}, main.texture, {}, c, plainTexture);
+}
+
+}  // namespace engine
