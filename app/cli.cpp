@@ -17,6 +17,9 @@ int Main(int argc, char** argv) {
   long frames = 0;
   cli.add_flag("--headless", options.headless, "Play without a window");
   auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  int rounds = 0;
+  auto* roundsOpt = cli.add_option("--rounds", rounds, "Headless: play until N rounds have ended")
+                        ->check(CLI::PositiveNumber);
   auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the random generator (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
       ->check(CLI::IsMember({"info", "warning", "error"}));
@@ -27,6 +30,10 @@ int Main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (framesOpt->count()) options.frames = frames;
+  if (roundsOpt->count()) {
+    options.rounds = rounds;
+    options.headless = true;
+  }
   options.seedGiven = seedOpt->count() > 0;
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},

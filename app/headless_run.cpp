@@ -10,17 +10,47 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/core/time.h"
+#include "game/simulation/ElementType.h"
+#include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
 #include "scene/game_scene.h"
 
 namespace app {
+namespace {
+
+// Prints one line per ended round, re-attaching after every scene load.
+class RoundReporter {
+ public:
+  int ended = 0;
+  void Attach() {
+    if (!ManWin::i || ManWin::i.get() == attached_) return;
+    attached_ = ManWin::i.get();
+    ManWin::i->onRoundEnd.Subscribe(*ManWin::i, [this](engine::Ref<ElementType> winner) {
+      ++ended;
+      double seconds = engine::Time::time() - (ManGame::i ? ManGame::i->roundStartTime : 0.0);
+      std::printf("round %d: %s after %.1f s\n", ended, winner ? winner->name.c_str() : "draw",
+                  seconds);
+      std::fflush(stdout);
+    });
+  }
+
+ private:
+  const ManWin* attached_ = nullptr;
+};
+
+}  // namespace
 
 int RunHeadless(const Options& options) {
   auto engine = MakeGameEngine(options, false);
   engine::HeadlessHost host(*engine);
   engine->LoadScene(scene::kGameSceneIndex);
 
-  long frames = options.frames.value_or(600);
-  for (long k = 0; k < frames && !engine->quitRequested(); ++k) {
+  RoundReporter reporter;
+  long frames = options.frames.value_or(options.rounds ? -1 : 600);
+  for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
+    reporter.Attach();
+    if (options.rounds && reporter.ended >= *options.rounds) break;
     // Only the last frame is drawn, in software, when a screenshot is asked for.
     if (k == frames - 1 && !options.screenshotPath.empty()) {
       auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
@@ -38,6 +68,11 @@ int RunHeadless(const Options& options) {
       engine::Log::Error("app | RunHeadless | could not write the screenshot " + options.screenshotPath);
       return 1;
     }
+  }
+  if (options.rounds) {
+    engine::PrefsStore& p = engine->prefs();
+    std::printf("totals: sim %d, Rock %d, Paper %d, Scissors %d\n", p.GetInt("sim"),
+                p.GetInt("totalRockWin"), p.GetInt("totalPaperWin"), p.GetInt("totalScissorsWin"));
   }
   engine->prefs().Save();
   return 0;

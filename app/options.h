@@ -11,6 +11,7 @@ namespace app {
 struct Options {
   bool headless = false;
   std::optional<long> frames;  // stop after this many frames
+  std::optional<int> rounds;   // headless: stop after this many ended rounds
   std::uint64_t seed = 0;      // 0: from the clock
   bool seedGiven = false;
   engine::LogLevel logLevel = engine::LogLevel::Info;

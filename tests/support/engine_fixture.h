@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
+#include "engine/ui/widgets.h"
 
 class EngineFixture : public ::testing::Test {
  protected:
@@ -26,4 +27,12 @@ class EngineFixture : public ::testing::Test {
   }
   engine::Object* Find(std::string_view name) { return engine.scene().Find(name); }
   engine::Scene& scene() { return engine.scene(); }
+  // Presses the button on the named object, as a tap would.
+  void Press(std::string_view name) {
+    engine::Object* o = Find(name);
+    ASSERT_NE(o, nullptr) << "no object named " << name;
+    auto* button = o->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr) << name << " has no button";
+    button->Click();
+  }
 };

@@ -1,0 +1,19 @@
+#pragma once
+// An ordered list of pictures; each kind of element owns one fixed position in it. A shared data
+// object: it lives for the whole run, so the pictures the player puts into the user collection
+// stay there across scene reloads.
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/render/texture.h"
+
+class Collection : public engine::Trackable {
+ public:
+  std::string name;  // for logs and the scene; the game itself never reads it
+  // A position may be empty (no picture).
+  std::vector<engine::SpriteRef> spriteList;
+
+  // A picture that is absent or whose pixels have been freed counts as no picture.
+  static bool HasPicture(const engine::SpriteRef& sprite);
+};

@@ -1,0 +1,15 @@
+#include "game/collections/TopUI.h"
+
+#include "engine/ui/ui.h"
+#include "game/collections/ManCollection.h"
+
+void TopUI::Start() {
+  if (nextCollection)
+    nextCollection->onClick.Subscribe(*this, [] {
+      if (ManCollection::i) ManCollection::i->LoadNextCollection();
+    });
+  if (lastCollection)
+    lastCollection->onClick.Subscribe(*this, [] {
+      if (ManCollection::i) ManCollection::i->LoadLastCollection();
+    });
+}

@@ -1,0 +1,27 @@
+#include "game/presentation/ButtonBackground.h"
+
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "game/presentation/Format.h"
+#include "game/presentation/ManBackground.h"
+
+void ButtonBackground::OnEdit() {
+  if (!button) button = object().GetComponent<engine::Button>();
+}
+
+void ButtonBackground::Start() {
+  if (!ManBackground::i) return;
+  if (button)
+    button->onClick.Subscribe(*this, [] {
+      if (ManBackground::i) ManBackground::i->ChangeBackgroundColor();
+    });
+  Set(ManBackground::i->currentColor);
+  ManBackground::i->onColorChange.Subscribe(*this, [this] {
+    if (ManBackground::i) Set(ManBackground::i->currentColor);
+  });
+}
+
+void ButtonBackground::Set(engine::Color theColor) {
+  if (!colorText) return;
+  colorText->text = "#" + Format::ColorToRGBcode(theColor);
+}

@@ -1,0 +1,99 @@
+#include "game/simulation/Element.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics_components.h"
+#include "game/Holder.h"
+#include "game/audio/ManAudio.h"
+#include "game/diagnostics/L.h"
+#include "game/presentation/Anim.h"
+#include "game/simulation/ElementType.h"
+#include "game/simulation/ManGame.h"
+
+void Element::OnEdit() {
+  if (!holder) holder = object().GetComponent<Holder>();
+  if (!anim) anim = object().GetComponent<Anim>();
+}
+
+void Element::OnCreate() {
+  searchDelay += engine::Random::Range(0.0f, 1.0f);
+  if (!type) return;
+  type->AddElement(*this);
+  transform().SetLocalScale({0, 0, 0});
+}
+
+void Element::StartUpdateCoroutine() { StartTask(WaitGetNearestElementCoroutine()); }
+
+engine::Task Element::WaitGetNearestElementCoroutine() {
+  while (true) {
+    co_await engine::WaitSeconds(searchDelay);
+    if (!ManGame::i || !type || !type->targetType || !type->enemyType) continue;
+    randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
+    targetNearestElementWithDistance = GetNearestElement(*type->targetType);
+    enemyNearestElementWithDistance = GetNearestElement(*type->enemyType);
+    engine::Vec3 here = transform().position();
+    if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
+      moveElement = targetNearestElementWithDistance.element;
+      directionNormalized = (moveElement->transform().position() - here).Normalized();
+      L::DrawLine(here, here + directionNormalized, {0, 1, 1, 1}, searchDelay);
+    } else {
+      moveElement = enemyNearestElementWithDistance.element;
+      if (!moveElement) continue;
+      directionNormalized = -(moveElement->transform().position() - here).Normalized();
+      L::DrawLine(here, here + directionNormalized, {1, 0, 0, 1}, searchDelay);
+      if (ManGame::i->CheckPositionOnScreenEdge(transform())) {
+        float r1 = engine::Random::Range(0.0f, 1.0f);
+        float r2 = engine::Random::Range(0.0f, 1.0f);
+        engine::Vec3 turned{directionNormalized.x < 0 ? r1 : -r1,
+                            directionNormalized.y < 0 ? r2 : -r2, directionNormalized.z};
+        directionNormalized = turned.Normalized();
+      }
+    }
+  }
+}
+
+Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind) const {
+  ElementWithDistance best;
+  engine::Vec3 p = transform().position();
+  for (const auto& ref : kind.list) {
+    Element* e = ref.get();
+    if (!e) continue;
+    engine::Vec3 q = e->transform().position();
+    float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d < best.distance) best = {ref, d};
+  }
+  return best;
+}
+
+void Element::Update() {
+  if (moveElement) Move();
+}
+
+void Element::Move() {
+  if (!ManGame::i) return;
+  if (ManGame::i->turningMode) {
+    if (!holder || !holder->rb) return;
+    engine::Vec3 u = transform().up();
+    float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
+    const engine::Vec3& d = directionNormalized;
+    transform().SetUp({u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
+    engine::Vec3 up = transform().up();
+    holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
+  } else {
+    transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
+  }
+}
+
+void Element::OnTriggerStay(engine::Component& other) {
+  if (!type || !type->enemyType) return;
+  if (other.object().tag() != type->enemyType->typeTag) return;
+  engine::Ref<ElementType> joined = type->enemyType;
+  if (ManAudio::i) ManAudio::i->Play(joined->winClip);
+  type->RemoveElement(*this);
+  joined->AddElement(*this);
+}

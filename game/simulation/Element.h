@@ -1,0 +1,45 @@
+#pragma once
+// One agent of the battle: it looks for the nearest element it beats and the nearest that beats
+// it at its own period, chases or flees, moves every frame and converts on contact.
+#include <limits>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/task.h"
+
+class Holder;
+class Anim;
+class ElementType;
+
+class Element : public engine::Component {
+ public:
+  struct ElementWithDistance {
+    engine::Ref<Element> element;
+    float distance = std::numeric_limits<float>::infinity();
+  };
+
+  engine::Ref<Holder> holder;
+  engine::Ref<Anim> anim;
+  engine::Ref<ElementType> type;
+  ElementWithDistance targetNearestElementWithDistance;
+  ElementWithDistance enemyNearestElementWithDistance;
+  engine::Ref<Element> moveElement;
+  float searchDelay = 0;
+  float rotateSpeed = 40;
+  float forceSpeed = 1;
+  float randSpeed = 0;
+  engine::Vec3 directionNormalized;
+
+  void OnEdit() override;
+  void OnCreate() override;
+  void Update() override;
+  void OnTriggerStay(engine::Component& other) override;
+
+  void StartUpdateCoroutine();
+  engine::Task WaitGetNearestElementCoroutine();
+
+ private:
+  void Move();
+  ElementWithDistance GetNearestElement(const ElementType& kind) const;
+};

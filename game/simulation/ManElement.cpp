@@ -1,0 +1,84 @@
+#include "game/simulation/ManElement.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
+#include "game/collections/ManCollection.h"
+#include "game/settings/ManOption.h"
+#include "game/simulation/Cam.h"
+#include "game/simulation/Element.h"
+#include "game/simulation/ElementIndicator.h"
+#include "game/simulation/ElementType.h"
+#include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
+
+void ManElement::DestroyAllTypeElements() {
+  if (!ManCollection::i) return;
+  for (auto& kind : ManCollection::i->typeList)
+    if (kind) kind->DestroyElements();
+  activeElementList.clear();
+}
+
+void ManElement::StartGenerateElementsCoroutine() {
+  StopRoundTasks();
+  generateTask_ = StartTask(GenerateElementsCoroutine());
+}
+
+void ManElement::StopRoundTasks() {
+  StopTask(generateTask_);
+  StopTask(enableTask_);
+}
+
+engine::Task ManElement::GenerateElementsCoroutine() {
+  if (ManOption::i) ManOption::i->ChangeAreaSize(static_cast<float>(areaSize));
+  co_await engine::EndOfFrame();
+
+  engine::Engine& e = engine::Engine::Current();
+  screenWidth = static_cast<float>(e.screenWidth());
+  screenHeight = static_cast<float>(e.screenHeight());
+  if (!Cam::i || !Cam::i->cam || !Cam::i->camTr) co_return;
+  float depth = Cam::i->camTr->position().z;
+  xWorldMax = Cam::i->cam->ScreenToWorldPoint({generationOffcet * screenWidth, 0, depth}).x;
+  yWorldMax = Cam::i->cam->ScreenToWorldPoint({0, screenHeight * generationOffcet, depth}).y;
+  for (const auto& prefab : elementPrefabList) {
+    if (count < 1) continue;
+    for (int k = 0; k < count; ++k) {
+      float x = engine::Random::Range(-xWorldMax, xWorldMax);
+      float y = engine::Random::Range(-yWorldMax, yWorldMax);
+      SpawnElement(prefab, {x, y});
+    }
+  }
+  if (ManWin::i) ManWin::i->StartWinCoroutine();
+  enableTask_ = StartTask(EnableElementUpdate());
+  if (ManGame::i) ManGame::i->gameStart = true;
+}
+
+void ManElement::SpawnElement(const engine::Template& prefab, engine::Vec2 position) {
+  engine::Object& o = scene().Instantiate(prefab, engine::Vec3{position.x, position.y, 0});
+  activeElementList.emplace_back(o);
+}
+
+engine::Task ManElement::EnableElementUpdate() {
+  co_await engine::WaitSeconds(startDelay);
+  if (!ManCollection::i) co_return;
+  for (auto& kind : ManCollection::i->typeList) {
+    if (!kind) continue;
+    auto elements = kind->list;  // a search's first step may not change the list, but be safe
+    for (auto& element : elements)
+      if (element) element->StartUpdateCoroutine();
+  }
+}
+
+void ManElement::UpdateElementVisualValue() {
+  auto show = [](engine::Ref<ElementIndicator>& visual, engine::Ref<ElementType>& kind) {
+    if (!visual || !kind || !visual->elementCountText) return false;
+    visual->elementCountText->text = (std::to_string(kind->list.size()));
+    return true;
+  };
+  if (!show(rockElementVisual, rockType)) return;
+  if (!show(paperElementVisual, paperType)) return;
+  show(scissorsElementVisual, scissorsType);
+}

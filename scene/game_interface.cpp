@@ -1,0 +1,321 @@
+#include <string>
+
+#include "engine/tween/easing.h"
+#include "engine/ui/ui.h"
+#include "game/Holder.h"
+#include "game/audio/ButtonChangeMusic.h"
+#include "game/audio/ButtonChangeSFX.h"
+#include "game/collections/DrawIcon.h"
+#include "game/collections/ManCollection.h"
+#include "game/collections/TopUI.h"
+#include "game/presentation/Anim.h"
+#include "game/presentation/ManCanvas.h"
+#include "game/presentation/ButtonBackground.h"
+#include "game/settings/ButtonPrefDeleteAll.h"
+#include "game/settings/FPSChange.h"
+#include "game/settings/ManFPS.h"
+#include "game/settings/ManOption.h"
+#include "game/settings/ManStatistics.h"
+#include "game/settings/SliderElement.h"
+#include "game/settings/TextFPS.h"
+#include "game/settings/ToggleSlider.h"
+#include "game/settings/ToggleStatistics.h"
+#include "game/simulation/ElementIndicator.h"
+#include "game/simulation/ManElement.h"
+#include "game/simulation/ManGameUI.h"
+#include "scene/game_data.h"
+#include "scene/HideAfterStart.h"
+#include "scene/game_parts.h"
+#include "scene/scene_values.h"
+#include "scene/ui_kit.h"
+
+namespace scene {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Scene;
+using engine::Vec2;
+using engine::Vec3;
+using kit::At;
+using kit::Fill;
+
+constexpr Color kPanel{0.08f, 0.09f, 0.13f, 0.88f};
+constexpr Color kPanelLight{0.20f, 0.22f, 0.30f, 1};
+constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
+constexpr Color kAccent{0.30f, 0.62f, 0.98f, 1};
+constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
+constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
+constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
+constexpr Color kSwitchOff{0.34f, 0.37f, 0.45f, 1};
+constexpr Color kSwitchOn{0.25f, 0.78f, 0.45f, 1};
+
+// Appear and disappear of an interface object, in real time (it keeps moving while paused).
+Anim& PanelAnim(Object& o, bool playOnEnable) {
+  if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
+  o.AddComponent<Holder>();
+  auto& anim = o.AddComponent<Anim>();
+  anim.instantScale = {0.7f, 0.7f, 1};
+  anim.startScale = {1, 1, 1};
+  anim.startDur = 0.28f;
+  anim.startEase = engine::Ease::OutBack;
+  anim.endScale = {0.7f, 0.7f, 1};
+  anim.endDur = 0.18f;
+  anim.endEase = engine::Ease::InQuad;
+  anim.endFade = 0;
+  anim.activeStart = playOnEnable;
+  return anim;
+}
+
+// A gentle pulse for buttons and pictures that invite a look.
+void Pulse(Anim& anim, float amount, float halfCycle) {
+  anim.liveScale = {amount, amount, 1};
+  anim.liveDur = halfCycle;
+  anim.liveEase = engine::Ease::InOutSine;
+}
+
+void BuildTopBar(Scene& s, Object& canvas, GameData& d) {
+  engine::UiImage& bar = kit::Box(s, &canvas, "Top Bar", At({0.5f, 1}, {0, -24}, {1032, 200}, {0.5f, 1}),
+                                  kPanel, kit::RoundedSprite());
+  Object& barObj = bar.object();
+  Anim& barAnim = PanelAnim(barObj, true);
+  auto& top = barObj.AddComponent<TopUI>();
+  top.topAnim = barAnim;
+  top.topButton = barObj.AddComponent<engine::Button>();
+  top.topButton->targetGraphic = &bar;
+  top.lastCollection = kit::ButtonBox(s, &barObj, "Previous Collection", At({0, 0.5f}, {100, 0}, {150, 150}),
+                                      kButton, "\u25C0", 64);
+  top.nextCollection = kit::ButtonBox(s, &barObj, "Next Collection", At({1, 0.5f}, {-100, 0}, {150, 150}),
+                                      kButton, "\u25B6", 64);
+
+  // The three kinds with their live counts, between the arrows.
+  struct Slot {
+    const char* name;
+    ElementType* kind;
+    engine::Ref<ElementIndicator>* field;
+  };
+  ManElement* arena = s.FindComponent<ManElement>();
+  Slot slots[] = {{"Rock", d.rock.get(), &arena->rockElementVisual},
+                  {"Paper", d.paper.get(), &arena->paperElementVisual},
+                  {"Scissors", d.scissors.get(), &arena->scissorsElementVisual}};
+  float x = -240;
+  for (Slot& slot : slots) {
+    Object& cell = kit::Node(s, &barObj, std::string(slot.name) + " Indicator", At({0.5f, 0.5f}, {x, 0}, {230, 150}));
+    auto& indicator = cell.AddComponent<ElementIndicator>();
+    indicator.type = slot.kind;
+    indicator.img = kit::Box(s, &cell, std::string(slot.name) + " Picture", At({0, 0.5f}, {62, 0}, {116, 116}),
+                             Color::White());
+    indicator.img->preserveAspect = true;
+    indicator.elementCountText = kit::Label(s, &cell, std::string(slot.name) + " Count",
+                                            At({1, 0.5f}, {-52, 0}, {110, 100}), "0", 60, kText,
+                                            engine::TextAnchor::MiddleLeft);
+    *slot.field = indicator;
+    x += 240;
+  }
+}
+
+void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
+  Object& block = kit::Node(s, &canvas, "Statistics", At({0, 0}, {36, 36}, {440, 300}, {0, 0}));
+  auto& stats = block.AddComponent<ManStatistics>();
+  stats.prefKey = PrefKeys::Key::statisticsBool;
+  engine::Text& head = kit::Label(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 70}, {0, 1}),
+                                  "#0 (0)", 52, kText, engine::TextAnchor::MiddleLeft);
+  stats.simulationAndRoundObj = head.object();
+  stats.simulationAndRoundText = head;
+  struct Row {
+    const char* name;
+    ElementType* kind;
+    engine::Ref<Object>* obj;
+    engine::Ref<engine::Text>* text;
+  };
+  Row rows[] = {{"Rock", d.rock.get(), &stats.rockTextObj, &stats.rockTextValue},
+                {"Paper", d.paper.get(), &stats.paperTextObj, &stats.paperTextValue},
+                {"Scissors", d.scissors.get(), &stats.scissorsTextObj, &stats.scissorsTextValue}};
+  float y = -80;
+  for (Row& r : rows) {
+    Object& row = kit::Node(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {440, 70}, {0, 1}));
+    engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon", At({0, 0.5f}, {32, 0}, {62, 62}),
+                                     Color::White());
+    icon.preserveAspect = true;
+    auto& draw = icon.object().AddComponent<DrawIcon>();
+    draw.manEmoji = s.FindComponent<ManCollection>();
+    draw.iconImg = icon;
+    draw.elementType = r.kind;
+    engine::Text& t = kit::Label(s, &row, std::string(r.name) + " Wins Value", At({0, 0.5f}, {90, 0}, {340, 70}, {0, 0.5f}),
+                                 "0", 48, kDim, engine::TextAnchor::MiddleLeft);
+    *r.obj = row;
+    *r.text = t;
+    y -= 74;
+  }
+}
+
+void BuildGameOver(Scene& s, Object& canvas, GameData& d) {
+  engine::UiImage& panel = kit::Box(s, &canvas, "Game Over", At({0.5f, 0.5f}, {0, 60}, {760, 820}), kPanel,
+                                    kit::RoundedSprite());
+  Object& panelObj = panel.object();
+  Anim& anim = PanelAnim(panelObj, true);
+  auto* ui = s.FindComponent<ManGameUI>();
+  ui->winPanelAnim = anim;
+  engine::UiImage& winIcon = kit::Box(s, &panelObj, "Winner Picture", At({0.5f, 0.5f}, {0, 90}, {440, 440}), Color::White());
+  winIcon.preserveAspect = true;
+  Pulse(PanelAnim(winIcon.object(), true), 1.08f, 0.6f);
+  ui->winIconObj = winIcon.object();
+  ui->winIconImg = winIcon;
+  engine::UiImage& drawIcon = kit::Box(s, &panelObj, "Draw Picture", At({0.5f, 0.5f}, {0, 90}, {440, 440}), Color::White(),
+                                       d.drawPicture);
+  drawIcon.preserveAspect = true;
+  ui->drawIconObj = drawIcon.object();
+  ui->noWinSprite = d.drawPicture;
+  ui->winTitleObj = kit::Label(s, &panelObj, "Winner Title", At({0.5f, 0}, {0, 130}, {700, 140}), "Winner", 104, kWarm)
+                        .object();
+  ui->drawTitleObj = kit::Label(s, &panelObj, "Draw Title", At({0.5f, 0}, {0, 130}, {700, 140}), "Draw", 104, kDim)
+                         .object();
+  panelObj.SetActive(false);
+}
+
+// A labelled slider row: name and value above, the bar, limits below.
+SliderElement& SliderRow(Scene& s, Object& parent, const char* name, float y, float min, float max,
+                         float extraMax, const char* suffix) {
+  Object& row = kit::Node(s, &parent, std::string(name) + " Row", At({0.5f, 1}, {0, y}, {900, 190}, {0.5f, 1}));
+  kit::Label(s, &row, std::string(name) + " Name", At({0, 1}, {0, 0}, {560, 70}, {0, 1}), name, 46, kText,
+             engine::TextAnchor::MiddleLeft);
+  auto& el = row.AddComponent<SliderElement>();
+  el.valueText = kit::Label(s, &row, std::string(name) + " Value", At({1, 1}, {-70, 0}, {260, 70}, {1, 1}), "", 46, kWarm,
+                            engine::TextAnchor::MiddleRight);
+  el.ripObj = kit::Label(s, &row, std::string(name) + " Max", At({1, 1}, {0, 0}, {64, 70}, {1, 1}), "\U0001F525", 46, kWarm)
+                  .object();
+  engine::UiImage& bar = kit::Box(s, &row, std::string(name) + " Slider", At({0.5f, 0.5f}, {0, -10}, {860, 34}),
+                                  kPanelLight, kit::RoundedSprite());
+  auto& slider = bar.object().AddComponent<engine::Slider>();
+  slider.targetGraphic = &bar;
+  engine::UiImage& fill = kit::Box(s, &bar.object(), std::string(name) + " Fill", {{0, 0}, {0.5f, 1}, {}, {}, {0, 0.5f}},
+                                   kAccent, kit::RoundedSprite());
+  fill.raycastTarget = false;
+  engine::UiImage& handle = kit::Box(s, &bar.object(), std::string(name) + " Handle", At({0.5f, 0.5f}, {}, {84, 84}),
+                                     Color::White(), kit::DiscSprite());
+  handle.raycastTarget = false;
+  slider.fillRect = fill.object().GetComponent<engine::RectTransform>();
+  slider.handleRect = handle.object().GetComponent<engine::RectTransform>();
+  el.slider = slider;
+  el.eventTrigger = bar.object().AddComponent<engine::PointerRelay>();
+  el.minText = kit::Label(s, &row, std::string(name) + " Min", At({0, 0}, {0, 0}, {200, 56}, {0, 0}), "", 34, kDim,
+                          engine::TextAnchor::MiddleLeft);
+  el.maxText = kit::Label(s, &row, std::string(name) + " Max Value", At({1, 0}, {0, 0}, {200, 56}, {1, 0}), "", 34, kDim,
+                          engine::TextAnchor::MiddleRight);
+  el.addAfterValue = suffix;
+  el.min = min;
+  el.max = max;
+  el.extraMax = extraMax;
+  return el;
+}
+
+// A labelled on/off switch.
+ToggleSlider& SwitchRow(Scene& s, Object& parent, const char* name, float y, bool save, PrefKeys::Key key) {
+  Object& row = kit::Node(s, &parent, std::string(name) + " Row", At({0.5f, 1}, {0, y}, {900, 100}, {0.5f, 1}));
+  kit::Label(s, &row, std::string(name) + " Name", At({0, 0.5f}, {0, 0}, {640, 90}, {0, 0.5f}), name, 46, kText,
+             engine::TextAnchor::MiddleLeft);
+  engine::UiImage& back = kit::Box(s, &row, std::string(name) + " Switch", At({1, 0.5f}, {-90, 0}, {180, 88}), kSwitchOff,
+                                   kit::RoundedSprite());
+  Object& sw = back.object();
+  sw.AddComponent<engine::Button>().targetGraphic = &back;
+  sw.AddComponent<Holder>();
+  engine::UiImage& knob = kit::Box(s, &sw, std::string(name) + " Knob", At({0.5f, 0.5f}, {}, {72, 72}), Color::White(),
+                                   kit::DiscSprite());
+  knob.raycastTarget = false;
+  knob.transform().SetLocalPosition({-46, 0, 0});
+  auto& toggle = sw.AddComponent<ToggleSlider>();
+  toggle.checkBackImg = back;
+  toggle.onBackColor = kSwitchOn;
+  toggle.dur = 0.2f;
+  toggle.check = knob.transform();
+  toggle.save = save;
+  toggle.prefKey = key;
+  return toggle;
+}
+
+void BuildOptions(Scene& s, Object& canvas, GameData& d) {
+  engine::UiImage& panel = kit::Box(s, &canvas, "Options", At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanel,
+                                    kit::RoundedSprite());
+  Object& p = panel.object();
+  Anim& anim = PanelAnim(p, true);
+  kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
+  engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
+  engine::Ref<Anim> panelAnim = anim;
+  close.onClick.Subscribe(close, [panelAnim] {
+    if (panelAnim) panelAnim->AnimEnd();
+  });
+
+  auto& options = p.AddComponent<ManOption>();
+  options.areaSizeSlideElement = SliderRow(s, p, "Arena size", -150, 4, 30, 80, "");
+  options.countSlideElement = SliderRow(s, p, "Elements per kind", -350, 1, 150, 1000, "");
+  options.speedSlideElement = SliderRow(s, p, "Speed", -550, 0.5f, 6, 20, "");
+  engine::Ref<engine::PointerRelay> areaUp = options.areaSizeSlideElement->eventTrigger;
+  areaUp->onPointerUp.Subscribe(*areaUp, [] {
+    if (ManOption::i) ManOption::i->ChangeAreaSize_PointerUp();
+  });
+  engine::Ref<engine::PointerRelay> countUp = options.countSlideElement->eventTrigger;
+  countUp->onPointerUp.Subscribe(*countUp, [] {
+    if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
+  });
+  options.turningModeToggleSlider = SwitchRow(s, p, "Turning mode", -760, false, PrefKeys::Key::turningBool);
+  options.japaneseModeToggleSlider = SwitchRow(s, p, "Japanese mode", -870, false, PrefKeys::Key::extraBool);
+  ToggleSlider& statsSwitch = SwitchRow(s, p, "Statistics", -980, true, PrefKeys::Key::statisticsBool);
+  statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
+  ToggleSlider& fpsSwitch = SwitchRow(s, p, "Frame rate", -1090, true, PrefKeys::Key::fpsBool);
+  fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
+  options.sword = d.sounds.sword;
+
+  // Bottom row: background colour, music, effects, reset.
+  engine::Button& colour = kit::ButtonBox(s, &p, "Background Colour", At({0, 0}, {170, 130}, {260, 130}), kButton);
+  auto& colourButton = colour.object().AddComponent<ButtonBackground>();
+  colourButton.button = colour;
+  colourButton.colorText = kit::Label(s, &colour.object(), "Background Colour Code", Fill(6), "#000000", 40, kText);
+
+  engine::Button& musicButton = kit::ButtonBox(s, &p, "Music", At({0, 0}, {400, 130}, {150, 130}), kButton);
+  auto& music = musicButton.object().AddComponent<ButtonChangeMusic>();
+  musicButton.object().AddComponent<engine::CanvasGroup>();
+  musicButton.object().AddComponent<Holder>();
+  music.objEnableSound = kit::Label(s, &musicButton.object(), "Music On", Fill(), "\u266B", 64, kText).object();
+  music.objDisableSound = kit::Label(s, &musicButton.object(), "Music Off", Fill(), "\u2715", 64, kDim).object();
+
+  engine::Button& sfxButton = kit::ButtonBox(s, &p, "Effects", At({0, 0}, {570, 130}, {150, 130}), kButton);
+  auto& sfx = sfxButton.object().AddComponent<ButtonChangeSFX>();
+  sfxButton.object().AddComponent<engine::CanvasGroup>();
+  sfxButton.object().AddComponent<Holder>();
+  sfx.objEnableSound = kit::Label(s, &sfxButton.object(), "Effects On", Fill(), "\U0001F50A", 60, kText).object();
+  sfx.objDisableSound = kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
+
+  options.defaultButton = kit::ButtonBox(s, &p, "Reset", At({1, 0}, {-170, 130}, {260, 130}), kWarm, "Reset", 48);
+
+  // Shown by the settings button; hidden once every widget in it has started.
+  p.AddComponent<HideAfterStart>();
+
+  engine::Button& open = kit::ButtonBox(s, &canvas, "Settings Button", At({1, 0}, {-110, 110}, {150, 150}), kButton,
+                                        "\u2699", 84);
+  open.onClick.Subscribe(open, [panelAnim] {
+    if (panelAnim) panelAnim->AnimStart();
+  });
+}
+
+}  // namespace
+
+std::vector<Color> BackgroundColours() {
+  return {{0.10f, 0.12f, 0.16f, 1}, {0.13f, 0.20f, 0.32f, 1}, {0.12f, 0.26f, 0.20f, 1},
+          {0.30f, 0.14f, 0.22f, 1}, {0.28f, 0.22f, 0.12f, 1}, {0.20f, 0.16f, 0.32f, 1},
+          {0.86f, 0.88f, 0.92f, 1}, {0.02f, 0.02f, 0.03f, 1}};
+}
+
+void BuildInterface(Scene& s, GameData& d) {
+  Object& canvas = s.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::RectTransform>();
+  canvas.AddComponent<Holder>();
+  canvas.AddComponent<ManCanvas>();
+  s.Find("Managers")->AddComponent<ManGameUI>();
+  BuildTopBar(s, canvas, d);
+  BuildStatistics(s, canvas, d);
+  BuildGameOver(s, canvas, d);
+  BuildOptions(s, canvas, d);
+}
+
+}  // namespace scene

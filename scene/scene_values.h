@@ -1,0 +1,42 @@
+#pragma once
+// Every edit-time value of the game scene in one place. Chosen so that a round at the default
+// settings runs about half a minute to a minute and a half from spawn to win.
+#include "engine/core/math.h"
+
+namespace scene::values {
+
+// Round driver defaults (the options start from these at every scene load).
+inline constexpr bool turningModeDefault = false;
+inline constexpr bool japaneseModeDefault = false;
+inline constexpr int countDefault = 30;      // per kind
+inline constexpr int areaSizeDefault = 10;   // camera half-height, world units
+inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
+inline constexpr int roundStart = 0;
+
+// Arena.
+inline constexpr float generationOffcet = 0.9f;
+inline constexpr float startDelay = 1.0f;
+inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
+inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};
+
+// Elements.
+inline constexpr float searchDelay = 0.3f;  // plus a random 0..1 per element
+inline constexpr float forceSpeed = 0.02f;  // impulse factor in turning mode
+inline constexpr float bodyMass = 1.0f;
+inline constexpr float bodyDrag = 2.0f;
+inline constexpr float triggerRadius = 0.32f;
+inline constexpr float elementWorldSize = 0.75f;  // resting scale of a one-unit picture
+
+// Victory.
+inline constexpr float endBoostTimeScale = 3.0f;
+inline constexpr float winDelay = 3.0f;
+
+// Pause.
+inline constexpr float pauseLevel = 0;
+inline constexpr float pauseOldScaleTime = 1;
+
+// Development row: empty in the shipped scene.
+inline constexpr int testElementCount = 0;
+inline constexpr float generatorDistance = 1.0f;
+
+}  // namespace scene::values

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the scene builder uses to lay out interface objects in reference pixels
+// (1080 x 1920, origin bottom-left).
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui.h"
+
+namespace scene::kit {
+
+// Where a rectangle sits in its parent: anchors, pivot, anchored position and size.
+struct Place {
+  engine::Vec2 anchorMin{0.5f, 0.5f};
+  engine::Vec2 anchorMax{0.5f, 0.5f};
+  engine::Vec2 position{};
+  engine::Vec2 size{100, 100};
+  engine::Vec2 pivot{0.5f, 0.5f};
+};
+
+// At one anchor point (0..1 in the parent), offset and sized in reference pixels.
+inline Place At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                engine::Vec2 pivot = {0.5f, 0.5f}) {
+  return {anchor, anchor, position, size, pivot};
+}
+// Stretched over the parent, inset by `inset` on every side.
+inline Place Fill(float inset = 0) { return {{0, 0}, {1, 1}, {}, {-2 * inset, -2 * inset}}; }
+
+engine::Object& Node(engine::Scene& s, engine::Object* parent, std::string name, const Place& p);
+engine::UiImage& Box(engine::Scene& s, engine::Object* parent, std::string name, const Place& p,
+                     engine::Color color, engine::SpriteRef sprite = {});
+engine::Text& Label(engine::Scene& s, engine::Object* parent, std::string name, const Place& p,
+                    std::string text, int fontSize, engine::Color color,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+// A button: a tinted box with an optional label on it.
+engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string name,
+                          const Place& p, engine::Color color, const std::string& caption = {},
+                          int fontSize = 56, engine::SpriteRef sprite = {});
+
+// Procedural shapes for the interface.
+engine::SpriteRef DiscSprite();
+engine::SpriteRef RoundedSprite();
+
+}  // namespace scene::kit
