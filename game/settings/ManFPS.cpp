@@ -14,8 +14,8 @@ void ManFPS::Set(bool isOn) {
 void ManFPS::Instantiate(bool isOn) {
   if (isOn) {
     if (fpsObj || !fpsPrefab) return;
-    if (!ManCanvas::i || !ManCanvas::i->holder || !ManCanvas::i->holder->obj) return;
-    fpsObj = &scene().Instantiate(fpsPrefab, ManCanvas::i->holder->obj.get());
+    if (!ManCanvas::i || !ManCanvas::i->holder || !ManCanvas::i->holder->tr) return;
+    fpsObj = &scene().Instantiate(fpsPrefab, &ManCanvas::i->holder->tr->object());
   } else if (fpsObj) {
     fpsObj->Destroy();
     // A destroyed object lingers until the end of the frame; forget it now so that switching
