@@ -20,7 +20,8 @@ void BackgroundMusic::OnCreate() {
 void BackgroundMusic::Play(bool ok) {
   if (ok) {
     if (playNow) return;
-    if (!backgroundMusicCoroutine.IsRunning()) backgroundMusicCoroutine = StartTask(StartBackgroundMusic());
+    if (!backgroundMusicCoroutine.IsRunning())
+      backgroundMusicCoroutine = StartTask(StartBackgroundMusic());
     if (audioSource) audioSource->Play();
     playNow = true;
   } else {

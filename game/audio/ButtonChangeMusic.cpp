@@ -3,7 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/prefs/prefs_store.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/audio/ManAudio.h"
 

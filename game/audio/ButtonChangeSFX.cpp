@@ -3,7 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/prefs/prefs_store.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/audio/ManAudio.h"
 
@@ -20,9 +21,7 @@ void ButtonChangeSFX::OnCreate() {
   if (holder && holder->button) holder->button->onClick.Subscribe(*this, [this] { Change(); });
 }
 
-void ButtonChangeSFX::Start() {
-  VisualUpdate(engine::Engine::Current().prefs().GetInt(kKey) == 1);
-}
+void ButtonChangeSFX::Start() { VisualUpdate(engine::Engine::Current().prefs().GetInt(kKey) == 1); }
 
 void ButtonChangeSFX::Change() {
   auto& prefs = engine::Engine::Current().prefs();

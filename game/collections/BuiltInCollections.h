@@ -13,7 +13,8 @@ class Collection;
 inline constexpr int kBuiltInPictureSize = 96;  // texture pixels of an emoji picture
 
 // Classic, hands, stone heads, animals, elements, tools: six collections of three pictures.
-std::vector<std::shared_ptr<Collection>> MakeBuiltInCollections(int pictureSize = kBuiltInPictureSize);
+std::vector<std::shared_ptr<Collection>> MakeBuiltInCollections(
+    int pictureSize = kBuiltInPictureSize);
 // Three empty positions: the scene's placeholder fills them when the collection manager is made.
 std::shared_ptr<Collection> MakeUserCollection();
 // The picture shown in a user position that holds nothing yet.

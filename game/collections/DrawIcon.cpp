@@ -1,6 +1,6 @@
 #include "game/collections/DrawIcon.h"
 
-#include "engine/ui/ui.h"
+#include "engine/ui/graphic.h"
 #include "game/collections/ManCollection.h"
 #include "game/simulation/ElementType.h"
 

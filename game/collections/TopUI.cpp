@@ -1,6 +1,6 @@
 #include "game/collections/TopUI.h"
 
-#include "engine/ui/ui.h"
+#include "engine/ui/widgets.h"
 #include "game/collections/ManCollection.h"
 
 void TopUI::Start() {

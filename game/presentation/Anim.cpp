@@ -2,10 +2,17 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/transform_tweens.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/canvas.h"
 #include "game/Holder.h"
 
 namespace {
+// The group's opacity from where it is now to `end`.
+engine::TweenHandle Fade(engine::CanvasGroup& cg, float end, float duration) {
+  return engine::TweensOf()
+      .To([&cg] { return cg.alpha; }, [&cg](float a) { cg.alpha = a; }, end, duration)
+      .SetAlive(engine::AliveCheck(cg.life()));
+}
+
 void Kill(engine::TweenHandle& handle) {
   if (handle.IsActive()) handle.Kill();
 }
@@ -57,11 +64,15 @@ void Anim::AnimStart() {
   if (holder->cg) {
     engine::Ref<engine::CanvasGroup> cg = holder->cg;
     cg->alpha = 0;
-    engine::TweenAlpha(*cg, 1, startDur)
+    Fade(*cg, 1, startDur)
         .SetUpdate(unscaledTime)
         .SetDelay(startDelay)
-        .OnComplete([cg] {
-          if (cg) cg->interactable = true;
+        .OnComplete([cg, self, endsBefore = endCount_] {
+          // When the scale tween ended on the same frame and its handler began an end phase,
+          // the group stays non-interactable for that fade-out.
+          if (!cg) return;
+          if (self && self->endCount_ != endsBefore && self->endTween.IsActive()) return;
+          cg->interactable = true;
         });
   }
 }
@@ -88,6 +99,7 @@ void Anim::AnimLive() {
 void Anim::AnimEnd() {
   Kill(liveTween);
   if (!holder || !holder->tr) return;
+  ++endCount_;
   // An earlier end tween is left to finish and run its own handler.
   engine::Ref<Anim> self(this);
   endTween = engine::TweenScale(*holder->tr, endScale, endDur)
@@ -98,7 +110,7 @@ void Anim::AnimEnd() {
                    if (self) self->AnimEndComplete();
                  });
   if (holder->cg) {
-    engine::TweenAlpha(*holder->cg, endFade, endDur).SetUpdate(unscaledTime).SetDelay(endWaitDur);
+    Fade(*holder->cg, endFade, endDur).SetUpdate(unscaledTime).SetDelay(endWaitDur);
     holder->cg->interactable = false;
   }
 }

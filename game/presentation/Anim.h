@@ -35,7 +35,7 @@ class Anim : public engine::Component {
   bool destroy = false;
   float endDur = 0.314f;
   engine::Vec3 endScale{0, 0, 0};
-  float endFade = 0;  // only exactly 0 switches the object off at the end
+  float endFade = 0;     // only exactly 0 switches the object off at the end
   float endWaitDur = 0;  // non-zero also suppresses the pulse after the start
   engine::Ease endEase = engine::Ease::InOutExpo;
   engine::TweenHandle endTween;
@@ -55,4 +55,6 @@ class Anim : public engine::Component {
  private:
   void AnimStartComplete();
   void AnimEndComplete();
+
+  int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
 };

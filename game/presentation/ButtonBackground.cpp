@@ -1,7 +1,8 @@
 #include "game/presentation/ButtonBackground.h"
 
 #include "engine/core/object.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 #include "game/presentation/Format.h"
 #include "game/presentation/ManBackground.h"
 

@@ -14,12 +14,14 @@ namespace {
 std::string Fixed3(float value) {
   std::array<char, 64> buf{};
   // +0.0f turns a negative zero into a plain zero, so no "-0.000" is stored.
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value + 0.0f,
-                           std::chars_format::fixed, 3);
+  auto res =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value + 0.0f, std::chars_format::fixed, 3);
   return std::string(buf.data(), res.ptr);
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string_view> SplitBars(std::string_view text) {
