@@ -58,12 +58,16 @@ void ManOption::ToggleIsOnCheck() {
 void ManOption::ApplyModeDefaults() {
   if (!ManGame::i) return;
   if (auto& t = turningModeToggleSlider) {
-    if (t->save && t->started()) ManGame::i->turningMode = t->isOn;
-    else t->isOn = ManGame::i->turningMode_default;
+    if (t->save && t->started())
+      ManGame::i->turningMode = t->isOn;
+    else
+      t->isOn = ManGame::i->turningMode_default;
   }
   if (auto& t = japaneseModeToggleSlider) {
-    if (t->save && t->started()) ManGame::i->japaneseMode = t->isOn;
-    else t->isOn = ManGame::i->japaneseMode_default;
+    if (t->save && t->started())
+      ManGame::i->japaneseMode = t->isOn;
+    else
+      t->isOn = ManGame::i->japaneseMode_default;
   }
 }
 

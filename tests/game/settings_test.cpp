@@ -426,7 +426,8 @@ class OptionTest : public SettingsTest {
 
   // Scene order is start order: `switchesFirst` starts the switches before the options manager.
   void LoadOptions(bool persist = false, bool switchesFirst = false) {
-    Load([&](Scene& s) {
+    // By value: a reload runs the builder again after this call has returned.
+    Load([this, persist, switchesFirst](Scene& s) {
       if (switchesFirst) AddSwitches(s, persist);
       game = &s.CreateObject("Game").AddComponent<ManGame>();
       game->areaSize_default = 12;
@@ -511,6 +512,17 @@ TEST_F(OptionTest, SwitchesWriteTheModesAndTheExtraModeMovesTheLimits) {
   EXPECT_EQ(area->maxText->text, "20");
   EXPECT_FLOAT_EQ(camera->orthographicSize, 20);
   EXPECT_EQ(Draws(), 1);
+}
+
+TEST_F(OptionTest, ResetLogsAndReloadsTheSceneKeepingStoredValues) {
+  LoadOptions();
+  prefs().SetInt("statisticsBool", 1);
+  auto loads = engine.loadCount();
+  log.Clear();
+  option->SetDefault();
+  EXPECT_EQ(engine.loadCount(), loads + 1);
+  EXPECT_TRUE(log.Contains("ManOption | SetDefault | "));
+  EXPECT_EQ(prefs().GetInt("statisticsBool"), 1);
 }
 
 TEST_F(OptionTest, StoredSwitchesAgreeWithTheModesWhicheverStartsFirst) {
