@@ -38,6 +38,9 @@ int RunWindow(const Options& options) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
     engine->SetScreenSize(window->width(), window->height());
+    for (const auto& [name, at] : options.clicks)
+      if (at == frame)
+        if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     if (lastFrame && !options.screenshotPath.empty())
       window->renderer()->RequestScreenshot(options.screenshotPath);
