@@ -10,6 +10,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/pointer.h"
+#include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -37,6 +38,7 @@ int RunWindow(const Options& options) {
   while (!engine->quitRequested()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
+    if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
