@@ -26,6 +26,12 @@ int Main(int argc, char** argv) {
   cli.add_option("--prefs", options.prefsPath, "Preferences file (default: the user's config folder)");
   cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at exit");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
+  int count = 0;
+  auto* countOpt = cli.add_option("--count", count, "Elements per kind at start")
+                       ->check(CLI::Range(0, 100000));
+  int area = 0;
+  auto* areaOpt = cli.add_option("--area", area, "Arena size at start (half-height, world units)")
+                      ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
@@ -37,6 +43,8 @@ int Main(int argc, char** argv) {
     options.headless = true;
   }
   options.seedGiven = seedOpt->count() > 0;
+  if (countOpt->count()) options.count = count;
+  if (areaOpt->count()) options.area = area;
   for (const std::string& c : clicks) {
     auto at = c.rfind('@');
     long frame = -1;

@@ -11,6 +11,7 @@
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/rect_transform.h"
+#include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -35,6 +36,13 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   return engine;
+}
+
+void ApplyStartSettings(const Options& options) {
+  if (!ManGame::i || ManGame::i->started()) return;
+  // The options take the defaults when they start, in the scene's first frame.
+  if (options.count) ManGame::i->count_default = *options.count;
+  if (options.area) ManGame::i->areaSize_default = *options.area;
 }
 
 std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name) {

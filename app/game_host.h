@@ -13,6 +13,9 @@ namespace app {
 // An engine with the preferences file, the given audio back end and the game scene loaded.
 std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withSoundDevice);
 
+// Applies the command line's start settings to a freshly loaded scene; call before every frame.
+void ApplyStartSettings(const Options& options);
+
 // The screen point (pixels from the bottom-left) at the centre of a named interface object.
 std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name);
 

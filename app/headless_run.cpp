@@ -51,6 +51,7 @@ int RunHeadless(const Options& options) {
   long frames = options.frames.value_or(options.rounds ? -1 : 600);
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
+    ApplyStartSettings(options);
     for (const auto& [name, at] : options.clicks)
       if (at == k)
         if (auto p = ScreenCentreOf(*engine, name)) {

@@ -14,6 +14,8 @@ struct Options {
   bool headless = false;
   std::optional<long> frames;  // stop after this many frames
   std::optional<int> rounds;   // headless: stop after this many ended rounds
+  std::optional<int> count;    // elements per kind at start, instead of the scene's default
+  std::optional<int> area;     // arena size (camera half-height) at start
   std::uint64_t seed = 0;      // 0: from the clock
   bool seedGiven = false;
   engine::LogLevel logLevel = engine::LogLevel::Info;

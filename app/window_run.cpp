@@ -26,6 +26,7 @@ int RunWindow(const Options& options) {
     return RunHeadless(headless);
   }
   auto engine = MakeGameEngine(options, true);
+  engine::Log::Info("app | RunWindow | renderer: " + window->rendererName());
   auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
@@ -34,12 +35,14 @@ int RunWindow(const Options& options) {
   engine->LoadScene(scene::kGameSceneIndex);
 
   double last = engine::Window::Seconds();
+  const double first = last;
   long frame = 0;
   while (!engine->quitRequested()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
     if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
+    ApplyStartSettings(options);
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
@@ -52,6 +55,11 @@ int RunWindow(const Options& options) {
     if (lastFrame) break;
     ++frame;
   }
+  double seconds = engine::Window::Seconds() - first;
+  if (seconds > 0)
+    engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
+                      std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
+                      " frames a second");
   engine->prefs().Save();
   // The renderer's textures go before the window's SDL renderer.
   render.SetBackend(nullptr);

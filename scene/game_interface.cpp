@@ -116,12 +116,15 @@ void BuildTopBar(Scene& s, Object& canvas, GameData& d) {
 }
 
 void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
-  Object& block = kit::Node(s, &canvas, "Statistics", At({0, 0}, {36, 36}, {440, 300}, {0, 0}));
+  Object& block = kit::Node(s, &canvas, "Statistics", At({0, 0}, {36, 36}, {440, 330}, {0, 0}));
   auto& stats = block.AddComponent<ManStatistics>();
   stats.prefKey = PrefKeys::Key::statisticsBool;
-  engine::Text& head = kit::Label(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 70}, {0, 1}),
-                                  "#0 (0)", 52, kText, engine::TextAnchor::MiddleLeft);
-  stats.simulationAndRoundObj = head.object();
+  // Each line carries its own backdrop, so the block reads over the arena and hides with it.
+  engine::UiImage& headBack = kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}),
+                                       kPanel, kit::RoundedSprite());
+  engine::Text& head = kit::Label(s, &headBack.object(), "Simulations And Round Text", Fill(14), "#0 (0)", 50,
+                                  kText, engine::TextAnchor::MiddleLeft);
+  stats.simulationAndRoundObj = headBack.object();
   stats.simulationAndRoundText = head;
   struct Row {
     const char* name;
@@ -134,7 +137,9 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                 {"Scissors", d.scissors.get(), &stats.scissorsTextObj, &stats.scissorsTextValue}};
   float y = -80;
   for (Row& r : rows) {
-    Object& row = kit::Node(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {440, 70}, {0, 1}));
+    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {300, 70}, {0, 1}), kPanel,
+                           kit::RoundedSprite())
+                      .object();
     engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon", At({0, 0.5f}, {32, 0}, {62, 62}),
                                      Color::White());
     icon.preserveAspect = true;
@@ -142,11 +147,11 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
     draw.manEmoji = s.FindComponent<ManCollection>();
     draw.iconImg = icon;
     draw.elementType = r.kind;
-    engine::Text& t = kit::Label(s, &row, std::string(r.name) + " Wins Value", At({0, 0.5f}, {90, 0}, {340, 70}, {0, 0.5f}),
-                                 "0", 48, kDim, engine::TextAnchor::MiddleLeft);
+    engine::Text& t = kit::Label(s, &row, std::string(r.name) + " Wins Value", At({0, 0.5f}, {86, 0}, {200, 70}, {0, 0.5f}),
+                                 "0", 46, kText, engine::TextAnchor::MiddleLeft);
     *r.obj = row;
     *r.text = t;
-    y -= 74;
+    y -= 84;
   }
 }
 
@@ -234,6 +239,24 @@ ToggleSlider& SwitchRow(Scene& s, Object& parent, const char* name, float y, boo
   return toggle;
 }
 
+// The frame-rate display, created under the main canvas while its switch is on.
+engine::Template FpsDisplay() {
+  return {"Frame Rate", [](Object& root) {
+            Scene& s = root.scene();
+            auto& rt = root.AddComponent<engine::RectTransform>();
+            rt.Place({0, 1}, {36, -250}, {170, 76});
+            rt.pivot = {0, 1};
+            auto& back = root.AddComponent<engine::UiImage>();
+            back.color = kPanel;
+            back.sprite = kit::RoundedSprite();
+            back.sliceBorder = 40;
+            back.raycastTarget = false;
+            auto& fps = root.AddComponent<TextFPS>();
+            fps._fpsText = kit::Label(s, &root, "Frame Rate Text", Fill(8), "", 44, kWarm);
+            fps._hudRefreshRate = 1;
+          }};
+}
+
 void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   engine::UiImage& panel = kit::Box(s, &canvas, "Options", At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanel,
                                     kit::RoundedSprite());
@@ -318,6 +341,9 @@ void BuildInterface(Scene& s, GameData& d) {
   BuildStatistics(s, canvas, d);
   BuildGameOver(s, canvas, d);
   BuildOptions(s, canvas, d);
+  auto& fps = s.Find("Managers")->AddComponent<ManFPS>();
+  fps.fpsPrefab = FpsDisplay();
+  fps.prefKey = PrefKeys::Key::fpsBool;
 }
 
 }  // namespace scene

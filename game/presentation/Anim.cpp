@@ -53,6 +53,10 @@ void Anim::AnimStart() {
   if (!holder || !holder->tr) return;
   holder->tr->SetLocalScale(instantScale);
   Kill(startTween);
+  // A start supersedes an end still under way: left running, the end's completion would switch
+  // off the object that was just asked to show (a round that ends in the frame it starts would
+  // leave the game-over panel hidden).
+  Kill(endTween);
   engine::Ref<Anim> self(this);
   startTween = engine::TweenScale(*holder->tr, startScale, startDur)
                    .SetUpdate(unscaledTime)

@@ -283,6 +283,17 @@ TEST_F(AnimComponentTest, PhasesPlayInRealTimeWhileThePauseHoldsScaledTime) {
   EXPECT_GT(Scale().x, 0.99f);
 }
 
+TEST_F(AnimComponentTest, AStartRightAfterAnEndLeavesTheObjectShown) {
+  Build([](Anim&) {});
+  Run(0.314f);
+  anim->AnimEnd();
+  anim->AnimStart();  // e.g. a round that ends in the frame it started
+  Run(0.5f);
+  EXPECT_TRUE(obj->activeSelf());
+  EXPECT_NEAR(Scale().x, 1.0f, 1e-4f);
+  EXPECT_EQ(ended, 0);
+}
+
 TEST_F(AnimComponentTest, ScaledTimeFreezesAtTimeScaleZero) {
   engine::Time::SetTimeScale(0);
   Build([](Anim& a) { a.unscaledTime = false; });
