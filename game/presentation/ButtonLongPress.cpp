@@ -37,9 +37,8 @@ void ButtonLongPress::Release() {
 
 void ButtonLongPress::AnimateSliderBack() {
   if (!progressSlider) return;
-  progressTweener = engine::TweenSliderValue(*progressSlider, 0, returnDuration)
-                        .SetEase(easy)
-                        .SetUpdate(true);
+  progressTweener =
+      engine::TweenSliderValue(*progressSlider, 0, returnDuration).SetEase(easy).SetUpdate(true);
   hasTweener_ = true;
 }
 

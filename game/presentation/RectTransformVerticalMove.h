@@ -18,8 +18,8 @@ class RectTransformVerticalMove : public engine::Component {
   engine::LoopType loopType = engine::LoopType::Yoyo;
   engine::Vec2 targetAnchorMin{0, 0};
   engine::Vec2 targetAnchorMax{1, 1};
-  float animDur = 1;    // seconds per loop
-  float delayDur = 0;   // seconds before the first loop
+  float animDur = 1;   // seconds per loop
+  float delayDur = 0;  // seconds before the first loop
 
   void OnEdit() override;
   void Start() override;

@@ -222,9 +222,8 @@ TEST_F(ButtonsTest, PanelButtonOpensAndClosesItsPanelUnderTheCanvas) {
     Object& canvas = Canvas(s);
     Object& o = ButtonObject(s, &canvas, "Open");
     auto& b = o.AddComponent<ButtonInstantiateUi>();
-    b.prefab = engine::Template{"Panel", [](Object& root) {
-                                  root.AddComponent<engine::RectTransform>();
-                                }};
+    b.prefab =
+        engine::Template{"Panel", [](Object& root) { root.AddComponent<engine::RectTransform>(); }};
   });
   auto* b = Find("Open")->GetComponent<ButtonInstantiateUi>();
   int created = 0;
@@ -294,7 +293,8 @@ TEST_F(ButtonsTest, TabsShowAndScrollOnePanel) {
   ASSERT_NE(man, nullptr);
   ASSERT_EQ(man->tabArray.size(), 3u);
   for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(man->tabArray[static_cast<size_t>(k)]->object().name(), std::string("Tab ") + names[k]);
+    EXPECT_EQ(man->tabArray[static_cast<size_t>(k)]->object().name(),
+              std::string("Tab ") + names[k]);
   Step();
 
   auto expectShown = [&](int shown) {
