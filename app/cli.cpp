@@ -26,6 +26,8 @@ int Main(int argc, char** argv) {
   cli.add_option("--prefs", options.prefsPath, "Preferences file (default: the user's config folder)");
   cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at exit");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
+  std::vector<std::string> clicks;
+  cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -35,6 +37,22 @@ int Main(int argc, char** argv) {
     options.headless = true;
   }
   options.seedGiven = seedOpt->count() > 0;
+  for (const std::string& c : clicks) {
+    auto at = c.rfind('@');
+    long frame = -1;
+    if (at != std::string::npos) {
+      try {
+        frame = std::stol(c.substr(at + 1));
+      } catch (const std::exception&) {
+        frame = -1;
+      }
+    }
+    if (at == std::string::npos || at == 0 || frame < 0) {
+      std::cerr << "--click wants NAME@FRAME, got '" << c << "'\n";
+      return 2;
+    }
+    options.clicks.emplace_back(c.substr(0, at), frame);
+  }
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},

@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include "app/scene_bridge.h"
+#include "engine/core/log.h"
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/rect_transform.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -33,6 +35,16 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   return engine;
+}
+
+std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name) {
+  engine::Object* o = engine.scene().Find(name);
+  auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rt) {
+    engine::Log::Warning("app | ScreenCentreOf | no interface object named " + name);
+    return std::nullopt;
+  }
+  return rt->ScreenRect().center();
 }
 
 }  // namespace app

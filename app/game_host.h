@@ -2,6 +2,8 @@
 // What the windowed and the headless runs share: the engine set up with the game's services and
 // scene, and the per-round report of batch runs.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
@@ -10,5 +12,8 @@ namespace app {
 
 // An engine with the preferences file, the given audio back end and the game scene loaded.
 std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withSoundDevice);
+
+// The screen point (pixels from the bottom-left) at the centre of a named interface object.
+std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/pointer.h"
 #include "engine/core/time.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManGame.h"
@@ -50,6 +51,12 @@ int RunHeadless(const Options& options) {
   long frames = options.frames.value_or(options.rounds ? -1 : 600);
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
+    for (const auto& [name, at] : options.clicks)
+      if (at == k)
+        if (auto p = ScreenCentreOf(*engine, name)) {
+          engine::PointerOf(*engine).Press(*p);
+          engine::PointerOf(*engine).Release(*p);
+        }
     if (options.rounds && reporter.ended >= *options.rounds) break;
     // Only the last frame is drawn, in software, when a screenshot is asked for.
     if (k == frames - 1 && !options.screenshotPath.empty()) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -18,6 +20,8 @@ struct Options {
   std::string prefsPath;  // empty: the default place
   std::string screenshotPath;  // a PNG of the last frame, written at exit
   bool debugLines = false;
+  // Scripted taps on named interface objects: (object name, frame).
+  std::vector<std::pair<std::string, long>> clicks;
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -10,6 +10,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/pointer.h"
+#include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -37,7 +38,11 @@ int RunWindow(const Options& options) {
   while (!engine->quitRequested()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
+    if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
+    for (const auto& [name, at] : options.clicks)
+      if (at == frame)
+        if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     if (lastFrame && !options.screenshotPath.empty())
       window->renderer()->RequestScreenshot(options.screenshotPath);

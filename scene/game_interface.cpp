@@ -24,6 +24,7 @@
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGameUI.h"
 #include "scene/game_data.h"
+#include "scene/EscapeCloses.h"
 #include "scene/HideAfterStart.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
@@ -289,6 +290,7 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
 
   // Shown by the settings button; hidden once every widget in it has started.
   p.AddComponent<HideAfterStart>();
+  p.AddComponent<EscapeCloses>().anim = anim;
 
   engine::Button& open = kit::ButtonBox(s, &canvas, "Settings Button", At({1, 0}, {-110, 110}, {150, 150}), kButton,
                                         "\u2699", 84);

@@ -24,6 +24,11 @@ engine::UiImage& Box(engine::Scene& s, engine::Object* parent, std::string name,
   auto& img = o.AddComponent<engine::UiImage>();
   img.color = color;
   img.sprite = std::move(sprite);
+  if (img.sprite && img.sprite == RoundedSprite()) {
+    // Rounded boxes keep their corner radius whatever their size.
+    img.sliceBorder = 40;
+    img.sliceScale = 1;
+  }
   return img;
 }
 

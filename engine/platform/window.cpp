@@ -91,6 +91,28 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::PushClick(Vec2 pixels) {
+  int winW = 1, winH = 1;
+  SDL_GetWindowSize(impl_->window, &winW, &winH);
+  float sx = static_cast<float>(std::max(1, winW)) / std::max(1, width());
+  float sy = static_cast<float>(std::max(1, winH)) / std::max(1, height());
+  int x = static_cast<int>(pixels.x * sx);
+  int y = static_cast<int>((height() - pixels.y) * sy);
+  SDL_WarpMouseInWindow(impl_->window, x, y);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(impl_->window);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
 double Window::Seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());

@@ -39,6 +39,9 @@ class Window {
   int width() const;
   int height() const;
   void ToggleFullscreen();
+  // Queues a left-button press and release at a point (drawable pixels from the bottom-left) as
+  // real window events, for scripted runs and the window tests.
+  void PushClick(Vec2 pixels);
   std::shared_ptr<SdlRenderer> renderer() const { return renderer_; }
   const std::string& rendererName() const { return rendererName_; }
   // A monotonic clock in seconds, for frame times.

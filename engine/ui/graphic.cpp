@@ -64,7 +64,29 @@ void UiImage::Draw(DrawList& list, const DrawContext& ctx) {
       local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
     }
   }
+  if (tex && sliceBorder > 0 && !preserveAspect) {
+    DrawSliced(list, ctx, local, tex, source);
+    return;
+  }
   EmitQuad(list, ctx, local, tex, source, DrawColor(ctx), tex);
+}
+
+void UiImage::DrawSliced(DrawList& list, const DrawContext& ctx, Rect local,
+                         const std::shared_ptr<Texture>& tex, Rect source) {
+  float b = std::min({sliceBorder, source.width / 2, source.height / 2});
+  float c = std::min({b * sliceScale, local.width / 2, local.height / 2});
+  const float sx[4] = {source.x, source.x + b, source.x + source.width - b, source.x + source.width};
+  const float sy[4] = {source.y, source.y + b, source.y + source.height - b, source.y + source.height};
+  const float lx[4] = {local.x, local.x + c, local.x + local.width - c, local.x + local.width};
+  const float ly[4] = {local.y, local.y + c, local.y + local.height - c, local.y + local.height};
+  Color colour = DrawColor(ctx);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      Rect l{lx[i], ly[j], lx[i + 1] - lx[i], ly[j + 1] - ly[j]};
+      Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      if (l.width > 0 && l.height > 0 && src.width > 0 && src.height > 0)
+        EmitQuad(list, ctx, l, tex, src, colour, tex);
+    }
 }
 
 namespace {

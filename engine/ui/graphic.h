@@ -62,8 +62,16 @@ class UiImage : public Graphic {
   SpriteRef sprite;  // empty: a filled rectangle in `color`
   // Keeps the sprite's proportions, centred in the rectangle.
   bool preserveAspect = false;
+  // Nine-slice drawing: corners of this many sprite pixels keep their size (times sliceScale, in
+  // reference pixels) while the edges and middle stretch. 0 stretches the whole sprite.
+  float sliceBorder = 0;
+  float sliceScale = 1;
 
   void Draw(DrawList& list, const DrawContext& ctx) override;
+
+ private:
+  void DrawSliced(DrawList& list, const DrawContext& ctx, Rect local,
+                  const std::shared_ptr<Texture>& tex, Rect source);
 };
 
 enum class TextAnchor {

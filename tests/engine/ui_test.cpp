@@ -371,6 +371,26 @@ TEST_F(UiTest, DrawListHoldsTheTreeInOrderAndTextIsCached) {
   EXPECT_EQ(list.commands().size(), 3u);
 }
 
+TEST_F(UiTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+  Build([](Scene& s, Object& c) {
+    Object& box = Box(s, c, "Box", {0, 0}, {400, 200}, {400, 200});
+    auto& img = box.AddComponent<UiImage>();
+    img.sprite = Sprite::Create(std::make_shared<Texture>(30, 30), {0, 0, 30, 30});
+    img.sliceBorder = 10;
+    img.sliceScale = 4;  // corners of 40 reference pixels, 20 screen pixels
+  });
+  DrawList list;
+  ui().Draw(list);
+  ASSERT_EQ(list.commands().size(), 9u);
+  const DrawQuad& corner = list.commands()[0].quad;
+  ExpectRect(corner.source, 0, 0, 10, 10);
+  EXPECT_NEAR(corner.dest.width, 20, 1e-3f);
+  const DrawQuad& middle = list.commands()[4].quad;
+  ExpectRect(middle.source, 10, 10, 10, 10);
+  EXPECT_NEAR(middle.dest.width, 200 - 40, 1e-3f);  // 400 x 200 reference is 200 x 100 on screen
+  EXPECT_NEAR(middle.dest.height, 100 - 40, 1e-3f);
+}
+
 TEST_F(UiTest, LayoutsPlaceChildrenAndFitTheirHeight) {
   Build([](Scene& s, Object& c) {
     Object& grid = s.CreateObject("Grid", &c);

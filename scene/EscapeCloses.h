@@ -1,0 +1,26 @@
+#pragma once
+// Marks a panel that the Escape key closes (through its disappear animation). The topmost open
+// one closes first.
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "game/presentation/Anim.h"
+
+namespace scene {
+
+class EscapeCloses : public engine::Component {
+ public:
+  engine::Ref<Anim> anim;
+};
+
+// Closes the open panel drawn last; false when none is open.
+inline bool CloseTopmostPanel(engine::Engine& engine) {
+  EscapeCloses* top = nullptr;
+  for (EscapeCloses* p : engine.scene().FindComponents<EscapeCloses>())
+    if (p->object().activeInHierarchy() && p->anim) top = p;
+  if (!top) return false;
+  top->anim->AnimEnd();
+  return true;
+}
+
+}  // namespace scene
