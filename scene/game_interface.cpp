@@ -10,6 +10,8 @@
 #include "game/collections/TopUI.h"
 #include "game/presentation/Anim.h"
 #include "game/presentation/ManCanvas.h"
+#include "game/presentation/ManTab.h"
+#include "game/presentation/Tab.h"
 #include "game/presentation/ButtonBackground.h"
 #include "game/settings/ButtonPrefDeleteAll.h"
 #include "game/settings/FPSChange.h"
@@ -42,6 +44,7 @@ using kit::At;
 using kit::Fill;
 
 constexpr Color kPanel{0.08f, 0.09f, 0.13f, 0.88f};
+constexpr Color kPanelSolid{0.08f, 0.09f, 0.13f, 0.97f};
 constexpr Color kPanelLight{0.20f, 0.22f, 0.30f, 1};
 constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
 constexpr Color kAccent{0.30f, 0.62f, 0.98f, 1};
@@ -258,7 +261,7 @@ engine::Template FpsDisplay() {
 }
 
 void BuildOptions(Scene& s, Object& canvas, GameData& d) {
-  engine::UiImage& panel = kit::Box(s, &canvas, "Options", At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanel,
+  engine::UiImage& panel = kit::Box(s, &canvas, "Options", At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanelSolid,
                                     kit::RoundedSprite());
   Object& p = panel.object();
   Anim& anim = PanelAnim(p, true);
@@ -269,10 +272,29 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
     if (panelAnim) panelAnim->AnimEnd();
   });
 
+  // Tabs above one scroll view; the Game tab now, more tabs join the row later.
+  Object& tabRow = kit::Node(s, &p, "Tab Row", At({0.5f, 1}, {0, -150}, {900, 96}, {0.5f, 1}));
+  engine::Button& gameTabButton =
+      kit::ButtonBox(s, &tabRow, "Game Tab", At({0, 0.5f}, {130, 0}, {240, 90}), kAccent, "Game", 44);
+  Object& gameTab = gameTabButton.object();
+  gameTab.AddComponent<Holder>();
+  auto& tab = gameTab.AddComponent<Tab>();
+
+  engine::Object& view = kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -110}, {-40, -300}});
+  view.AddComponent<engine::RectMask>();
+  auto& scroll = view.AddComponent<engine::ScrollView>();
+  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1380}, {0.5f, 1}});
+  tab.content = g;
+  tab.contentRt = g.GetComponent<engine::RectTransform>();
+  scroll.content = tab.contentRt;
+  auto& tabs = p.AddComponent<ManTab>();
+  tabs.tabPlace = tabRow.transform();
+  tabs.scrollRect = scroll;
+
   auto& options = p.AddComponent<ManOption>();
-  options.areaSizeSlideElement = SliderRow(s, p, "Arena size", -150, 4, 30, 80, "");
-  options.countSlideElement = SliderRow(s, p, "Elements per kind", -350, 1, 150, 1000, "");
-  options.speedSlideElement = SliderRow(s, p, "Speed", -550, 0.5f, 6, 20, "");
+  options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "");
+  options.countSlideElement = SliderRow(s, g, "Elements per kind", -210, 1, 150, 1000, "");
+  options.speedSlideElement = SliderRow(s, g, "Speed", -410, 0.5f, 6, 20, "");
   engine::Ref<engine::PointerRelay> areaUp = options.areaSizeSlideElement->eventTrigger;
   areaUp->onPointerUp.Subscribe(*areaUp, [] {
     if (ManOption::i) ManOption::i->ChangeAreaSize_PointerUp();
@@ -281,35 +303,36 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   countUp->onPointerUp.Subscribe(*countUp, [] {
     if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
   });
-  options.turningModeToggleSlider = SwitchRow(s, p, "Turning mode", -760, false, PrefKeys::Key::turningBool);
-  options.japaneseModeToggleSlider = SwitchRow(s, p, "Japanese mode", -870, false, PrefKeys::Key::extraBool);
-  ToggleSlider& statsSwitch = SwitchRow(s, p, "Statistics", -980, true, PrefKeys::Key::statisticsBool);
+  options.turningModeToggleSlider = SwitchRow(s, g, "Turning mode", -620, false, PrefKeys::Key::turningBool);
+  options.japaneseModeToggleSlider = SwitchRow(s, g, "Japanese mode", -730, false, PrefKeys::Key::extraBool);
+  ToggleSlider& statsSwitch = SwitchRow(s, g, "Statistics", -840, true, PrefKeys::Key::statisticsBool);
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
-  ToggleSlider& fpsSwitch = SwitchRow(s, p, "Frame rate", -1090, true, PrefKeys::Key::fpsBool);
+  ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -950, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
   options.sword = d.sounds.sword;
 
-  // Bottom row: background colour, music, effects, reset.
-  engine::Button& colour = kit::ButtonBox(s, &p, "Background Colour", At({0, 0}, {170, 130}, {260, 130}), kButton);
+  // Last row: background colour, music, effects, reset.
+  const float y = -1160;
+  engine::Button& colour = kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {170, y}, {260, 130}), kButton);
   auto& colourButton = colour.object().AddComponent<ButtonBackground>();
   colourButton.button = colour;
   colourButton.colorText = kit::Label(s, &colour.object(), "Background Colour Code", Fill(6), "#000000", 40, kText);
 
-  engine::Button& musicButton = kit::ButtonBox(s, &p, "Music", At({0, 0}, {400, 130}, {150, 130}), kButton);
+  engine::Button& musicButton = kit::ButtonBox(s, &g, "Music", At({0, 1}, {400, y}, {150, 130}), kButton);
   auto& music = musicButton.object().AddComponent<ButtonChangeMusic>();
   musicButton.object().AddComponent<engine::CanvasGroup>();
   musicButton.object().AddComponent<Holder>();
   music.objEnableSound = kit::Label(s, &musicButton.object(), "Music On", Fill(), "\u266B", 64, kText).object();
   music.objDisableSound = kit::Label(s, &musicButton.object(), "Music Off", Fill(), "\u2715", 64, kDim).object();
 
-  engine::Button& sfxButton = kit::ButtonBox(s, &p, "Effects", At({0, 0}, {570, 130}, {150, 130}), kButton);
+  engine::Button& sfxButton = kit::ButtonBox(s, &g, "Effects", At({0, 1}, {570, y}, {150, 130}), kButton);
   auto& sfx = sfxButton.object().AddComponent<ButtonChangeSFX>();
   sfxButton.object().AddComponent<engine::CanvasGroup>();
   sfxButton.object().AddComponent<Holder>();
   sfx.objEnableSound = kit::Label(s, &sfxButton.object(), "Effects On", Fill(), "\U0001F50A", 60, kText).object();
   sfx.objDisableSound = kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
 
-  options.defaultButton = kit::ButtonBox(s, &p, "Reset", At({1, 0}, {-170, 130}, {260, 130}), kWarm, "Reset", 48);
+  options.defaultButton = kit::ButtonBox(s, &g, "Reset", At({1, 1}, {-170, y}, {260, 130}), kWarm, "Reset", 48);
 
   // Shown by the settings button; hidden once every widget in it has started.
   p.AddComponent<HideAfterStart>();
