@@ -77,7 +77,7 @@ int RunHeadless(const Options& options) {
       return 1;
     }
   }
-  if (options.rounds) {
+  if (options.rounds || reporter.ended > 0) {
     engine::PrefsStore& p = engine->prefs();
     std::printf("totals: sim %d, Rock %d, Paper %d, Scissors %d\n", p.GetInt("sim"),
                 p.GetInt("totalRockWin"), p.GetInt("totalPaperWin"), p.GetInt("totalScissorsWin"));

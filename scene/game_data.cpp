@@ -28,9 +28,9 @@ std::shared_ptr<GameData> MakeGameData() {
   d->paper->enemyType = d->scissors.get();
   d->scissors->targetType = d->paper.get();
   d->scissors->enemyType = d->rock.get();
-  d->collections = MakeBuiltInCollections();
+  d->collections = MakeBuiltInCollections(128);
   d->userCollection = MakeUserCollection();
-  d->userPlaceholder = MakeUserCollectionPlaceholder();
+  d->userPlaceholder = MakeUserCollectionPlaceholder(128);
   d->drawPicture = MakeEmojiSprite("\U0001F91D", 256);  // handshake
   return d;
 }
