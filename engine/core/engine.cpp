@@ -36,7 +36,7 @@ void Engine::SetAudio(std::unique_ptr<Audio> audio) {
 Engine::~Engine() {
   // The scene goes first: its components may call engine-wide systems while they are torn down.
   scene_.reset();
-  systems_.clear();
+  systems_.Clear();
   tweens_->KillAll();
   prefs_->CommitIfDirty();
   gCurrent = previous_;
@@ -75,9 +75,8 @@ void Engine::DoLoad(int buildIndex) {
 
 template <class F>
 void Engine::ForEachSystem(F&& f) {
-  for (std::size_t k = 0; k < systems_.size(); ++k) f(*systems_[k]);
-  auto& sceneSystems = scene_->systems();
-  for (std::size_t k = 0; k < sceneSystems.size(); ++k) f(*sceneSystems[k]);
+  systems_.ForEach(f);
+  scene_->systems().ForEach(f);
 }
 
 void Engine::Frame(double realDeltaSeconds) {

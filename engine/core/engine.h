@@ -102,8 +102,7 @@ class Engine {
   std::unique_ptr<Tweens> tweens_;
   std::map<int, SceneBuilder> builders_;
   std::map<std::string, std::shared_ptr<void>> shared_;
-  std::vector<std::unique_ptr<System>> systems_;
-  std::vector<std::type_index> systemTypes_;
+  SystemRegistry systems_;
   std::unique_ptr<Scene> scene_;
   int activeSceneIndex_ = -1;
   int pendingLoad_ = -1;
@@ -118,18 +117,12 @@ class Engine {
 
 template <class T, class... A>
 T& Engine::AddSystem(A&&... args) {
-  auto s = std::make_unique<T>(std::forward<A>(args)...);
-  T& ref = *s;
-  systems_.push_back(std::move(s));
-  systemTypes_.emplace_back(typeid(T));
-  return ref;
+  return systems_.Add<T>(std::forward<A>(args)...);
 }
 
 template <class T>
 T* Engine::FindSystem() const {
-  for (std::size_t k = 0; k < systems_.size(); ++k)
-    if (systemTypes_[k] == std::type_index(typeid(T))) return static_cast<T*>(systems_[k].get());
-  return nullptr;
+  return systems_.Find<T>();
 }
 
 template <class T>

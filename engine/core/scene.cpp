@@ -12,7 +12,7 @@ Scene::~Scene() {
   // Components may still reach engine services in their destroy hooks: tear down while they exist.
   for (auto& o : objects_) o->Destroy();
   DestroyMarked();
-  systems_.clear();
+  systems_.Clear();
 }
 
 Object& Scene::CreateObject(std::string name, Object* parent) {
@@ -171,8 +171,7 @@ void Scene::Unload() {
     if (!o->survivesLoad_) o->Destroy();
   }
   DestroyMarked();
-  systems_.clear();
-  systemTypes_.clear();
+  systems_.Clear();
 }
 
 }  // namespace engine

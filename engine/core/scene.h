@@ -53,7 +53,7 @@ class Scene {
   T& GetSystem();
   template <class T>
   T* FindSystem() const;
-  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+  SystemRegistry& systems() { return systems_; }
 
   // --- driven by the engine ---
   // Runs `builder` with hooks deferred, then the edit pass, then create and enable in scene order.
@@ -83,8 +83,7 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;  // scene order
   std::vector<std::vector<Component*>> pending_;  // components added during a build
-  std::vector<std::unique_ptr<System>> systems_;
-  std::vector<std::type_index> systemTypes_;
+  SystemRegistry systems_;
   bool hasDestroyed_ = false;
 };
 
@@ -105,19 +104,13 @@ std::vector<T*> Scene::FindComponents() const {
 
 template <class T>
 T* Scene::FindSystem() const {
-  for (std::size_t k = 0; k < systems_.size(); ++k)
-    if (systemTypes_[k] == std::type_index(typeid(T))) return static_cast<T*>(systems_[k].get());
-  return nullptr;
+  return systems_.Find<T>();
 }
 
 template <class T>
 T& Scene::GetSystem() {
   if (T* t = FindSystem<T>()) return *t;
-  auto s = std::make_unique<T>(*this);
-  T& ref = *s;
-  systems_.push_back(std::move(s));
-  systemTypes_.emplace_back(typeid(T));
-  return ref;
+  return systems_.Add<T>(*this);
 }
 
 }  // namespace engine
