@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/ttf_support.h"
 #include "engine/render/text_raster.h"
 
 namespace engine {
@@ -21,25 +22,9 @@ constexpr int kMaxSize = 1024;
 constexpr const char* kFontFile = "NotoColorEmoji.ttf";
 constexpr const char* kFontFolder = "noto";
 
-struct TtfLibrary {
-  bool ok = TTF_Init() == 0;
-  TtfLibrary() {
-    if (!ok) Log::Error(std::string("Font library failed to start: ") + TTF_GetError());
-  }
-  ~TtfLibrary() {
-    if (ok) TTF_Quit();
-  }
-  TtfLibrary(const TtfLibrary&) = delete;
-  TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
-
-struct FontCloser {
-  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-struct SurfaceFreer {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+using ttf::FontPtr;
+using ttf::SurfacePtr;
+using TtfLibrary = ttf::Library;
 
 std::string Hex(char32_t cp) {
   char buf[16];
@@ -195,7 +180,7 @@ Image Placeholder(std::string_view emoji, int size) {
 
 struct EmojiRasterizer::Impl {
   TtfLibrary ttf;  // first, so that it is released after the font
-  std::unique_ptr<TTF_Font, FontCloser> font;
+  FontPtr font;
   ImageCache cache;
   std::set<std::string> warned;
   std::shared_ptr<const Image> empty = std::make_shared<const Image>();

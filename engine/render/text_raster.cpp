@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/ttf_support.h"
 
 namespace engine {
 namespace {
@@ -49,26 +50,9 @@ const std::vector<FontFile>& Chain() {
   return chain;
 }
 
-struct TtfLibrary {
-  bool ok = TTF_Init() == 0;
-  TtfLibrary() {
-    if (!ok) Log::Error(std::string("Font library failed to start: ") + TTF_GetError());
-  }
-  ~TtfLibrary() {
-    if (ok) TTF_Quit();
-  }
-  TtfLibrary(const TtfLibrary&) = delete;
-  TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
-
-struct FontCloser {
-  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
-struct SurfaceFreer {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+using ttf::FontPtr;
+using ttf::SurfacePtr;
+using TtfLibrary = ttf::Library;
 
 struct Face {
   std::string name;
