@@ -1,41 +1,12 @@
 #include "game/audio/ButtonChangeSFX.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/object.h"
-#include "engine/prefs/prefs_store.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/widgets.h"
-#include "game/Holder.h"
 #include "game/audio/ManAudio.h"
+#include "game/settings/PlayerPrefKeys.h"
 
-namespace {
-constexpr const char* kKey = "sfxBool";  // 1 = switched off
-}  // namespace
-
-void ButtonChangeSFX::OnEdit() {
-  if (!holder) holder = object().GetComponent<Holder>();
-  if (!canvasGroup) canvasGroup = object().GetComponent<engine::CanvasGroup>();
+std::string ButtonChangeSFX::Key() const {
+  return std::string(PlayerPrefKeys::Name(PlayerPrefKeys::Key::sfxBool));
 }
 
-void ButtonChangeSFX::OnCreate() {
-  if (holder && holder->button) holder->button->onClick.Subscribe(*this, [this] { Change(); });
-}
-
-void ButtonChangeSFX::Start() { VisualUpdate(engine::Engine::Current().prefs().GetInt(kKey) == 1); }
-
-void ButtonChangeSFX::Change() {
-  auto& prefs = engine::Engine::Current().prefs();
-  int a = prefs.GetInt(kKey);
-  VisualUpdate(a != 1);
-  if (ManAudio::i) ManAudio::i->EnableSFXAudio(a == 1);
-  prefs.SetInt(kKey, a != 1 ? 1 : 0);
-  if (ManAudio::i) ManAudio::i->PlayTap();
-}
-
-void ButtonChangeSFX::VisualUpdate(bool disable) {
-  if (canvasGroup) canvasGroup->alpha = disable ? 0.5f : 1.0f;
-  if (objEnableSound) {
-    objEnableSound->SetActive(!disable);
-    if (objDisableSound) objDisableSound->SetActive(disable);
-  }
+void ButtonChangeSFX::EnableChannel(bool enable) {
+  if (ManAudio::i) ManAudio::i->EnableSFXAudio(enable);
 }
