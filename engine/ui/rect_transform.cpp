@@ -10,6 +10,19 @@
 
 namespace engine {
 
+Rect TransformedBounds(const Affine2& m, const Rect& r) {
+  Vec2 p[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y + r.height}),
+              m.Apply({r.x + r.width, r.y + r.height})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (Vec2 q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Affine2 Affine2::Inverse(bool* ok) const {
   float det = Determinant();
   if (std::fabs(det) < 1e-12f || !std::isfinite(det)) {

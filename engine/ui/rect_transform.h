@@ -35,6 +35,9 @@ struct Affine2 {
   static Affine2 Rotation(float degrees);
 };
 
+// The axis-aligned box around a rectangle carried through a map.
+Rect TransformedBounds(const Affine2& m, const Rect& r);
+
 class RectTransform : public Component {
  public:
   // Anchors in parent-relative units 0..1; equal anchors pin a corner point, different anchors

@@ -180,17 +180,7 @@ bool ScrollView::Bounds(Rect& contentOut, Rect& viewOut) const {
   bool ok = false;
   Affine2 toView = vm.Inverse(&ok) * cm;
   if (!ok) return false;
-  Vec2 p[] = {toView.Apply({cr.x, cr.y}), toView.Apply({cr.x + cr.width, cr.y}),
-              toView.Apply({cr.x, cr.y + cr.height}),
-              toView.Apply({cr.x + cr.width, cr.y + cr.height})};
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (Vec2 q : p) {
-    x0 = std::min(x0, q.x);
-    x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y);
-    y1 = std::max(y1, q.y);
-  }
-  contentOut = {x0, y0, x1 - x0, y1 - y0};
+  contentOut = TransformedBounds(toView, cr);
   viewOut = vr;
   return true;
 }
