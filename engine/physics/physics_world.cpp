@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -13,11 +13,10 @@ namespace engine {
 
 namespace {
 
-// A body pair is one 64-bit key: the lower slot index in the high half, so that sorting the keys
-// sorts the pairs by (lower slot, higher slot).
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (std::uint64_t{a} << 32) | b;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t PairKey(std::uint32_t low, std::uint32_t high) {
+  return (std::uint64_t{low} << 32) | high;
 }
 std::uint32_t KeyLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
@@ -28,48 +27,179 @@ bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
-std::uint32_t SlotOf(b2Fixture* fixture) {
-  return static_cast<std::uint32_t>(fixture->GetBody()->GetUserData().pointer);
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+// Turns v by the rotation whose cosine and sine are r.x and r.y.
+Vec2 Rotate(Vec2 r, Vec2 v) { return {r.x * v.x - r.y * v.y, r.y * v.x + r.x * v.y}; }
+
+// A trigger area in its body's axes.
+struct Shape {
+  std::uint32_t next = kNone;  // the body's next area
+  bool box = false;
+  Vec2 offset;
+  float radius = 0;  // circle
+  Vec2 half;         // box
+  Vec2 rotation{1, 0};
+};
+
+// A trigger area placed in the world for one step's overlap pass.
+struct Proxy {
+  Vec2 center;
+  Vec2 axis{1, 0};  // a box's own x axis; its y axis is this turned a quarter
+  Vec2 half;
+  float radius = 0;
+  std::uint32_t body = 0;
+  bool box = false;
+  bool dynamic = false;
+  Vec2 lower, upper;  // bounding box
+};
+
+bool CircleBox(const Proxy& circle, const Proxy& box) {
+  const Vec2 d = circle.center - box.center;
+  const Vec2 ay{-box.axis.y, box.axis.x};
+  const float lx = Dot(d, box.axis), ly = Dot(d, ay);
+  const float ex = lx - std::clamp(lx, -box.half.x, box.half.x);
+  const float ey = ly - std::clamp(ly, -box.half.y, box.half.y);
+  return ex * ex + ey * ey <= circle.radius * circle.radius;
 }
+
+// Separating axes: two boxes are apart when their shadows on one of the four edge directions
+// do not meet.
+bool BoxBox(const Proxy& a, const Proxy& b) {
+  const Vec2 d = b.center - a.center;
+  const Vec2 axes[4] = {a.axis, {-a.axis.y, a.axis.x}, b.axis, {-b.axis.y, b.axis.x}};
+  for (const Vec2& n : axes) {
+    const float ra = a.half.x * std::fabs(Dot(axes[0], n)) + a.half.y * std::fabs(Dot(axes[1], n));
+    const float rb = b.half.x * std::fabs(Dot(axes[2], n)) + b.half.y * std::fabs(Dot(axes[3], n));
+    if (std::fabs(Dot(d, n)) > ra + rb) return false;
+  }
+  return true;
+}
+
+bool Overlap(const Proxy& a, const Proxy& b) {
+  if (!a.box && !b.box) {
+    const Vec2 d = a.center - b.center;
+    const float r = a.radius + b.radius;
+    return Dot(d, d) <= r * r;
+  }
+  if (!a.box) return CircleBox(a, b);
+  if (!b.box) return CircleBox(b, a);
+  return BoxBox(a, b);
+}
+
+bool Contains(const Proxy& p, Vec2 point) {
+  const Vec2 d = point - p.center;
+  if (!p.box) return Dot(d, d) <= p.radius * p.radius;
+  const Vec2 ay{-p.axis.y, p.axis.x};
+  return std::fabs(Dot(d, p.axis)) <= p.half.x && std::fabs(Dot(d, ay)) <= p.half.y;
+}
+
+// The shape placed at a body pose whose position is `at` and whose rotation is `turn`.
+Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
+  Proxy p;
+  p.center = at + Rotate(turn, s.offset);
+  p.box = s.box;
+  if (s.box) {
+    p.axis = Rotate(turn, s.rotation);
+    p.half = s.half;
+    const float ex = std::fabs(p.axis.x) * s.half.x + std::fabs(p.axis.y) * s.half.y;
+    const float ey = std::fabs(p.axis.y) * s.half.x + std::fabs(p.axis.x) * s.half.y;
+    p.lower = {p.center.x - ex, p.center.y - ey};
+    p.upper = {p.center.x + ex, p.center.y + ey};
+  } else {
+    p.radius = s.radius;
+    p.lower = {p.center.x - s.radius, p.center.y - s.radius};
+    p.upper = {p.center.x + s.radius, p.center.y + s.radius};
+  }
+  return p;
+}
+
+// A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
+// spread over a huge area costs no more than a packed one. Each proxy is filed once, in the cell
+// of its lower corner; as no box is wider than a cell, every box it may touch is filed in one of
+// the nine cells around it. Rebuilt every step into vectors that keep their capacity.
+class Grid {
+ public:
+  void Build(const std::vector<Proxy>& proxies, float largestExtent) {
+    // A little slack, so that rounding never puts a touching neighbour two cells away.
+    cell_ = largestExtent * 1.01f + 1e-6f;
+    inverse_ = 1.0f / cell_;
+    std::size_t size = 16;
+    while (size < 2 * proxies.size()) size *= 2;
+    mask_ = static_cast<std::uint32_t>(size - 1);
+
+    start_.assign(size + 1, 0);
+    bucketOf_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      const auto [cx, cy] = CellOf(proxies[i].lower);
+      bucketOf_[i] = Bucket(cx, cy);
+      ++start_[bucketOf_[i] + 1];
+    }
+    for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
+    cursor_.assign(start_.begin(), start_.end() - 1);
+    entries_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      const auto [cx, cy] = CellOf(proxies[i].lower);
+      entries_[cursor_[bucketOf_[i]]++] = {proxies[i].lower, proxies[i].upper, cx, cy,
+                                           static_cast<std::uint32_t>(i)};
+    }
+  }
+
+  // Calls visit(proxyIndex) for every filed proxy whose bounding box meets the given one.
+  template <typename Visit>
+  void Query(Vec2 lower, Vec2 upper, Visit&& visit) const {
+    const auto [cx, cy] = CellOf(lower);
+    for (std::int32_t y = cy - 1; y <= cy + 1; ++y) {
+      for (std::int32_t x = cx - 1; x <= cx + 1; ++x) {
+        const std::uint32_t b = Bucket(x, y);
+        for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+          const Entry& e = entries_[k];
+          if (e.cx != x || e.cy != y) continue;  // another cell that hashes alike
+          if (e.lower.x > upper.x || e.upper.x < lower.x || e.lower.y > upper.y ||
+              e.upper.y < lower.y)
+            continue;
+          visit(e.proxy);
+        }
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    Vec2 lower, upper;
+    std::int32_t cx, cy;
+    std::uint32_t proxy;
+  };
+
+  std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
+    // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
+    constexpr float kLimit = 1e9f;
+    return {static_cast<std::int32_t>(std::floor(std::clamp(p.x * inverse_, -kLimit, kLimit))),
+            static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
+  }
+  std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                      static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    h ^= h >> 15;
+    return h & mask_;
+  }
+
+  float cell_ = 1, inverse_ = 1;
+  std::uint32_t mask_ = 0;
+  std::vector<std::uint32_t> start_, cursor_, bucketOf_;
+  std::vector<Entry> entries_;
+};
 
 }  // namespace
 
-struct PhysicsWorld::Impl final : b2ContactListener {
+struct PhysicsWorld::Impl {
   struct Slot {
     b2Body* body = nullptr;
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
-    bool alive = false;  // false from DestroyBody on, even while Box2D still holds the body
+    std::uint32_t firstShape = kNone;
+    bool dynamic = false;
+    bool alive = false;  // false from DestroyBody on, even while the reports still run
   };
-
-  // Box2D calls these while it steps or destroys a body. They only record the change: the
-  // touching set is brought up to date once, before the reports.
-  void BeginContact(b2Contact* contact) override { Record(contact, added); }
-  void EndContact(b2Contact* contact) override { Record(contact, removed); }
-
-  void Record(b2Contact* contact, std::vector<std::uint64_t>& into) {
-    b2Fixture* a = contact->GetFixtureA();
-    b2Fixture* b = contact->GetFixtureB();
-    if (!a->IsSensor() && !b->IsSensor()) return;
-    into.push_back(PairKey(SlotOf(a), SlotOf(b)));
-  }
-
-  // touching becomes touching + added - removed, as multisets: a pair of bodies appears once for
-  // every pair of their trigger areas that touch. Linear in the set plus the sorting of changes.
-  void MergeChanges() {
-    if (added.empty() && removed.empty()) return;
-    std::sort(added.begin(), added.end());
-    std::sort(removed.begin(), removed.end());
-    scratch.clear();
-    scratch.reserve(touching.size() + added.size());
-    std::merge(touching.begin(), touching.end(), added.begin(), added.end(),
-               std::back_inserter(scratch));
-    touching.clear();
-    std::set_difference(scratch.begin(), scratch.end(), removed.begin(), removed.end(),
-                        std::back_inserter(touching));
-    added.clear();
-    removed.clear();
-  }
 
   const Slot* Find(BodyId id) const {
     if (id.index >= slots.size()) return nullptr;
@@ -85,14 +215,78 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     return slot->body;
   }
 
+  bool AddShape(BodyId id, const Shape& shape) {
+    std::uint32_t index;
+    if (!freeShapes.empty()) {
+      index = freeShapes.back();
+      freeShapes.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(shapes.size());
+      shapes.emplace_back();
+    }
+    Slot& slot = slots[id.index];
+    shapes[index] = shape;
+    shapes[index].next = slot.firstShape;
+    slot.firstShape = index;
+    return true;
+  }
+
   void ReleaseBody(std::uint32_t index) {
     Slot& slot = slots[index];
-    world.DestroyBody(slot.body);  // EndContact for each touching contact lands in `removed`
+    world.DestroyBody(slot.body);
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) freeShapes.push_back(s);
+    slot.firstShape = kNone;
     slot.body = nullptr;
     slot.user = 0;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
+  }
+
+  void PlaceShapes() {
+    proxies.clear();
+    largestExtent = 0;
+    for (std::uint32_t i = 0; i < slots.size(); ++i) {
+      const Slot& slot = slots[i];
+      if (!slot.alive || slot.firstShape == kNone) continue;
+      const b2Transform& xf = slot.body->GetTransform();
+      const Vec2 at = FromB2(xf.p);
+      const Vec2 turn{xf.q.c, xf.q.s};
+      for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
+        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
+        p.body = i;
+        p.dynamic = slot.dynamic;
+        largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
+      }
+    }
+  }
+
+  // Every overlapping pair of bodies, as keys sorted by (lower slot, higher slot). Each body
+  // looks only for partners in higher slots, so a pair is found from one side and the keys come
+  // out in order without a global sort.
+  void FindPairs() {
+    PlaceShapes();
+    touching.clear();
+    if (proxies.empty()) return;
+    grid.Build(proxies, largestExtent);
+    for (std::size_t first = 0; first < proxies.size();) {
+      const std::uint32_t body = proxies[first].body;
+      std::size_t last = first;
+      partners.clear();
+      for (; last < proxies.size() && proxies[last].body == body; ++last) {
+        const Proxy& a = proxies[last];
+        grid.Query(a.lower, a.upper, [&](std::uint32_t k) {
+          const Proxy& b = proxies[k];
+          if (b.body <= body || (!a.dynamic && !b.dynamic)) return;
+          if (Overlap(a, b)) partners.push_back(b.body);
+        });
+      }
+      // A pair with several touching areas is one pair.
+      std::sort(partners.begin(), partners.end());
+      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+      for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
+      first = last;
+    }
   }
 
   void FindMovedBodies() {
@@ -103,22 +297,27 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     }
   }
 
-  // Declared before the world: the world may call back into the listener while it lives.
-  std::vector<std::uint64_t> added, removed, touching, scratch;
+  // The world only moves bodies: it holds no fixtures, so it makes no contacts at all.
   b2World world{b2Vec2(0.0f, 0.0f)};
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
+  std::vector<Shape> shapes;
+  std::vector<std::uint32_t> freeShapes;
   std::vector<BodyId> moved;
+  // The overlap pass, kept between steps for its capacity.
+  std::vector<Proxy> proxies;
+  float largestExtent = 0;
+  Grid grid;
+  std::vector<std::uint32_t> partners;
+  std::vector<std::uint64_t> touching;
   std::size_t pairCount = 0;
   PairHandler handler;
   bool stepping = false;
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-  impl_->world.SetContactListener(impl_.get());
-  // Trigger areas never collide, so there is no tunnelling to prevent; the time-of-impact pass
-  // would only walk every contact to skip it.
+  // Without fixtures there is nothing to tunnel through.
   impl_->world.SetContinuousPhysics(false);
 }
 
@@ -159,7 +358,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   def.userData.pointer = index;
   b2Body* body = impl_->world.CreateBody(&def);
   if (desc.dynamic) {
-    // Trigger areas have no density, so the mass is set here once and never recomputed from them.
+    // A body without fixtures has no mass of its own: it is set here, once.
     b2MassData massData;
     massData.mass = mass;
     massData.center = b2Vec2(0.0f, 0.0f);
@@ -170,6 +369,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   Impl::Slot& slot = impl_->slots[index];
   slot.body = body;
   slot.user = desc.user;
+  slot.dynamic = desc.dynamic;
   slot.alive = true;
   return {index, slot.generation};
 }
@@ -196,39 +396,30 @@ std::size_t PhysicsWorld::BodyCount() const {
 }
 
 bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
-  b2Body* body = impl_->BodyOf(id, "AddCircleTrigger");
-  if (body == nullptr) return false;
+  if (impl_->BodyOf(id, "AddCircleTrigger") == nullptr) return false;
   if (!(radius > 0 && Finite(radius)) || !Finite(offset)) {
     Log::Warning("PhysicsWorld::AddCircleTrigger: radius must be positive and finite");
     return false;
   }
-  b2CircleShape shape;
-  shape.m_radius = radius;
-  shape.m_p = ToB2(offset);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.isSensor = true;
-  def.density = 0.0f;
-  body->CreateFixture(&def);
-  return true;
+  Shape shape;
+  shape.offset = offset;
+  shape.radius = radius;
+  return impl_->AddShape(id, shape);
 }
 
 bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float angle) {
-  b2Body* body = impl_->BodyOf(id, "AddBoxTrigger");
-  if (body == nullptr) return false;
+  if (impl_->BodyOf(id, "AddBoxTrigger") == nullptr) return false;
   if (!(halfExtents.x > 0 && halfExtents.y > 0 && Finite(halfExtents)) || !Finite(offset) ||
       !Finite(angle)) {
     Log::Warning("PhysicsWorld::AddBoxTrigger: half extents must be positive and finite");
     return false;
   }
-  b2PolygonShape shape;
-  shape.SetAsBox(halfExtents.x, halfExtents.y, ToB2(offset), angle);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.isSensor = true;
-  def.density = 0.0f;
-  body->CreateFixture(&def);
-  return true;
+  Shape shape;
+  shape.box = true;
+  shape.offset = offset;
+  shape.half = halfExtents;
+  shape.rotation = {std::cos(angle), std::sin(angle)};
+  return impl_->AddShape(id, shape);
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
@@ -239,8 +430,7 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
     return;
   }
   body->SetTransform(ToB2(position), angle);
-  // Box2D updates no contact between two sleeping bodies, so a moved body must be awake for the
-  // next step to see where it now is.
+  // The owner copies back only awake bodies, so a teleported one must be listed as moved.
   body->SetAwake(true);
 }
 
@@ -291,18 +481,14 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
-  // No joints and no solid contacts: one velocity and one position iteration are plenty.
+  // Free motion only: one velocity and one position iteration are plenty.
   im.world.Step(dt, 1, 1);
-  im.MergeChanges();
+  im.FindPairs();
 
-  // A copy, so that a handler may replace the handler while it runs. The keys are sorted, and a
-  // pair of bodies with several touching trigger areas is reported once.
+  // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
   std::size_t reported = 0;
-  std::uint64_t previous = ~std::uint64_t{0};
   for (std::uint64_t key : im.touching) {
-    if (key == previous) continue;
-    previous = key;
     // Looked up afresh for every pair: the handler may have destroyed either body, or created
     // bodies and so grown the slot table.
     const Impl::Slot& a = im.slots[KeyLow(key)];
@@ -323,32 +509,19 @@ const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->mov
 
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 
-}  // namespace engine
-
-namespace engine {
-
 std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
-  struct Query : b2QueryCallback {
-    const Impl* impl = nullptr;
-    b2Vec2 p;
-    std::vector<std::uint64_t> hits;
-    bool ReportFixture(b2Fixture* f) override {
-      if (f->TestPoint(p)) {
-        auto index = static_cast<std::size_t>(f->GetBody()->GetUserData().pointer);
-        if (index >= impl->slots.size() || !impl->slots[index].alive) return true;
-        std::uint64_t user = impl->slots[index].user;
-        if (std::find(hits.begin(), hits.end(), user) == hits.end()) hits.push_back(user);
+  std::vector<std::uint64_t> hits;
+  for (const Impl::Slot& slot : impl_->slots) {
+    if (!slot.alive) continue;
+    const b2Transform& xf = slot.body->GetTransform();
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
+      if (Contains(Place(impl_->shapes[s], FromB2(xf.p), {xf.q.c, xf.q.s}), point)) {
+        hits.push_back(slot.user);
+        break;
       }
-      return true;
     }
-  } q;
-  q.impl = impl_.get();
-  q.p = b2Vec2(point.x, point.y);
-  b2AABB box;
-  box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
-  box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
-  impl_->world.QueryAABB(&q, box);
-  return q.hits;
+  }
+  return hits;
 }
 
 }  // namespace engine
