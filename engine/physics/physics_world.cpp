@@ -114,15 +114,18 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 }
 
 // A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
-// spread over a huge area costs no more than a packed one. Each proxy is filed once, in the cell
-// of its lower corner; as no box is wider than a cell, every box it may touch is filed in one of
-// the nine cells around it. Rebuilt every step into vectors that keep their capacity.
+// spread over a huge area costs no more than a packed one. Cells are half as wide as the widest
+// box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
+// a box have their lower corners within one widest box below its lower corner and its upper
+// corner, which is a block of at most five by five cells. A row's cells hash to consecutive
+// buckets, so a row of that block is one run of entries. Rebuilt every step into vectors that
+// keep their capacity.
 class Grid {
  public:
   void Build(const std::vector<Proxy>& proxies, float largestExtent) {
-    // A little slack, so that rounding never puts a touching neighbour two cells away.
-    cell_ = largestExtent * 1.01f + 1e-6f;
-    inverse_ = 1.0f / cell_;
+    reach_ = largestExtent;
+    // A little slack, so that rounding never leaves a touching neighbour outside the block.
+    inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
     std::size_t size = 16;
     while (size < 2 * proxies.size()) size *= 2;
     mask_ = static_cast<std::uint32_t>(size - 1);
@@ -138,26 +141,27 @@ class Grid {
     cursor_.assign(start_.begin(), start_.end() - 1);
     entries_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
-      const auto [cx, cy] = CellOf(proxies[i].lower);
-      entries_[cursor_[bucketOf_[i]]++] = {proxies[i].lower, proxies[i].upper, cx, cy,
-                                           static_cast<std::uint32_t>(i)};
+      const Proxy& p = proxies[i];
+      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, static_cast<std::uint32_t>(i)};
     }
   }
 
-  // Calls visit(proxyIndex) for every filed proxy whose bounding box meets the given one.
+  // Calls visit(proxyIndex) for filed proxies of bodies in slots above `body` whose bounding
+  // boxes meet the given one: every such proxy at least once, some (sharing a bucket with a
+  // cell of the block) more than once.
   template <typename Visit>
-  void Query(Vec2 lower, Vec2 upper, Visit&& visit) const {
-    const auto [cx, cy] = CellOf(lower);
-    for (std::int32_t y = cy - 1; y <= cy + 1; ++y) {
-      for (std::int32_t x = cx - 1; x <= cx + 1; ++x) {
-        const std::uint32_t b = Bucket(x, y);
-        for (std::uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
-          const Entry& e = entries_[k];
-          if (e.cx != x || e.cy != y) continue;  // another cell that hashes alike
-          if (e.lower.x > upper.x || e.upper.x < lower.x || e.lower.y > upper.y ||
-              e.upper.y < lower.y)
-            continue;
-          visit(e.proxy);
+  void Query(std::uint32_t body, Vec2 lower, Vec2 upper, Visit&& visit) const {
+    const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
+    const auto [x1, y1] = CellOf(upper);
+    const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      const std::uint32_t first = Bucket(x0, y);
+      if (first + width <= mask_) {
+        Scan(start_[first], start_[first + width + 1], body, lower, upper, visit);
+      } else {  // the run wraps round the end of the table
+        for (std::uint32_t k = 0; k <= width; ++k) {
+          const std::uint32_t b = (first + k) & mask_;
+          Scan(start_[b], start_[b + 1], body, lower, upper, visit);
         }
       }
     }
@@ -166,9 +170,21 @@ class Grid {
  private:
   struct Entry {
     Vec2 lower, upper;
-    std::int32_t cx, cy;
+    std::uint32_t body;
     std::uint32_t proxy;
   };
+
+  template <typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, std::uint32_t body, Vec2 lower, Vec2 upper,
+            Visit& visit) const {
+    for (std::uint32_t k = from; k < to; ++k) {
+      const Entry& e = entries_[k];
+      // One branch for all five tests: which entries pass is hard to predict.
+      const bool hit = (e.body > body) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
+                       (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
+      if (hit) visit(e.proxy);
+    }
+  }
 
   std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
     // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
@@ -177,13 +193,12 @@ class Grid {
             static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
   }
   std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                      static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    std::uint32_t h = static_cast<std::uint32_t>(y) * 0x9E3779B1u;
     h ^= h >> 15;
-    return h & mask_;
+    return (h + static_cast<std::uint32_t>(x)) & mask_;
   }
 
-  float cell_ = 1, inverse_ = 1;
+  float reach_ = 1, inverse_ = 1;
   std::uint32_t mask_ = 0;
   std::vector<std::uint32_t> start_, cursor_, bucketOf_;
   std::vector<Entry> entries_;
@@ -275,13 +290,12 @@ struct PhysicsWorld::Impl {
       partners.clear();
       for (; last < proxies.size() && proxies[last].body == body; ++last) {
         const Proxy& a = proxies[last];
-        grid.Query(a.lower, a.upper, [&](std::uint32_t k) {
+        grid.Query(body, a.lower, a.upper, [&](std::uint32_t k) {
           const Proxy& b = proxies[k];
-          if (b.body <= body || (!a.dynamic && !b.dynamic)) return;
-          if (Overlap(a, b)) partners.push_back(b.body);
+          if ((a.dynamic || b.dynamic) && Overlap(a, b)) partners.push_back(b.body);
         });
       }
-      // A pair with several touching areas is one pair.
+      // A pair with several touching areas, or found from two buckets, is one pair.
       std::sort(partners.begin(), partners.end());
       partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
       for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
