@@ -243,7 +243,8 @@ struct PhysicsWorld::Impl {
   const Slot* SlotOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
     if (slot == nullptr)
-      Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+      Log::Warning(std::string("PhysicsWorld::") + what +
+                   ": no such body (destroyed or never made)");
     return slot;
   }
 

@@ -138,8 +138,7 @@ TEST_F(PhysicsWorldTest, APairIsReportedOnceHoweverManyOfItsAreasTouch) {
 TEST_F(PhysicsWorldTest, PairsComeInTheOrderOfTheirBodiesSlots) {
   // Created in this order, stacked on one spot: slots 0..3 carry users 40, 30, 20, 10.
   for (std::uint64_t user : {40, 30, 20, 10}) Circle({0, 0}, user);
-  const std::vector<Pair> expected = {{40, 30}, {40, 20}, {40, 10},
-                                      {30, 20}, {30, 10}, {20, 10}};
+  const std::vector<Pair> expected = {{40, 30}, {40, 20}, {40, 10}, {30, 20}, {30, 10}, {20, 10}};
   EXPECT_EQ(Step(), expected);
   EXPECT_EQ(Step(), expected);
 }
@@ -246,7 +245,7 @@ TEST_F(PhysicsWorldTest, FastBodiesAreCappedAndBodiesMovedByCodeKeepTheirVelocit
   EXPECT_NEAR(world.GetPose(fast).position.x, 1.2f, 1e-5f);  // 2 units along the heading
   EXPECT_NEAR(world.GetPose(fast).position.y, 1.6f, 1e-5f);
   EXPECT_NEAR(world.GetVelocity(fast).x, 60.0f, 1e-3f);  // and the velocity cut to match
-  EXPECT_EQ(world.GetVelocity(carried), (Vec2{1, 0}));  // drag acts on dynamic bodies only
+  EXPECT_EQ(world.GetVelocity(carried), (Vec2{1, 0}));   // drag acts on dynamic bodies only
   EXPECT_NEAR(world.GetPose(carried).position.x, kDt, 1e-6f);
 }
 
@@ -261,10 +260,10 @@ TEST_F(PhysicsWorldTest, PairsAreThoseOfThePosesTheStepEndsWith) {
 
 struct PlacedCase {
   const char* name;
-  Vec2 at;         // of body B; body A is a unit-wide box or circle at the origin
-  float angle;     // of body B
+  Vec2 at;      // of body B; body A is a unit-wide box or circle at the origin
+  float angle;  // of body B
   bool boxA, boxB;
-  Vec2 offset;     // of B's area in B's axes
+  Vec2 offset;      // of B's area in B's axes
   float areaAngle;  // of B's box in B's axes
   bool overlap;
 };
@@ -275,7 +274,14 @@ TEST_F(PhysicsWorldTest, TurnedAndOffsetAreasOverlapByTheirTrueShape) {
       // A box turned by an eighth reaches 0.707 along x, but not towards its bounding corner.
       {"turned box, circle beside", {1.15f, 0}, eighth, false, true, {}, 0, true},
       {"turned box, circle at the corner gap", {0.9f, 0.9f}, eighth, false, true, {}, 0, false},
-      {"box turned in its body, circle at the gap", {0.9f, 0.9f}, 0, false, true, {}, eighth, false},
+      {"box turned in its body, circle at the gap",
+       {0.9f, 0.9f},
+       0,
+       false,
+       true,
+       {},
+       eighth,
+       false},
       {"box corner into circle", {1.15f, 0}, 0, false, true, {}, eighth, true},
       {"boxes, corner to face", {1.2f, 0}, eighth, true, true, {}, 0, true},
       {"boxes, corners apart", {1.0f, 1.0f}, 0, true, true, {}, eighth, false},
