@@ -41,14 +41,13 @@ class Lcg {
 
 Crowd MakeCrowd(const std::vector<Vec2>& positions, Vec2 drift) {
   Crowd crowd;
-  crowd.world->SetPairHandler([&sum = crowd.userSum](std::uint64_t a, std::uint64_t b) {
-    sum += a ^ b;
-  });
+  crowd.world->SetPairHandler(
+      [&sum = crowd.userSum](std::uint64_t a, std::uint64_t b) { sum += a ^ b; });
   Lcg rng;
   std::uint64_t user = 1;
   for (Vec2 p : positions) {
-    BodyId id = crowd.world->CreateBody(
-        {.position = p, .mass = 1, .linearDrag = 1, .user = user++});
+    BodyId id =
+        crowd.world->CreateBody({.position = p, .mass = 1, .linearDrag = 1, .user = user++});
     crowd.world->AddCircleTrigger(id, kRadius);
     crowd.world->SetVelocity(id, drift);
     crowd.bodies.push_back(id);
@@ -82,8 +81,8 @@ void Report(benchmark::State& state, const Crowd& crowd) {
   state.counters["moved"] = static_cast<double>(crowd.world->MovedBodies().size());
 }
 
-// Every body drifts at the same velocity (drag is undone each step), so proxies keep leaving
-// their fattened boxes but no pair begins or ends.
+// Every body drifts at the same velocity (drag is undone each step), so the whole crowd moves
+// but no pair begins or ends.
 void RunDrifting(benchmark::State& state, Crowd& crowd, Vec2 drift) {
   for (int i = 0; i < 5; ++i) crowd.world->Step(kDt);  // contacts created before timing
   for (auto _ : state) {

@@ -1,11 +1,10 @@
 #include "engine/physics/physics_world.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -13,11 +12,10 @@ namespace engine {
 
 namespace {
 
-// A body pair is one 64-bit key: the lower slot index in the high half, so that sorting the keys
-// sorts the pairs by (lower slot, higher slot).
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (std::uint64_t{a} << 32) | b;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t PairKey(std::uint32_t low, std::uint32_t high) {
+  return (std::uint64_t{low} << 32) | high;
 }
 std::uint32_t KeyLow(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
@@ -25,102 +23,350 @@ std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+// How bodies fall asleep: a body slower than this for this long stops and is no longer moved.
+constexpr float kSleepSpeed = 0.01f;
+constexpr float kTimeToSleep = 0.5f;
+// The farthest a body moves in one step; a faster body has its velocity cut to this.
+constexpr float kMaxTranslation = 2.0f;
 
-std::uint32_t SlotOf(b2Fixture* fixture) {
-  return static_cast<std::uint32_t>(fixture->GetBody()->GetUserData().pointer);
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+// Turns v by the rotation whose cosine and sine are r.x and r.y.
+Vec2 Rotate(Vec2 r, Vec2 v) { return {r.x * v.x - r.y * v.y, r.y * v.x + r.x * v.y}; }
+
+// A trigger area in its body's axes.
+struct Shape {
+  std::uint32_t next = kNone;  // the body's next area
+  bool box = false;
+  Vec2 offset;
+  float radius = 0;  // circle
+  Vec2 half;         // box
+  Vec2 rotation{1, 0};
+};
+
+// A trigger area placed in the world for one step's overlap pass.
+struct Proxy {
+  Vec2 center;
+  Vec2 axis{1, 0};  // a box's own x axis; its y axis is this turned a quarter
+  Vec2 half;
+  float radius = 0;
+  std::uint32_t body = 0;
+  bool box = false;
+  bool dynamic = false;
+  Vec2 lower, upper;  // bounding box
+};
+
+bool CircleBox(const Proxy& circle, const Proxy& box) {
+  const Vec2 d = circle.center - box.center;
+  const Vec2 ay{-box.axis.y, box.axis.x};
+  const float lx = Dot(d, box.axis), ly = Dot(d, ay);
+  const float ex = lx - std::clamp(lx, -box.half.x, box.half.x);
+  const float ey = ly - std::clamp(ly, -box.half.y, box.half.y);
+  return ex * ex + ey * ey <= circle.radius * circle.radius;
 }
+
+// Separating axes: two boxes are apart when their shadows on one of the four edge directions
+// do not meet.
+bool BoxBox(const Proxy& a, const Proxy& b) {
+  const Vec2 d = b.center - a.center;
+  const Vec2 axes[4] = {a.axis, {-a.axis.y, a.axis.x}, b.axis, {-b.axis.y, b.axis.x}};
+  for (const Vec2& n : axes) {
+    const float ra = a.half.x * std::fabs(Dot(axes[0], n)) + a.half.y * std::fabs(Dot(axes[1], n));
+    const float rb = b.half.x * std::fabs(Dot(axes[2], n)) + b.half.y * std::fabs(Dot(axes[3], n));
+    if (std::fabs(Dot(d, n)) > ra + rb) return false;
+  }
+  return true;
+}
+
+bool Overlap(const Proxy& a, const Proxy& b) {
+  if (!a.box && !b.box) {
+    const Vec2 d = a.center - b.center;
+    const float r = a.radius + b.radius;
+    return Dot(d, d) <= r * r;
+  }
+  if (!a.box) return CircleBox(a, b);
+  if (!b.box) return CircleBox(b, a);
+  return BoxBox(a, b);
+}
+
+bool Contains(const Proxy& p, Vec2 point) {
+  const Vec2 d = point - p.center;
+  if (!p.box) return Dot(d, d) <= p.radius * p.radius;
+  const Vec2 ay{-p.axis.y, p.axis.x};
+  return std::fabs(Dot(d, p.axis)) <= p.half.x && std::fabs(Dot(d, ay)) <= p.half.y;
+}
+
+// The shape placed at a body pose whose position is `at` and whose rotation is `turn`.
+Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
+  Proxy p;
+  p.center = at + Rotate(turn, s.offset);
+  p.box = s.box;
+  if (s.box) {
+    p.axis = Rotate(turn, s.rotation);
+    p.half = s.half;
+    const float ex = std::fabs(p.axis.x) * s.half.x + std::fabs(p.axis.y) * s.half.y;
+    const float ey = std::fabs(p.axis.y) * s.half.x + std::fabs(p.axis.x) * s.half.y;
+    p.lower = {p.center.x - ex, p.center.y - ey};
+    p.upper = {p.center.x + ex, p.center.y + ey};
+  } else {
+    p.radius = s.radius;
+    p.lower = {p.center.x - s.radius, p.center.y - s.radius};
+    p.upper = {p.center.x + s.radius, p.center.y + s.radius};
+  }
+  return p;
+}
+
+// A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
+// spread over a huge area costs no more than a packed one. Cells are half as wide as the widest
+// box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
+// a box have their lower corners within one widest box below its lower corner and its upper
+// corner, which is a block of at most five by five cells. A row's cells hash to consecutive
+// buckets, so a row of that block is one run of entries. Rebuilt every step into vectors that
+// keep their capacity.
+class Grid {
+ public:
+  void Build(const std::vector<Proxy>& proxies, float largestExtent) {
+    reach_ = largestExtent;
+    // A little slack, so that rounding never leaves a touching neighbour outside the block.
+    inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
+    std::size_t size = 16;
+    while (size < 2 * proxies.size()) size *= 2;
+    mask_ = static_cast<std::uint32_t>(size - 1);
+
+    start_.assign(size + 1, 0);
+    bucketOf_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      const auto [cx, cy] = CellOf(proxies[i].lower);
+      bucketOf_[i] = Bucket(cx, cy);
+      ++start_[bucketOf_[i] + 1];
+    }
+    for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
+    cursor_.assign(start_.begin(), start_.end() - 1);
+    entries_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      const Proxy& p = proxies[i];
+      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, static_cast<std::uint32_t>(i)};
+    }
+  }
+
+  // Calls visit(proxyIndex) for filed proxies of bodies in slots above `body` whose bounding
+  // boxes meet the given one: every such proxy at least once, some (sharing a bucket with a
+  // cell of the block) more than once.
+  template <typename Visit>
+  void Query(std::uint32_t body, Vec2 lower, Vec2 upper, Visit&& visit) const {
+    const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
+    const auto [x1, y1] = CellOf(upper);
+    const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      const std::uint32_t first = Bucket(x0, y);
+      if (first + width <= mask_) {
+        Scan(start_[first], start_[first + width + 1], body, lower, upper, visit);
+      } else {  // the run wraps round the end of the table
+        for (std::uint32_t k = 0; k <= width; ++k) {
+          const std::uint32_t b = (first + k) & mask_;
+          Scan(start_[b], start_[b + 1], body, lower, upper, visit);
+        }
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    Vec2 lower, upper;
+    std::uint32_t body;
+    std::uint32_t proxy;
+  };
+
+  template <typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, std::uint32_t body, Vec2 lower, Vec2 upper,
+            Visit& visit) const {
+    for (std::uint32_t k = from; k < to; ++k) {
+      const Entry& e = entries_[k];
+      // One branch for all five tests: which entries pass is hard to predict.
+      const bool hit = (e.body > body) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
+                       (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
+      if (hit) visit(e.proxy);
+    }
+  }
+
+  std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
+    // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
+    constexpr float kLimit = 1e9f;
+    return {static_cast<std::int32_t>(std::floor(std::clamp(p.x * inverse_, -kLimit, kLimit))),
+            static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
+  }
+  std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
+    std::uint32_t h = static_cast<std::uint32_t>(y) * 0x9E3779B1u;
+    h ^= h >> 15;
+    return (h + static_cast<std::uint32_t>(x)) & mask_;
+  }
+
+  float reach_ = 1, inverse_ = 1;
+  std::uint32_t mask_ = 0;
+  std::vector<std::uint32_t> start_, cursor_, bucketOf_;
+  std::vector<Entry> entries_;
+};
 
 }  // namespace
 
-struct PhysicsWorld::Impl final : b2ContactListener {
+struct PhysicsWorld::Impl {
   struct Slot {
-    b2Body* body = nullptr;
+    Vec2 position;
+    Vec2 velocity;
+    Vec2 rotation{1, 0};  // cosine and sine of the angle
+    float angle = 0;
+    float inverseMass = 0;  // 0 for a body that is not dynamic
+    float drag = 0;
+    float sleepTime = 0;  // how long the body has been slower than kSleepSpeed
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
-    bool alive = false;  // false from DestroyBody on, even while Box2D still holds the body
+    std::uint32_t firstShape = kNone;
+    bool dynamic = false;
+    bool awake = false;
+    bool alive = false;  // false from DestroyBody on, even while the reports still run
+
+    void Wake() {
+      if (awake) return;
+      awake = true;
+      sleepTime = 0;
+    }
   };
-
-  // Box2D calls these while it steps or destroys a body. They only record the change: the
-  // touching set is brought up to date once, before the reports.
-  void BeginContact(b2Contact* contact) override { Record(contact, added); }
-  void EndContact(b2Contact* contact) override { Record(contact, removed); }
-
-  void Record(b2Contact* contact, std::vector<std::uint64_t>& into) {
-    b2Fixture* a = contact->GetFixtureA();
-    b2Fixture* b = contact->GetFixtureB();
-    if (!a->IsSensor() && !b->IsSensor()) return;
-    into.push_back(PairKey(SlotOf(a), SlotOf(b)));
-  }
-
-  // touching becomes touching + added - removed, as multisets: a pair of bodies appears once for
-  // every pair of their trigger areas that touch. Linear in the set plus the sorting of changes.
-  void MergeChanges() {
-    if (added.empty() && removed.empty()) return;
-    std::sort(added.begin(), added.end());
-    std::sort(removed.begin(), removed.end());
-    scratch.clear();
-    scratch.reserve(touching.size() + added.size());
-    std::merge(touching.begin(), touching.end(), added.begin(), added.end(),
-               std::back_inserter(scratch));
-    touching.clear();
-    std::set_difference(scratch.begin(), scratch.end(), removed.begin(), removed.end(),
-                        std::back_inserter(touching));
-    added.clear();
-    removed.clear();
-  }
 
   const Slot* Find(BodyId id) const {
     if (id.index >= slots.size()) return nullptr;
     const Slot& slot = slots[id.index];
     return slot.alive && slot.generation == id.generation ? &slot : nullptr;
   }
-  b2Body* BodyOf(BodyId id, const char* what) const {
+  Slot* SlotOf(BodyId id, const char* what) {
+    const Slot* slot = std::as_const(*this).SlotOf(id, what);
+    return slot ? &slots[id.index] : nullptr;
+  }
+  const Slot* SlotOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
-    if (slot == nullptr) {
-      Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
-      return nullptr;
+    if (slot == nullptr)
+      Log::Warning(std::string("PhysicsWorld::") + what +
+                   ": no such body (destroyed or never made)");
+    return slot;
+  }
+
+  // Semi-implicit Euler with drag as a factor per step: v *= 1 / (1 + dt * drag), then
+  // p += dt * v. A body that stays slow for kTimeToSleep stops and sleeps until woken.
+  void Integrate(float dt) {
+    for (Slot& slot : slots) {
+      if (!slot.alive || !slot.awake) continue;
+      Vec2 v = slot.velocity;
+      if (slot.dynamic) v = v * (1.0f / (1.0f + dt * slot.drag));
+      const Vec2 translation = v * dt;
+      const float travel = Dot(translation, translation);
+      if (travel > kMaxTranslation * kMaxTranslation) v = v * (kMaxTranslation / std::sqrt(travel));
+      slot.position += v * dt;
+      slot.velocity = v;
+      if (Dot(v, v) > kSleepSpeed * kSleepSpeed) {
+        slot.sleepTime = 0;
+      } else {
+        slot.sleepTime += dt;
+        if (slot.sleepTime >= kTimeToSleep) {
+          slot.awake = false;
+          slot.sleepTime = 0;
+          slot.velocity = {};
+        }
+      }
     }
-    return slot->body;
+  }
+
+  bool AddShape(BodyId id, const Shape& shape) {
+    std::uint32_t index;
+    if (!freeShapes.empty()) {
+      index = freeShapes.back();
+      freeShapes.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(shapes.size());
+      shapes.emplace_back();
+    }
+    Slot& slot = slots[id.index];
+    shapes[index] = shape;
+    shapes[index].next = slot.firstShape;
+    slot.firstShape = index;
+    return true;
   }
 
   void ReleaseBody(std::uint32_t index) {
     Slot& slot = slots[index];
-    world.DestroyBody(slot.body);  // EndContact for each touching contact lands in `removed`
-    slot.body = nullptr;
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) freeShapes.push_back(s);
+    slot.firstShape = kNone;
     slot.user = 0;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
   }
 
+  void PlaceShapes() {
+    proxies.clear();
+    largestExtent = 0;
+    for (std::uint32_t i = 0; i < slots.size(); ++i) {
+      const Slot& slot = slots[i];
+      if (!slot.alive || slot.firstShape == kNone) continue;
+      for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
+        Proxy& p = proxies.emplace_back(Place(shapes[s], slot.position, slot.rotation));
+        p.body = i;
+        p.dynamic = slot.dynamic;
+        largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
+      }
+    }
+  }
+
+  // Every overlapping pair of bodies, as keys sorted by (lower slot, higher slot). Each body
+  // looks only for partners in higher slots, so a pair is found from one side and the keys come
+  // out in order without a global sort.
+  void FindPairs() {
+    PlaceShapes();
+    touching.clear();
+    if (proxies.empty()) return;
+    grid.Build(proxies, largestExtent);
+    for (std::size_t first = 0; first < proxies.size();) {
+      const std::uint32_t body = proxies[first].body;
+      std::size_t last = first;
+      partners.clear();
+      for (; last < proxies.size() && proxies[last].body == body; ++last) {
+        const Proxy& a = proxies[last];
+        grid.Query(body, a.lower, a.upper, [&](std::uint32_t k) {
+          const Proxy& b = proxies[k];
+          if ((a.dynamic || b.dynamic) && Overlap(a, b)) partners.push_back(b.body);
+        });
+      }
+      // A pair with several touching areas, or found from two buckets, is one pair.
+      std::sort(partners.begin(), partners.end());
+      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+      for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
+      first = last;
+    }
+  }
+
   void FindMovedBodies() {
     moved.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
-      if (slot.alive && slot.body->IsAwake()) moved.push_back({i, slot.generation});
+      if (slot.alive && slot.awake) moved.push_back({i, slot.generation});
     }
   }
 
-  // Declared before the world: the world may call back into the listener while it lives.
-  std::vector<std::uint64_t> added, removed, touching, scratch;
-  b2World world{b2Vec2(0.0f, 0.0f)};
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
+  std::vector<Shape> shapes;
+  std::vector<std::uint32_t> freeShapes;
   std::vector<BodyId> moved;
+  // The overlap pass, kept between steps for its capacity.
+  std::vector<Proxy> proxies;
+  float largestExtent = 0;
+  Grid grid;
+  std::vector<std::uint32_t> partners;
+  std::vector<std::uint64_t> touching;
   std::size_t pairCount = 0;
   PairHandler handler;
   bool stepping = false;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-  impl_->world.SetContactListener(impl_.get());
-  // Trigger areas never collide, so there is no tunnelling to prevent; the time-of-impact pass
-  // would only walk every contact to skip it.
-  impl_->world.SetContinuousPhysics(false);
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -149,27 +395,18 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     impl_->slots.emplace_back();
   }
 
-  b2BodyDef def;
-  // Non-dynamic bodies are kinematic rather than static, so code may still give them a velocity.
-  def.type = desc.dynamic ? b2_dynamicBody : b2_kinematicBody;
-  def.position = ToB2(desc.position);
-  def.angle = desc.angle;
-  def.linearDamping = drag;
-  def.fixedRotation = true;  // turning is done by code through SetPose
-  def.userData.pointer = index;
-  b2Body* body = impl_->world.CreateBody(&def);
-  if (desc.dynamic) {
-    // Trigger areas have no density, so the mass is set here once and never recomputed from them.
-    b2MassData massData;
-    massData.mass = mass;
-    massData.center = b2Vec2(0.0f, 0.0f);
-    massData.I = 0.0f;
-    body->SetMassData(&massData);
-  }
-
   Impl::Slot& slot = impl_->slots[index];
-  slot.body = body;
+  slot.position = desc.position;
+  slot.velocity = {};
+  slot.angle = desc.angle;
+  slot.rotation = {std::cos(desc.angle), std::sin(desc.angle)};
+  // A body that is not dynamic keeps no drag and takes no impulse, but code may give it a velocity.
+  slot.inverseMass = desc.dynamic ? 1.0f / mass : 0.0f;
+  slot.drag = drag;
+  slot.sleepTime = 0;
   slot.user = desc.user;
+  slot.dynamic = desc.dynamic;
+  slot.awake = true;
   slot.alive = true;
   return {index, slot.generation};
 }
@@ -196,84 +433,79 @@ std::size_t PhysicsWorld::BodyCount() const {
 }
 
 bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
-  b2Body* body = impl_->BodyOf(id, "AddCircleTrigger");
-  if (body == nullptr) return false;
+  if (impl_->SlotOf(id, "AddCircleTrigger") == nullptr) return false;
   if (!(radius > 0 && Finite(radius)) || !Finite(offset)) {
     Log::Warning("PhysicsWorld::AddCircleTrigger: radius must be positive and finite");
     return false;
   }
-  b2CircleShape shape;
-  shape.m_radius = radius;
-  shape.m_p = ToB2(offset);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.isSensor = true;
-  def.density = 0.0f;
-  body->CreateFixture(&def);
-  return true;
+  Shape shape;
+  shape.offset = offset;
+  shape.radius = radius;
+  return impl_->AddShape(id, shape);
 }
 
 bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float angle) {
-  b2Body* body = impl_->BodyOf(id, "AddBoxTrigger");
-  if (body == nullptr) return false;
+  if (impl_->SlotOf(id, "AddBoxTrigger") == nullptr) return false;
   if (!(halfExtents.x > 0 && halfExtents.y > 0 && Finite(halfExtents)) || !Finite(offset) ||
       !Finite(angle)) {
     Log::Warning("PhysicsWorld::AddBoxTrigger: half extents must be positive and finite");
     return false;
   }
-  b2PolygonShape shape;
-  shape.SetAsBox(halfExtents.x, halfExtents.y, ToB2(offset), angle);
-  b2FixtureDef def;
-  def.shape = &shape;
-  def.isSensor = true;
-  def.density = 0.0f;
-  body->CreateFixture(&def);
-  return true;
+  Shape shape;
+  shape.box = true;
+  shape.offset = offset;
+  shape.half = halfExtents;
+  shape.rotation = {std::cos(angle), std::sin(angle)};
+  return impl_->AddShape(id, shape);
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
-  b2Body* body = impl_->BodyOf(id, "SetPose");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->SlotOf(id, "SetPose");
+  if (slot == nullptr) return;
   if (!Finite(position) || !Finite(angle)) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
-  body->SetTransform(ToB2(position), angle);
-  // Box2D updates no contact between two sleeping bodies, so a moved body must be awake for the
-  // next step to see where it now is.
-  body->SetAwake(true);
+  slot->position = position;
+  slot->angle = angle;
+  slot->rotation = {std::cos(angle), std::sin(angle)};
+  // The owner copies back only awake bodies, so a teleported one must be listed as moved.
+  slot->Wake();
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
-  b2Body* body = impl_->BodyOf(id, "GetPose");
-  if (body == nullptr) return {};
-  return {FromB2(body->GetPosition()), body->GetAngle()};
+  const Impl::Slot* slot = impl_->SlotOf(id, "GetPose");
+  if (slot == nullptr) return {};
+  return {slot->position, slot->angle};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
-  b2Body* body = impl_->BodyOf(id, "SetVelocity");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->SlotOf(id, "SetVelocity");
+  if (slot == nullptr) return;
   if (!Finite(velocity)) {
     Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
     return;
   }
-  body->SetLinearVelocity(ToB2(velocity));
+  if (Dot(velocity, velocity) > 0) slot->Wake();
+  slot->velocity = velocity;
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
-  b2Body* body = impl_->BodyOf(id, "GetVelocity");
-  if (body == nullptr) return {};
-  return FromB2(body->GetLinearVelocity());
+  const Impl::Slot* slot = impl_->SlotOf(id, "GetVelocity");
+  if (slot == nullptr) return {};
+  return slot->velocity;
 }
 
 void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
-  b2Body* body = impl_->BodyOf(id, "ApplyImpulse");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->SlotOf(id, "ApplyImpulse");
+  if (slot == nullptr) return;
   if (!Finite(impulse)) {
     Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
     return;
   }
-  body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+  if (!slot->dynamic) return;
+  slot->Wake();
+  slot->velocity += impulse * slot->inverseMass;
 }
 
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
@@ -291,18 +523,13 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
-  // No joints and no solid contacts: one velocity and one position iteration are plenty.
-  im.world.Step(dt, 1, 1);
-  im.MergeChanges();
+  im.Integrate(dt);
+  im.FindPairs();
 
-  // A copy, so that a handler may replace the handler while it runs. The keys are sorted, and a
-  // pair of bodies with several touching trigger areas is reported once.
+  // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
   std::size_t reported = 0;
-  std::uint64_t previous = ~std::uint64_t{0};
   for (std::uint64_t key : im.touching) {
-    if (key == previous) continue;
-    previous = key;
     // Looked up afresh for every pair: the handler may have destroyed either body, or created
     // bodies and so grown the slot table.
     const Impl::Slot& a = im.slots[KeyLow(key)];
@@ -323,32 +550,18 @@ const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->mov
 
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 
-}  // namespace engine
-
-namespace engine {
-
 std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
-  struct Query : b2QueryCallback {
-    const Impl* impl = nullptr;
-    b2Vec2 p;
-    std::vector<std::uint64_t> hits;
-    bool ReportFixture(b2Fixture* f) override {
-      if (f->TestPoint(p)) {
-        auto index = static_cast<std::size_t>(f->GetBody()->GetUserData().pointer);
-        if (index >= impl->slots.size() || !impl->slots[index].alive) return true;
-        std::uint64_t user = impl->slots[index].user;
-        if (std::find(hits.begin(), hits.end(), user) == hits.end()) hits.push_back(user);
+  std::vector<std::uint64_t> hits;
+  for (const Impl::Slot& slot : impl_->slots) {
+    if (!slot.alive) continue;
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
+      if (Contains(Place(impl_->shapes[s], slot.position, slot.rotation), point)) {
+        hits.push_back(slot.user);
+        break;
       }
-      return true;
     }
-  } q;
-  q.impl = impl_.get();
-  q.p = b2Vec2(point.x, point.y);
-  b2AABB box;
-  box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
-  box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
-  impl_->world.QueryAABB(&q, box);
-  return q.hits;
+  }
+  return hits;
 }
 
 }  // namespace engine

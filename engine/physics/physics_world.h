@@ -1,7 +1,8 @@
 #pragma once
 // The 2D physics world of one scene: bodies with no gravity that take impulses and slow down by
 // linear drag, and trigger areas (circles, boxes) that never collide but report every pair of
-// bodies whose areas overlap, once per fixed step. Box2D stays behind this header.
+// bodies whose areas overlap, once per fixed step. The overlaps are found by our own grid pass,
+// cheap however tightly the bodies crowd; how bodies move stays behind this header.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +53,7 @@ class PhysicsWorld {
   // Rotation is owned by code: physics never turns a body (no angular velocity).
   BodyId CreateBody(const BodyDesc& desc);
   // Safe at any time. While the pair handler runs the body is unusable at once (no further pairs
-  // are reported for it, its handle is stale) and Box2D lets it go when the reports are over.
+  // are reported for it, its handle is stale) and its slot is freed when the reports are over.
   void DestroyBody(BodyId body);
   bool IsAlive(BodyId body) const;
   std::uint64_t GetUser(BodyId body) const;  // 0 for a stale handle
@@ -73,10 +74,10 @@ class PhysicsWorld {
   void ApplyImpulse(BodyId body, Vec2 impulse);
 
   void SetPairHandler(PairHandler handler);
-  // Advances the world by dt seconds, then reports the overlapping pairs. Overlaps are those of the
-  // poses the step started from (teleports included), as Box2D finds contacts before it moves
-  // bodies. Zero, negative or non-finite dt: no step and no reports. A body moves at most 2 units
-  // per step (Box2D's translation limit).
+  // Advances the world by dt seconds, then reports the pairs that overlap at the poses the step
+  // ended with (teleports before it included). Areas touch when their distance is zero or less.
+  // Zero, negative or non-finite dt: no step and no reports. A body moves at most 2 units per
+  // step: a faster one has its velocity cut to that.
   void Step(float dt);
 
   // The bodies that are awake after the last step (and its reports), in slot order: the ones whose
@@ -86,7 +87,8 @@ class PhysicsWorld {
   // Number of distinct overlapping body pairs reported after the last step.
   std::size_t PairCount() const;
 
-  // User values of the bodies whose trigger areas contain the point, for pointer picking.
+  // User values of the bodies whose trigger areas contain the point (edges included), each once,
+  // in slot order, at their current poses: for pointer picking.
   std::vector<std::uint64_t> QueryPoint(Vec2 point) const;
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -137,8 +138,7 @@ TEST_F(PhysicsWorldTest, APairIsReportedOnceHoweverManyOfItsAreasTouch) {
 TEST_F(PhysicsWorldTest, PairsComeInTheOrderOfTheirBodiesSlots) {
   // Created in this order, stacked on one spot: slots 0..3 carry users 40, 30, 20, 10.
   for (std::uint64_t user : {40, 30, 20, 10}) Circle({0, 0}, user);
-  const std::vector<Pair> expected = {{40, 30}, {40, 20}, {40, 10},
-                                      {30, 20}, {30, 10}, {20, 10}};
+  const std::vector<Pair> expected = {{40, 30}, {40, 20}, {40, 10}, {30, 20}, {30, 10}, {20, 10}};
   EXPECT_EQ(Step(), expected);
   EXPECT_EQ(Step(), expected);
 }
@@ -234,6 +234,145 @@ TEST_F(PhysicsWorldTest, BadInputIsRefusedWithAMessage) {
   world.ApplyImpulse(body, {1, 0});
   EXPECT_FALSE(world.AddCircleTrigger(BodyId{}, 1));
   EXPECT_EQ(log.Count("no such body"), 2);
+}
+
+TEST_F(PhysicsWorldTest, FastBodiesAreCappedAndBodiesMovedByCodeKeepTheirVelocity) {
+  BodyId fast = world.CreateBody({.position = {0, 0}, .user = 1});
+  world.SetVelocity(fast, {300, 400});  // 10 units a step
+  BodyId carried = world.CreateBody({.position = {0, 5}, .dynamic = false, .linearDrag = 3});
+  world.SetVelocity(carried, {1, 0});
+  Step();
+  EXPECT_NEAR(world.GetPose(fast).position.x, 1.2f, 1e-5f);  // 2 units along the heading
+  EXPECT_NEAR(world.GetPose(fast).position.y, 1.6f, 1e-5f);
+  EXPECT_NEAR(world.GetVelocity(fast).x, 60.0f, 1e-3f);  // and the velocity cut to match
+  EXPECT_EQ(world.GetVelocity(carried), (Vec2{1, 0}));   // drag acts on dynamic bodies only
+  EXPECT_NEAR(world.GetPose(carried).position.x, kDt, 1e-6f);
+}
+
+TEST_F(PhysicsWorldTest, PairsAreThoseOfThePosesTheStepEndsWith) {
+  Circle({0, 0}, 1);
+  BodyId b = Circle({1.05f, 0}, 2);
+  world.SetVelocity(b, {-5, 0});  // 0.1 closer each step: touching once it has moved
+  EXPECT_EQ(Step(), (std::vector<Pair>{{1, 2}}));
+  world.SetVelocity(b, {100, 0});
+  EXPECT_TRUE(Step().empty());  // gone again at once
+}
+
+struct PlacedCase {
+  const char* name;
+  Vec2 at;      // of body B; body A is a unit-wide box or circle at the origin
+  float angle;  // of body B
+  bool boxA, boxB;
+  Vec2 offset;      // of B's area in B's axes
+  float areaAngle;  // of B's box in B's axes
+  bool overlap;
+};
+
+TEST_F(PhysicsWorldTest, TurnedAndOffsetAreasOverlapByTheirTrueShape) {
+  const float quarter = 1.5707963f, eighth = 0.7853982f;
+  const PlacedCase cases[] = {
+      // A box turned by an eighth reaches 0.707 along x, but not towards its bounding corner.
+      {"turned box, circle beside", {1.15f, 0}, eighth, false, true, {}, 0, true},
+      {"turned box, circle at the corner gap", {0.9f, 0.9f}, eighth, false, true, {}, 0, false},
+      {"box turned in its body, circle at the gap",
+       {0.9f, 0.9f},
+       0,
+       false,
+       true,
+       {},
+       eighth,
+       false},
+      {"box corner into circle", {1.15f, 0}, 0, false, true, {}, eighth, true},
+      {"boxes, corner to face", {1.2f, 0}, eighth, true, true, {}, 0, true},
+      {"boxes, corners apart", {1.0f, 1.0f}, 0, true, true, {}, eighth, false},
+      {"turned box off a corner, apart", {1.2f, 1.2f}, eighth, true, true, {}, 0, false},
+      {"boxes turned, overlapping", {0.7f, 0.7f}, eighth, true, true, {}, 0, true},
+      // The body turns its area's offset with it: (0, 1.5) turned a quarter is (-1.5, 0).
+      {"offset turned with the body onto A", {1.5f, 0}, quarter, false, false, {0, 1.5f}, 0, true},
+      {"offset turned with the body off A", {0, 1.5f}, quarter, false, false, {0, -1.5f}, 0, false},
+      {"offset box turned onto A", {1.6f, 0}, quarter, true, true, {0, 1.0f}, 0, true},
+  };
+  std::uint64_t user = 1;
+  for (const PlacedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t ua = user++, ub = user++;
+    BodyId a = c.boxA ? Box({0, 0}, ua) : Circle({0, 0}, ua);
+    BodyId b = world.CreateBody({.position = c.at, .angle = c.angle, .user = ub});
+    if (c.boxB) {
+      ASSERT_TRUE(world.AddBoxTrigger(b, {0.5f, 0.5f}, c.offset, c.areaAngle));
+    } else {
+      ASSERT_TRUE(world.AddCircleTrigger(b, 0.5f, c.offset));
+    }
+    EXPECT_EQ(Step(), (c.overlap ? std::vector<Pair>{{ua, ub}} : std::vector<Pair>{}));
+    world.DestroyBody(b);  // in this order, so that the next A takes the lower slot again
+    world.DestroyBody(a);
+  }
+}
+
+TEST_F(PhysicsWorldTest, PointsArePickedByTheAreasTrueShape) {
+  BodyId box = world.CreateBody({.position = {10, 0}, .angle = 0.7853982f, .user = 1});
+  world.AddBoxTrigger(box, {0.5f, 0.5f});
+  BodyId ring = world.CreateBody({.position = {0, 0}, .angle = 1.5707963f, .user = 2});
+  world.AddCircleTrigger(ring, 0.5f, {2, 0});  // turned with the body to (0, 2)
+  world.AddCircleTrigger(ring, 0.5f, {2.3f, 0});
+  EXPECT_EQ(world.QueryPoint({10.6f, 0}), (std::vector<std::uint64_t>{1}));
+  EXPECT_TRUE(world.QueryPoint({10.45f, 0.45f}).empty());  // inside the bounds, off the box
+  EXPECT_EQ(world.QueryPoint({0, 2.2f}), (std::vector<std::uint64_t>{2}));  // once for two areas
+  EXPECT_TRUE(world.QueryPoint({2, 0}).empty());
+  world.SetPose(ring, {0, 0}, 0);  // a teleport counts at once, before any step
+  EXPECT_EQ(world.QueryPoint({2, 0}), (std::vector<std::uint64_t>{2}));
+}
+
+// Crowds with mixed sizes, far from the origin and spread wide, against a plain all-pairs
+// test: the grid must find exactly the pairs that touch, in slot order.
+TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
+  struct CrowdCase {
+    const char* name;
+    Vec2 origin;
+    float side;       // of the square the centres are spread over
+    float maxRadius;  // radii are drawn from 0.05 up to this
+    float bigRadius;  // of one area in the middle of the crowd, when not 0
+    int count;
+  };
+  const CrowdCase crowds[] = {
+      {"packed", {0, 0}, 20, 0.5f, 0, 1200},
+      {"far from the origin, below zero", {-52000, -31000}, 20, 0.8f, 0, 400},
+      {"one big area among small ones", {3, -7}, 25, 0.5f, 6.0f, 300},
+      {"spread wide", {-1e5f, 2e5f}, 2e4f, 0.6f, 0, 300},
+  };
+  std::uint32_t state = 7;
+  auto next = [&state] {  // a fixed sequence, so the crowds are the same on every run
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (const CrowdCase& c : crowds) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld crowdWorld;
+    std::vector<Pair> got;
+    crowdWorld.SetPairHandler([&](std::uint64_t a, std::uint64_t b) { got.emplace_back(a, b); });
+    std::vector<Vec2> at;
+    std::vector<float> radius;
+    for (int i = 0; i < c.count; ++i) {
+      // Every tenth body drawn into a small clump, so that the wide crowd has pairs too.
+      const float side = i % 10 == 0 ? std::min(c.side, 4.0f) : c.side;
+      at.push_back({c.origin.x + next() * side, c.origin.y + next() * side});
+      const bool big = c.bigRadius > 0 && i == c.count / 2;
+      radius.push_back(big ? c.bigRadius : 0.05f + next() * (c.maxRadius - 0.05f));
+      BodyId id = crowdWorld.CreateBody({.position = at.back(), .user = std::uint64_t(i) + 1});
+      ASSERT_TRUE(crowdWorld.AddCircleTrigger(id, radius.back()));
+    }
+    std::vector<Pair> expected;
+    for (int i = 0; i < c.count; ++i) {
+      for (int j = i + 1; j < c.count; ++j) {
+        const double dx = double(at[i].x) - at[j].x, dy = double(at[i].y) - at[j].y;
+        const double r = double(radius[i]) + radius[j];
+        if (dx * dx + dy * dy <= r * r) expected.emplace_back(i + 1, j + 1);
+      }
+    }
+    ASSERT_GT(expected.size(), 10u);
+    crowdWorld.Step(kDt);
+    EXPECT_EQ(got, expected);
+  }
 }
 
 }  // namespace
