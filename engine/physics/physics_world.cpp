@@ -1,10 +1,11 @@
 #include "engine/physics/physics_world.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <utility>
 
 #include "engine/core/log.h"
 
@@ -23,11 +24,8 @@ std::uint32_t KeyHigh(std::uint64_t key) { return static_cast<std::uint32_t>(key
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// How bodies fall asleep: a body slower than this for this long stops and is no longer moved.
-constexpr float kSleepSpeed = 0.01f;
-constexpr float kTimeToSleep = 0.5f;
-// The farthest a body moves in one step; a faster body has its velocity cut to this.
-constexpr float kMaxTranslation = 2.0f;
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 // Turns v by the rotation whose cosine and sine are r.x and r.y.
@@ -210,25 +208,12 @@ class Grid {
 
 struct PhysicsWorld::Impl {
   struct Slot {
-    Vec2 position;
-    Vec2 velocity;
-    Vec2 rotation{1, 0};  // cosine and sine of the angle
-    float angle = 0;
-    float inverseMass = 0;  // 0 for a body that is not dynamic
-    float drag = 0;
-    float sleepTime = 0;  // how long the body has been slower than kSleepSpeed
+    b2Body* body = nullptr;
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
     bool dynamic = false;
-    bool awake = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
-
-    void Wake() {
-      if (awake) return;
-      awake = true;
-      sleepTime = 0;
-    }
   };
 
   const Slot* Find(BodyId id) const {
@@ -236,41 +221,13 @@ struct PhysicsWorld::Impl {
     const Slot& slot = slots[id.index];
     return slot.alive && slot.generation == id.generation ? &slot : nullptr;
   }
-  Slot* SlotOf(BodyId id, const char* what) {
-    const Slot* slot = std::as_const(*this).SlotOf(id, what);
-    return slot ? &slots[id.index] : nullptr;
-  }
-  const Slot* SlotOf(BodyId id, const char* what) const {
+  b2Body* BodyOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
-    if (slot == nullptr)
-      Log::Warning(std::string("PhysicsWorld::") + what +
-                   ": no such body (destroyed or never made)");
-    return slot;
-  }
-
-  // Semi-implicit Euler with drag as a factor per step: v *= 1 / (1 + dt * drag), then
-  // p += dt * v. A body that stays slow for kTimeToSleep stops and sleeps until woken.
-  void Integrate(float dt) {
-    for (Slot& slot : slots) {
-      if (!slot.alive || !slot.awake) continue;
-      Vec2 v = slot.velocity;
-      if (slot.dynamic) v = v * (1.0f / (1.0f + dt * slot.drag));
-      const Vec2 translation = v * dt;
-      const float travel = Dot(translation, translation);
-      if (travel > kMaxTranslation * kMaxTranslation) v = v * (kMaxTranslation / std::sqrt(travel));
-      slot.position += v * dt;
-      slot.velocity = v;
-      if (Dot(v, v) > kSleepSpeed * kSleepSpeed) {
-        slot.sleepTime = 0;
-      } else {
-        slot.sleepTime += dt;
-        if (slot.sleepTime >= kTimeToSleep) {
-          slot.awake = false;
-          slot.sleepTime = 0;
-          slot.velocity = {};
-        }
-      }
+    if (slot == nullptr) {
+      Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+      return nullptr;
     }
+    return slot->body;
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -291,8 +248,10 @@ struct PhysicsWorld::Impl {
 
   void ReleaseBody(std::uint32_t index) {
     Slot& slot = slots[index];
+    world.DestroyBody(slot.body);
     for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) freeShapes.push_back(s);
     slot.firstShape = kNone;
+    slot.body = nullptr;
     slot.user = 0;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
@@ -305,8 +264,11 @@ struct PhysicsWorld::Impl {
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
       if (!slot.alive || slot.firstShape == kNone) continue;
+      const b2Transform& xf = slot.body->GetTransform();
+      const Vec2 at = FromB2(xf.p);
+      const Vec2 turn{xf.q.c, xf.q.s};
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
-        Proxy& p = proxies.emplace_back(Place(shapes[s], slot.position, slot.rotation));
+        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
         p.body = i;
         p.dynamic = slot.dynamic;
         largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
@@ -345,10 +307,12 @@ struct PhysicsWorld::Impl {
     moved.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
-      if (slot.alive && slot.awake) moved.push_back({i, slot.generation});
+      if (slot.alive && slot.body->IsAwake()) moved.push_back({i, slot.generation});
     }
   }
 
+  // The world only moves bodies: it holds no fixtures, so it makes no contacts at all.
+  b2World world{b2Vec2(0.0f, 0.0f)};
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
@@ -366,7 +330,10 @@ struct PhysicsWorld::Impl {
   bool stepping = false;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  // Without fixtures there is nothing to tunnel through.
+  impl_->world.SetContinuousPhysics(false);
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -395,18 +362,28 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     impl_->slots.emplace_back();
   }
 
+  b2BodyDef def;
+  // Non-dynamic bodies are kinematic rather than static, so code may still give them a velocity.
+  def.type = desc.dynamic ? b2_dynamicBody : b2_kinematicBody;
+  def.position = ToB2(desc.position);
+  def.angle = desc.angle;
+  def.linearDamping = drag;
+  def.fixedRotation = true;  // turning is done by code through SetPose
+  def.userData.pointer = index;
+  b2Body* body = impl_->world.CreateBody(&def);
+  if (desc.dynamic) {
+    // A body without fixtures has no mass of its own: it is set here, once.
+    b2MassData massData;
+    massData.mass = mass;
+    massData.center = b2Vec2(0.0f, 0.0f);
+    massData.I = 0.0f;
+    body->SetMassData(&massData);
+  }
+
   Impl::Slot& slot = impl_->slots[index];
-  slot.position = desc.position;
-  slot.velocity = {};
-  slot.angle = desc.angle;
-  slot.rotation = {std::cos(desc.angle), std::sin(desc.angle)};
-  // A body that is not dynamic keeps no drag and takes no impulse, but code may give it a velocity.
-  slot.inverseMass = desc.dynamic ? 1.0f / mass : 0.0f;
-  slot.drag = drag;
-  slot.sleepTime = 0;
+  slot.body = body;
   slot.user = desc.user;
   slot.dynamic = desc.dynamic;
-  slot.awake = true;
   slot.alive = true;
   return {index, slot.generation};
 }
@@ -433,7 +410,7 @@ std::size_t PhysicsWorld::BodyCount() const {
 }
 
 bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
-  if (impl_->SlotOf(id, "AddCircleTrigger") == nullptr) return false;
+  if (impl_->BodyOf(id, "AddCircleTrigger") == nullptr) return false;
   if (!(radius > 0 && Finite(radius)) || !Finite(offset)) {
     Log::Warning("PhysicsWorld::AddCircleTrigger: radius must be positive and finite");
     return false;
@@ -445,7 +422,7 @@ bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
 }
 
 bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float angle) {
-  if (impl_->SlotOf(id, "AddBoxTrigger") == nullptr) return false;
+  if (impl_->BodyOf(id, "AddBoxTrigger") == nullptr) return false;
   if (!(halfExtents.x > 0 && halfExtents.y > 0 && Finite(halfExtents)) || !Finite(offset) ||
       !Finite(angle)) {
     Log::Warning("PhysicsWorld::AddBoxTrigger: half extents must be positive and finite");
@@ -460,52 +437,47 @@ bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
-  Impl::Slot* slot = impl_->SlotOf(id, "SetPose");
-  if (slot == nullptr) return;
+  b2Body* body = impl_->BodyOf(id, "SetPose");
+  if (body == nullptr) return;
   if (!Finite(position) || !Finite(angle)) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
-  slot->position = position;
-  slot->angle = angle;
-  slot->rotation = {std::cos(angle), std::sin(angle)};
+  body->SetTransform(ToB2(position), angle);
   // The owner copies back only awake bodies, so a teleported one must be listed as moved.
-  slot->Wake();
+  body->SetAwake(true);
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
-  const Impl::Slot* slot = impl_->SlotOf(id, "GetPose");
-  if (slot == nullptr) return {};
-  return {slot->position, slot->angle};
+  b2Body* body = impl_->BodyOf(id, "GetPose");
+  if (body == nullptr) return {};
+  return {FromB2(body->GetPosition()), body->GetAngle()};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
-  Impl::Slot* slot = impl_->SlotOf(id, "SetVelocity");
-  if (slot == nullptr) return;
+  b2Body* body = impl_->BodyOf(id, "SetVelocity");
+  if (body == nullptr) return;
   if (!Finite(velocity)) {
     Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
     return;
   }
-  if (Dot(velocity, velocity) > 0) slot->Wake();
-  slot->velocity = velocity;
+  body->SetLinearVelocity(ToB2(velocity));
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
-  const Impl::Slot* slot = impl_->SlotOf(id, "GetVelocity");
-  if (slot == nullptr) return {};
-  return slot->velocity;
+  b2Body* body = impl_->BodyOf(id, "GetVelocity");
+  if (body == nullptr) return {};
+  return FromB2(body->GetLinearVelocity());
 }
 
 void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
-  Impl::Slot* slot = impl_->SlotOf(id, "ApplyImpulse");
-  if (slot == nullptr) return;
+  b2Body* body = impl_->BodyOf(id, "ApplyImpulse");
+  if (body == nullptr) return;
   if (!Finite(impulse)) {
     Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
     return;
   }
-  if (!slot->dynamic) return;
-  slot->Wake();
-  slot->velocity += impulse * slot->inverseMass;
+  body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
@@ -523,7 +495,8 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
-  im.Integrate(dt);
+  // Free motion only: one velocity and one position iteration are plenty.
+  im.world.Step(dt, 1, 1);
   im.FindPairs();
 
   // A copy, so that a handler may replace the handler while it runs.
@@ -554,8 +527,9 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
   std::vector<std::uint64_t> hits;
   for (const Impl::Slot& slot : impl_->slots) {
     if (!slot.alive) continue;
+    const b2Transform& xf = slot.body->GetTransform();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
-      if (Contains(Place(impl_->shapes[s], slot.position, slot.rotation), point)) {
+      if (Contains(Place(impl_->shapes[s], FromB2(xf.p), {xf.q.c, xf.q.s}), point)) {
         hits.push_back(slot.user);
         break;
       }
