@@ -2,7 +2,10 @@
 // simulation's cost per frame with many elements.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
+#include "game/simulation/ElementType.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "game/simulation/ManElement.h"
@@ -19,13 +22,20 @@ void RunningRound(benchmark::State& state) {
   engine::HeadlessHost host(engine);
   scene::RegisterGameScene(engine);
   engine.LoadScene(scene::kGameSceneIndex);
-  // The options read these defaults when they start in the first frame.
+  // The options read these defaults when they start in the first frame. The arena grows with
+  // the count so that the crowd is as dense as at the default settings (30 a kind in size 10);
+  // denser, the first physics steps convert whole clusters and the round is over at once.
   ManGame::i->count_default = perKind;
+  ManGame::i->areaSize_default = static_cast<int>(std::lround(10 * std::sqrt(perKind / 30.0)));
   ManGame::i->turningMode = turning;
   // Past the spawn, the rest and the first searches: everything moves.
   host.Step(180);
   for (auto _ : state) host.Step(60);
   state.counters["elements"] = static_cast<double>(ManElement::i->activeElementList.size());
+  // Elements still in the kinds' lists: 0 would mean the round ended and the arena was empty.
+  state.counters["inPlay"] = static_cast<double>(
+      ManElement::i->rockType->list.size() + ManElement::i->paperType->list.size() +
+      ManElement::i->scissorsType->list.size());
   state.counters["frame_ms"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * 60, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);

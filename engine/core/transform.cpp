@@ -13,11 +13,6 @@ Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-Transform* Transform::parent() const {
-  Object* p = owner_.parent();
-  return p ? &p->transform() : nullptr;
-}
-
 const std::shared_ptr<detail::Life>& Transform::life() const { return owner_.life(); }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -35,11 +30,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec2 r = Rotate(d.xy(), -localRotation_);
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(d.z, localScale_.z)};
-}
-
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -18,7 +18,7 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   Object& object() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
   const std::shared_ptr<detail::Life>& life() const;
 
   Vec3 localPosition() const { return localPosition_; }
@@ -28,7 +28,8 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
 
-  Vec3 position() const;
+  // Inline: elements ask for positions of thousands of others at every search.
+  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
   void SetPosition(Vec3 world);
   float rotation() const;
   void SetRotation(float worldDegrees);
@@ -50,8 +51,10 @@ class Transform {
 
  private:
   void Touch() { ++version_; }
+  friend class Object;
 
   Object& owner_;
+  Transform* parent_ = nullptr;  // the parent object's transform, kept by Object::SetParent
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
