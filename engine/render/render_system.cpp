@@ -22,8 +22,8 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   list.Clear(camera ? camera->backgroundColor : Color::Black());
   if (camera) {
     std::vector<const SpriteRenderer*> sprites;
-    for (SpriteRenderer* sr : engine_.scene().FindComponents<SpriteRenderer>())
-      if (sr->isActiveAndEnabled() && sr->sprite && sr->sprite->texture &&
+    for (SpriteRenderer* sr : engine_.scene().GetSystem<ComponentList<SpriteRenderer>>().Enabled())
+      if (sr->sprite && sr->sprite->texture &&
           !sr->sprite->texture->destroyed())
         sprites.push_back(sr);
     std::stable_sort(sprites.begin(), sprites.end(),

@@ -1,10 +1,14 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/core/scene.h"
+
 #include <cmath>
 
 #include "engine/core/transform.h"
 
 namespace engine {
+
+void SpriteRenderer::OnEnable() { scene().GetSystem<ComponentList<SpriteRenderer>>().Add(*this); }
 
 Vec2 SpriteRenderer::WorldSize() const {
   if (!sprite || sprite->pixelsPerUnit <= 0) return {};

@@ -3,6 +3,7 @@
 // pivot sits on the object's position; pixelsPerUnit sets its world size at scale 1. Higher
 // sortingOrder draws later (on top); equal orders keep scene order.
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
 
@@ -18,6 +19,12 @@ class SpriteRenderer : public Component {
 
   // World size of the drawn sprite: its size at scale 1 times the lossy scale (zero without one).
   Vec2 WorldSize() const;
+
+  void OnEnable() override;
+
+ private:
+  friend class ComponentList<SpriteRenderer>;
+  bool listed_ = false;
 };
 
 }  // namespace engine

@@ -34,7 +34,10 @@ bool Canvas::isRootCanvas() const {
 
 // The scene's interface system exists once there is a canvas, so that it takes pointer events
 // from the first frame on.
-void Canvas::OnEnable() { scene().GetSystem<UiSystem>(); }
+void Canvas::OnEnable() {
+  scene().GetSystem<UiSystem>();
+  scene().GetSystem<ComponentList<Canvas>>().Add(*this);
+}
 
 void ApplyGroups(const Object& o, GroupState& state) {
   for (const auto& c : o.components()) {

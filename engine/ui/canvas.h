@@ -1,6 +1,7 @@
 #pragma once
 // The root of an interface tree, and groups that fade or lock a whole branch.
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
 
@@ -30,6 +31,10 @@ class Canvas : public Component {
   bool isRootCanvas() const;
 
   void OnEnable() override;
+
+ private:
+  friend class ComponentList<Canvas>;
+  bool listed_ = false;
 };
 
 // Multiplies the opacity of everything below it, and can switch its branch off for the pointer:

@@ -118,10 +118,8 @@ void UiSystem::RemoveWorldPicker(int id) {
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
-  for (const auto& o : scene_.objects()) {
-    if (o->IsDestroying() || !o->activeInHierarchy()) continue;
-    if (auto* c = EnabledComponent<Canvas>(*o); c && c->isRootCanvas()) out.push_back(c);
-  }
+  for (Canvas* c : scene_.GetSystem<ComponentList<Canvas>>().Enabled())
+    if (!c->object().IsDestroying() && c->isRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
