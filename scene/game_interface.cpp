@@ -103,19 +103,20 @@ void BuildTopBar(Scene& s, Object& canvas, GameData& d) {
   Slot slots[] = {{"Rock", d.rock.get(), &arena->rockElementVisual},
                   {"Paper", d.paper.get(), &arena->paperElementVisual},
                   {"Scissors", d.scissors.get(), &arena->scissorsElementVisual}};
-  float x = -240;
+  float x = -228;
   for (Slot& slot : slots) {
-    Object& cell = kit::Node(s, &barObj, std::string(slot.name) + " Indicator", At({0.5f, 0.5f}, {x, 0}, {230, 150}));
+    Object& cell = kit::Node(s, &barObj, std::string(slot.name) + " Indicator", At({0.5f, 0.5f}, {x, 0}, {226, 150}));
     auto& indicator = cell.AddComponent<ElementIndicator>();
     indicator.type = slot.kind;
-    indicator.img = kit::Box(s, &cell, std::string(slot.name) + " Picture", At({0, 0.5f}, {62, 0}, {116, 116}),
+    indicator.img = kit::Box(s, &cell, std::string(slot.name) + " Picture", At({0, 0.5f}, {50, 0}, {98, 98}),
                              Color::White());
     indicator.img->preserveAspect = true;
     indicator.elementCountText = kit::Label(s, &cell, std::string(slot.name) + " Count",
-                                            At({1, 0.5f}, {-52, 0}, {110, 100}), "0", 60, kText,
+                                            At({0, 0.5f}, {102, 0}, {124, 100}, {0, 0.5f}), "0", 50, kText,
                                             engine::TextAnchor::MiddleLeft);
+    indicator.elementCountText->wrap = false;  // four-digit counts run on rather than break
     *slot.field = indicator;
-    x += 240;
+    x += 228;
   }
 }
 
