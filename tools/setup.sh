@@ -33,5 +33,5 @@ rps_build() {
     cmake -S . -B "$dir" -G Ninja "$@"
     echo "$args" > "$stamp"
   fi
-  cmake --build "$dir"
+  cmake --build "$dir" ${RPS_TARGET:+--target "$RPS_TARGET"}
 }
