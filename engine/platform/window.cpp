@@ -42,6 +42,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
     w = std::max(1, static_cast<int>(w * fit));
     h = std::max(1, static_cast<int>(h * fit));
   }
+  // Pictures are scaled a lot (emoji strikes of about 128 px shown from 30 to 440 px): smooth them.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   auto impl = std::make_unique<Impl>();
   impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, w, h,
