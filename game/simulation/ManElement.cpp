@@ -35,6 +35,8 @@ void ManElement::StopRoundTasks() {
 engine::Task ManElement::GenerateElementsCoroutine() {
   if (ManOption::i) ManOption::i->ChangeAreaSize(static_cast<float>(areaSize));
   co_await engine::EndOfFrame();
+  // A round that ended before its spawn (a draw in its first frame) lays out nothing.
+  if (ManGame::i && !ManGame::i->roundInPlay) co_return;
 
   engine::Engine& e = engine::Engine::Current();
   screenWidth = static_cast<float>(e.screenWidth());

@@ -141,6 +141,18 @@ TEST_F(GameTest, EndsDuringTheGameOverDelayAreIgnoredAndOnlyPlayedRoundsCount) {
   EXPECT_GT(InPlay(), 0);
 }
 
+TEST_F(GameTest, ARoundEndedBeforeItsSpawnLaysOutNothing) {
+  UntilSpawned();
+  Press("Next Collection");
+  Step(static_cast<int>(ManWin::i->winDelay * 60) + 5);  // the next round has spawned
+  ManGame::i->GameStart();
+  Press("Next Collection");  // in the same frame as the round start
+  Step(2);
+  EXPECT_EQ(InPlay(), 0);
+  EXPECT_FALSE(ManGame::i->gameStart);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(GameTest, ConversionPlaysTheJoinedKindsSoundAndMovesTheCounts) {
   UntilSpawned();
   // Put a rock right on a paper: the rock turns into paper at the next physics step.
