@@ -177,10 +177,12 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.
     if (entry(selfUser) != self || entry(otherUser) != other) return;
     Collider2D* otherCollider = other->colliders.front();
-    std::vector<Component*> comps;
-    for (auto& c : self->object->components()) comps.push_back(c.get());
-    for (Component* c : comps)
-      if (c->isActiveAndEnabled()) c->OnTriggerStay(*otherCollider);
+    // By index: a handler may add components (nothing is removed before the frame ends), and no
+    // copy is made for each of the many pairs of a crowded step.
+    const auto& comps = self->object->components();
+    const std::size_t n = comps.size();
+    for (std::size_t k = 0; k < n && k < comps.size(); ++k)
+      if (comps[k]->isActiveAndEnabled()) comps[k]->OnTriggerStay(*otherCollider);
   };
   deliver(ea, a, eb, b);
   deliver(eb, b, ea, a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
@@ -57,7 +58,9 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 }
 
 Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind) const {
-  ElementWithDistance best;
+  // The reference is copied once at the end, not at every closer element of the scan.
+  const engine::Ref<Element>* nearest = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
   engine::Vec3 p = transform().position();
   for (const auto& ref : kind.list) {
     Element* e = ref.get();
@@ -65,9 +68,12 @@ Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind)
     engine::Vec3 q = e->transform().position();
     float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (d < best.distance) best = {ref, d};
+    if (d < bestDistance) {
+      nearest = &ref;
+      bestDistance = d;
+    }
   }
-  return best;
+  return nearest ? ElementWithDistance{*nearest, bestDistance} : ElementWithDistance{};
 }
 
 void Element::Update() {
