@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include "app/scene_bridge.h"
+#include "app/study_host.h"
 #include "engine/core/log.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
@@ -26,7 +28,10 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   std::filesystem::path prefs =
       options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
                                 : std::filesystem::path(options.prefsPath);
-  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
+  if (options.prefsInMemory)
+    engine->SetPrefs(std::make_unique<engine::MemoryPrefsStore>());
+  else
+    engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
   std::unique_ptr<engine::AudioBackend> backend;
   if (withSoundDevice)
     backend = std::make_unique<engine::SdlMixerAudioBackend>();
@@ -35,6 +40,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpStudy(*engine, options, config.seed);
   return engine;
 }
 
@@ -43,6 +49,15 @@ void ApplyStartSettings(const Options& options) {
   // The options take the defaults when they start, in the scene's first frame.
   if (options.count) ManGame::i->count_default = *options.count;
   if (options.area) ManGame::i->areaSize_default = *options.area;
+}
+
+void PlayScriptedClicks(engine::Engine& engine, const Options& options, long frame) {
+  for (const auto& [name, at] : options.clicks)
+    if (at == frame)
+      if (auto p = ScreenCentreOf(engine, name)) {
+        engine::PointerOf(engine).Press(*p);
+        engine::PointerOf(engine).Release(*p);
+      }
 }
 
 std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name) {

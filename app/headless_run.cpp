@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/game_host.h"
+#include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
@@ -52,12 +53,7 @@ int RunHeadless(const Options& options) {
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);
-    for (const auto& [name, at] : options.clicks)
-      if (at == k)
-        if (auto p = ScreenCentreOf(*engine, name)) {
-          engine::PointerOf(*engine).Press(*p);
-          engine::PointerOf(*engine).Release(*p);
-        }
+    PlayScriptedClicks(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
     // Only the last frame is drawn, in software, when a screenshot is asked for.
     if (k == frames - 1 && !options.screenshotPath.empty()) {
@@ -83,7 +79,7 @@ int RunHeadless(const Options& options) {
                 p.GetInt("totalRockWin"), p.GetInt("totalPaperWin"), p.GetInt("totalScissorsWin"));
   }
   engine->prefs().Save();
-  return 0;
+  return FinishStudy(*engine) ? 0 : 1;
 }
 
 }  // namespace app

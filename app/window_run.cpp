@@ -1,6 +1,10 @@
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "app/fixed_step.h"
 #include "app/game_host.h"
+#include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
@@ -34,32 +38,38 @@ int RunWindow(const Options& options) {
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
 
+  // The game runs on fixed frames; the window only decides how many per displayed frame.
+  FixedStepDriver driver(*engine);
+  driver.frameLimit = options.frames;
+  driver.beforeFrame.push_back([&](long) { ApplyStartSettings(options); });
+  driver.beforeFrame.push_back([&](long frame) { PlayScriptedClicks(*engine, options, frame); });
+  driver.beforeFrame.push_back([&](long frame) {
+    if (options.frames && frame + 1 == *options.frames && !options.screenshotPath.empty())
+      window->renderer()->RequestScreenshot(options.screenshotPath);
+  });
   double last = engine::Window::Seconds();
   const double first = last;
-  long frame = 0;
-  while (!engine->quitRequested()) {
+  // The first displayed frame runs one game frame at once.
+  double owed = FixedStepClock::kFrame;
+  while (!driver.done()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
     if (input.escape) scene::CloseTopmostPanel(*engine);
+    if (input.replay) ReplayLastRound();
     engine->SetScreenSize(window->width(), window->height());
-    ApplyStartSettings(options);
-    for (const auto& [name, at] : options.clicks)
-      if (at == frame)
-        if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
-    bool lastFrame = options.frames && frame + 1 >= *options.frames;
-    if (lastFrame && !options.screenshotPath.empty())
-      window->renderer()->RequestScreenshot(options.screenshotPath);
     double now = engine::Window::Seconds();
-    engine->Frame(now - last);
+    // A display faster than the game (or one without vsync) waits a little between its frames.
+    if (driver.Display(now - last + owed) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    owed = 0;
     last = now;
-    if (lastFrame) break;
-    ++frame;
   }
   double seconds = engine::Window::Seconds() - first;
+  long frame = driver.frames() - 1;
   if (seconds > 0)
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
+  FinishStudy(*engine);
   engine->prefs().Save();
   // The renderer's textures go before the window's SDL renderer.
   render.SetBackend(nullptr);

@@ -25,6 +25,7 @@
 #include "scene/game_data.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
+#include "scene/study_interface.h"
 
 namespace scene {
 namespace {
@@ -140,6 +141,7 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStudyInterface(s, d);
   });
 }
 
