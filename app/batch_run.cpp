@@ -99,7 +99,8 @@ int RunBatch(const Options& options, const char* argv0) {
   const long long lo = (options.shardIndex - 1) * n / options.shardCount;
   const long long hi = options.shardIndex * n / options.shardCount;
   const int rounds = static_cast<int>(hi - lo);
-  int jobs = options.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  int jobs =
+      options.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   jobs = std::max(1, std::min(jobs, std::max(1, rounds)));
   const std::uint64_t seed = options.seed;  // given, or picked by the command line from the clock
 
@@ -121,10 +122,10 @@ int RunBatch(const Options& options, const char* argv0) {
     p.count = static_cast<int>(lo + static_cast<long long>(rounds) * (j + 1) / jobs) + 1 - p.first;
     if (p.count <= 0) continue;
     p.file = (tmp / ("part-" + std::to_string(j) + ".csv")).string();
-    std::vector<std::string> args = {self, "--batch-part",
-                                     std::to_string(p.first) + ":" + std::to_string(p.count),
-                                     "--seed", std::to_string(seed), "--history", p.file,
-                                     "--log-level", "error"};
+    std::vector<std::string> args = {
+        self,     "--batch-part",       std::to_string(p.first) + ":" + std::to_string(p.count),
+        "--seed", std::to_string(seed), "--history",
+        p.file,   "--log-level",        "error"};
     if (options.count) args.insert(args.end(), {"--count", std::to_string(*options.count)});
     if (options.area) args.insert(args.end(), {"--area", std::to_string(*options.area)});
     p.pid = Spawn(args);
@@ -134,7 +135,8 @@ int RunBatch(const Options& options, const char* argv0) {
   bool ok = true;
   for (Part& p : parts) {
     int status = 0;
-    if (p.pid < 0 || waitpid(p.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (p.pid < 0 || waitpid(p.pid, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
       std::cerr << "batch: the process for rounds " << p.first << " to " << p.first + p.count - 1
                 << " failed\n";
       ok = false;
@@ -157,12 +159,15 @@ int RunBatch(const Options& options, const char* argv0) {
 
   std::printf("batch of %lld rounds, seed %llu", n, static_cast<unsigned long long>(seed));
   if (options.shardCount > 1)
-    std::printf(", shard %d/%d (rounds %lld to %lld)", options.shardIndex, options.shardCount, lo + 1, hi);
-  std::printf(", %d processes\n%s", static_cast<int>(parts.size()), study::FormatBatchTable(all).c_str());
+    std::printf(", shard %d/%d (rounds %lld to %lld)", options.shardIndex, options.shardCount,
+                lo + 1, hi);
+  std::printf(", %d processes\n%s", static_cast<int>(parts.size()),
+              study::FormatBatchTable(all).c_str());
   std::fflush(stdout);
   if (!options.historyPath.empty()) {
     std::string error;
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
     if (!study::WriteHistory(options.historyPath, all, &error)) {
       std::cerr << error << "\n";
       return 1;

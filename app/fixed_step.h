@@ -38,9 +38,7 @@ class FixedStepDriver {
   // One displayed frame after `realSeconds` of real time; returns the game frames it ran.
   int Display(double realSeconds);
   long frames() const { return frames_; }
-  bool done() const {
-    return engine_.quitRequested() || (frameLimit && frames_ >= *frameLimit);
-  }
+  bool done() const { return engine_.quitRequested() || (frameLimit && frames_ >= *frameLimit); }
 
  private:
   engine::Engine& engine_;

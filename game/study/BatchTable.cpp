@@ -29,15 +29,15 @@ std::string FormatBatchTable(std::vector<RoundRecord> rounds) {
                 "95% interval (Wilson)");
   out += line;
   for (const char* kind : {"Rock", "Paper", "Scissors"}) {
-    int wins = static_cast<int>(
-        std::count_if(rounds.begin(), rounds.end(), [&](const RoundRecord& r) { return r.winner == kind; }));
+    int wins = static_cast<int>(std::count_if(
+        rounds.begin(), rounds.end(), [&](const RoundRecord& r) { return r.winner == kind; }));
     auto [lo, hi] = WilsonInterval(wins, n);
     std::snprintf(line, sizeof line, "%-9s %7d %6.1f%%   %5.1f%% - %5.1f%%\n", kind, wins,
                   n ? 100.0 * wins / n : 0.0, 100 * lo, 100 * hi);
     out += line;
   }
-  int draws = static_cast<int>(
-      std::count_if(rounds.begin(), rounds.end(), [](const RoundRecord& r) { return r.winner == "draw"; }));
+  int draws = static_cast<int>(std::count_if(
+      rounds.begin(), rounds.end(), [](const RoundRecord& r) { return r.winner == "draw"; }));
   std::snprintf(line, sizeof line, "%-9s %7d\n", "draws", draws);
   out += line;
   std::vector<double> times;

@@ -88,7 +88,8 @@ double ManStudy::RoundTime() const {
 void ManStudy::RoundStarted() {
   study::StudyRun& run = study::StudyRunOf(scene().engine());
   number_ = ++run.roundsStarted;
-  seed_ = run.nextSeed ? *run.nextSeed : study::DeriveRoundSeed(run.runSeed, static_cast<std::uint64_t>(number_));
+  seed_ = run.nextSeed ? *run.nextSeed
+                       : study::DeriveRoundSeed(run.runSeed, static_cast<std::uint64_t>(number_));
   run.nextSeed.reset();
   if (run.nextSettings) {
     const study::RoundSettings s = *run.nextSettings;
@@ -99,7 +100,8 @@ void ManStudy::RoundStarted() {
     }
     if (ManOption::i) {
       ManOption::i->onUpdate.Invoke();  // slider limits follow the extra mode
-      ManOption::i->SetSlideElement(ManOption::i->areaSizeSlideElement, static_cast<float>(s.areaSize));
+      ManOption::i->SetSlideElement(ManOption::i->areaSizeSlideElement,
+                                    static_cast<float>(s.areaSize));
       ManOption::i->SetSlideElement(ManOption::i->countSlideElement, static_cast<float>(s.count));
       ManOption::i->SetSlideElement(ManOption::i->speedSlideElement, s.speed);
     }
@@ -172,12 +174,15 @@ void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
     chart->winner = w;
   }
   if (liveChartBox) liveChartBox->SetActive(false);  // the game-over panel shows the round now
-  if (seedText) seedText->text = "Round " + std::to_string(r.number) + "  \u00B7  seed " + std::to_string(r.seed);
+  if (seedText)
+    seedText->text =
+        "Round " + std::to_string(r.number) + "  \u00B7  seed " + std::to_string(r.seed);
 
   std::string said;
   if (predicted_ >= 0) {
     study::PredictionScore score = LoadScore();
-    auto result = study::ScorePrediction(score, kKindNames[predicted_], w >= 0 ? kKindNames[w] : "");
+    auto result =
+        study::ScorePrediction(score, kKindNames[predicted_], w >= 0 ? kKindNames[w] : "");
     if (result != study::PredictionResult::Draw) SaveScore(score);
     std::string pick = std::string("Your pick ") + kKindNames[predicted_] + ": ";
     if (result == study::PredictionResult::Right) said = pick + "right!";
@@ -205,7 +210,16 @@ void ManStudy::Replay() {
   run.nextSettings = study::RoundSettings{last.count, last.areaSize, last.speed, last.turningMode,
                                           last.japaneseMode};
   L::O("replay of round " + std::to_string(last.number) + ", seed " + std::to_string(last.seed));
-  ManGame::i->GameStart();  // supersedes the pending start of the next round
+  StartTask(StartReplay());
+}
+
+engine::Task ManStudy::StartReplay() {
+  // Started from within a frame, as the delay after a round starts the next one, whether the
+  // request came from a tap (in a frame) or a key (between frames): the round's clock then counts
+  // the same frames.
+  co_await engine::NextFrame();
+  if (ManGame::i && !ManGame::i->roundInPlay)
+    ManGame::i->GameStart();  // supersedes the pending start
 }
 
 bool ManStudy::PredictionOpen() const {
@@ -244,8 +258,8 @@ void ManStudy::ShowHistory() {
     study::PredictionScore s = LoadScore();
     char buf[160];
     if (s.scored > 0)
-      std::snprintf(buf, sizeof buf, "Predictions: %d of %d right (%.0f%%), best streak %d", s.right,
-                    s.scored, 100 * s.Accuracy(), s.bestStreak);
+      std::snprintf(buf, sizeof buf, "Predictions: %d of %d right (%.0f%%), best streak %d",
+                    s.right, s.scored, 100 * s.Accuracy(), s.bestStreak);
     else
       std::snprintf(buf, sizeof buf, "Predictions: none scored yet");
     predictionStatsText->text = buf;
@@ -256,10 +270,10 @@ void ManStudy::ShowHistory() {
     std::string text;
     if (row < history.size()) {
       const study::RoundRecord& r = history[history.size() - 1 - row];
-      text = "#" + std::to_string(r.number) + "  " + r.winner + "  " + Seconds(r.time) + "   " +
+      text = "#" + std::to_string(r.number) + "  " + r.winner + "  " + Seconds(r.time) + "  " +
              std::to_string(r.largest[0]) + "/" + std::to_string(r.largest[1]) + "/" +
-             std::to_string(r.largest[2]) + "   seed " + std::to_string(r.seed) + "   " +
-             std::to_string(r.count) + " per kind, area " + std::to_string(r.areaSize);
+             std::to_string(r.largest[2]) + "  " + std::to_string(r.seed) + "  " +
+             std::to_string(r.count) + "/" + std::to_string(r.areaSize);
     } else if (row == 0) {
       text = "No round has ended yet.";
     }

@@ -63,6 +63,7 @@ class ManStudy : public engine::Component {
   void RoundOver();
   void RoundEnded(engine::Ref<ElementType> winner);
   engine::Task AlignFixedSteps();
+  engine::Task StartReplay();
   study::RoundSettings CurrentSettings() const;
   std::array<int, 3> Counts() const;
   double RoundTime() const;

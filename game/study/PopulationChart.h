@@ -12,11 +12,11 @@ class PopulationChart : public engine::Graphic {
 
   std::array<engine::Color, 3> kindColors{engine::Color::White(), engine::Color::White(),
                                           engine::Color::White()};
-  float thickness = 6;          // reference pixels
+  float thickness = 6;  // reference pixels
   engine::Color axisColor{1, 1, 1, 0.25f};
-  int winner = -1;              // index of the kind drawn last, -1 for none
+  int winner = -1;  // index of the kind drawn last, -1 for none
   std::vector<std::array<int, 3>> samples;
-  int maxPoints = 480;          // longer rounds are thinned to this many points per line
+  int maxPoints = 480;  // longer rounds are thinned to this many points per line
 
   void Draw(engine::DrawList& list, const engine::DrawContext& ctx) override;
 

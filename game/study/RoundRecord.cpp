@@ -1,5 +1,7 @@
 #include "game/study/RoundRecord.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace study {
 namespace {
@@ -76,8 +77,8 @@ bool Sensible(const RoundRecord& r, std::string* why) {
 
 const std::vector<std::string>& HistoryColumns() {
   static const std::vector<std::string> columns = {
-      "number", "seed",   "count", "areaSize",    "speed",        "turningMode",
-      "japaneseMode", "winner", "time", "largestRock", "largestPaper", "largestScissors"};
+      "number",       "seed",   "count", "areaSize",    "speed",        "turningMode",
+      "japaneseMode", "winner", "time",  "largestRock", "largestPaper", "largestScissors"};
   return columns;
 }
 
@@ -85,9 +86,12 @@ bool HistoryFormatOf(const std::string& path, HistoryFormat* format) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".csv") *format = HistoryFormat::Csv;
-  else if (ext == ".json") *format = HistoryFormat::Json;
-  else return false;
+  if (ext == ".csv")
+    *format = HistoryFormat::Csv;
+  else if (ext == ".json")
+    *format = HistoryFormat::Json;
+  else
+    return false;
   return true;
 }
 
@@ -152,7 +156,8 @@ bool FromCsv(const std::string& text, std::vector<RoundRecord>* out, std::string
       return false;
     };
     if (f.size() != HistoryColumns().size())
-      return bad(std::to_string(f.size()) + " fields, want " + std::to_string(HistoryColumns().size()));
+      return bad(std::to_string(f.size()) + " fields, want " +
+                 std::to_string(HistoryColumns().size()));
     RoundRecord r;
     double speed = 0;
     if (!ParseWhole(f[0], &r.number) || !ParseWhole(f[1], &r.seed) || !ParseWhole(f[2], &r.count) ||

@@ -9,15 +9,15 @@
 namespace study {
 
 struct RoundRecord {
-  int number = 0;           // the round's number in its run (or batch)
-  std::uint64_t seed = 0;   // the round's own seed
-  int count = 0;            // elements per kind
-  int areaSize = 0;         // arena half-height
+  int number = 0;          // the round's number in its run (or batch)
+  std::uint64_t seed = 0;  // the round's own seed
+  int count = 0;           // elements per kind
+  int areaSize = 0;        // arena half-height
   float speed = 1;
   bool turningMode = false;
   bool japaneseMode = false;
-  std::string winner;       // "Rock", "Paper", "Scissors" or "draw"
-  double time = 0;          // seconds of game time from the round start to its end
+  std::string winner;            // "Rock", "Paper", "Scissors" or "draw"
+  double time = 0;               // seconds of game time from the round start to its end
   std::array<int, 3> largest{};  // the largest population of rock, paper and scissors
 
   bool operator==(const RoundRecord&) const = default;

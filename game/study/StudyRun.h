@@ -30,7 +30,7 @@ struct StudyRun {
   std::optional<std::uint32_t> nextSeed;
   std::optional<RoundSettings> nextSettings;
   std::vector<RoundRecord> history;
-  std::string historyPath;  // empty: not written
+  std::string historyPath;     // empty: not written
   bool historyFailed = false;  // the write failed once; said once
   // Predictions are scored and stored; batch runs leave them alone.
   bool scorePredictions = true;
