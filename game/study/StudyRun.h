@@ -32,8 +32,6 @@ struct StudyRun {
   std::vector<RoundRecord> history;
   std::string historyPath;     // empty: not written
   bool historyFailed = false;  // the write failed once; said once
-  // Predictions are scored and stored; batch runs leave them alone.
-  bool scorePredictions = true;
 };
 
 // The engine's one run record, made on first use.
