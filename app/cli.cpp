@@ -40,19 +40,26 @@ int Main(int argc, char** argv) {
   cli.add_option("--history", options.historyPath,
                  "Write every ended round to PATH.csv or PATH.json (after each round and at exit)");
   std::uint32_t replay = 0;
-  auto* replayOpt = cli.add_option("--replay", replay, "Start with the round of this seed (as the game-over panel shows it)");
+  auto* replayOpt = cli.add_option(
+      "--replay", replay, "Start with the round of this seed (as the game-over panel shows it)");
   int batch = 0;
-  auto* batchOpt = cli.add_option("--batch", batch, "Play N headless rounds over several processes and print their table")
-                       ->check(CLI::Range(1, 100000000));
+  auto* batchOpt =
+      cli.add_option("--batch", batch,
+                     "Play N headless rounds over several processes and print their table")
+          ->check(CLI::Range(1, 100000000));
   int jobs = 0;
-  auto* jobsOpt = cli.add_option("--jobs", jobs, "With --batch: the number of processes (default: the cores)")
-                      ->check(CLI::Range(1, 4096));
+  auto* jobsOpt =
+      cli.add_option("--jobs", jobs, "With --batch: the number of processes (default: the cores)")
+          ->check(CLI::Range(1, 4096));
   std::string shard;
-  auto* shardOpt = cli.add_option("--shard", shard, "With --batch: play only the K-th of M equal parts, K/M");
-  cli.add_option("--merge", options.merge, "Print the table of the rounds in these history files (shards of a batch)");
+  auto* shardOpt =
+      cli.add_option("--shard", shard, "With --batch: play only the K-th of M equal parts, K/M");
+  cli.add_option("--merge", options.merge,
+                 "Print the table of the rounds in these history files (shards of a batch)");
   std::string part;
-  auto* partOpt = cli.add_option("--batch-part", part, "One process of a batch: FIRST:COUNT (used by --batch)")
-                      ->group("");
+  auto* partOpt =
+      cli.add_option("--batch-part", part, "One process of a batch: FIRST:COUNT (used by --batch)")
+          ->group("");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -89,7 +96,8 @@ int Main(int argc, char** argv) {
   if (batchOpt->count()) options.batch = batch;
   if (jobsOpt->count()) options.jobs = jobs;
   if (!options.historyPath.empty() && !study::HistoryFormatOf(options.historyPath, &format))
-    return usage("--history: the file must end in .csv or .json, got '" + options.historyPath + "'");
+    return usage("--history: the file must end in .csv or .json, got '" + options.historyPath +
+                 "'");
   if ((jobsOpt->count() || shardOpt->count()) && !batchOpt->count())
     return usage("--jobs and --shard go with --batch");
   if (shardOpt->count()) {
@@ -100,6 +108,11 @@ int Main(int argc, char** argv) {
     options.shardIndex = k;
     options.shardCount = m;
   }
+  if (batchOpt->count() && (roundsOpt->count() || framesOpt->count() || replayOpt->count() ||
+                            !clicks.empty() || !options.screenshotPath.empty()))
+    return usage(
+        "--batch plays rounds of its own: it goes with no --rounds, --frames, --replay, --click or "
+        "--screenshot");
   if (!options.merge.empty() && (batchOpt->count() || options.headless || replayOpt->count()))
     return usage("--merge only reads files: it goes with no --batch, --headless or --replay");
   if (partOpt->count()) {
@@ -112,7 +125,9 @@ int Main(int argc, char** argv) {
   }
   if (batchOpt->count() && !options.seedGiven) {
     // The batch's processes must share one seed; say which, so the study can be repeated.
-    options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000000u;
+    options.seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
+        1000000000u;
     options.seedGiven = true;
   }
   static const std::map<std::string, engine::LogLevel> levels = {

@@ -21,12 +21,16 @@ int FixedStepClock::Advance(double realSeconds) {
 
 int FixedStepDriver::Display(double realSeconds) {
   int due = clock_.Advance(realSeconds);
+  if (std::isfinite(realSeconds) && realSeconds > 0) realClock_ += realSeconds;
   if (frameLimit) due = static_cast<int>(std::min<long>(due, std::max(0L, *frameLimit - frames_)));
   auto* render = engine_.FindSystem<engine::RenderSystem>();
   int ran = 0;
   for (; ran < due && !engine_.quitRequested(); ++ran) {
     for (auto& hook : beforeFrame) hook(frames_);
     if (render) render->SetDrawing(ran == due - 1);
+    // Game time moves by whole frames; the real clock (the frame-rate display's) by real time, so
+    // a slowed-down game shows its true rate.
+    engine_.time().realtimeSinceStartup = realClock_ - FixedStepClock::kFrame;
     engine_.Frame(FixedStepClock::kFrame);
     ++frames_;
   }

@@ -44,6 +44,7 @@ class FixedStepDriver {
   engine::Engine& engine_;
   FixedStepClock clock_;
   long frames_ = 0;
+  double realClock_ = 0;
 };
 
 }  // namespace app

@@ -26,12 +26,12 @@ struct Options {
   // Scripted taps on named interface objects: (object name, frame).
   std::vector<std::pair<std::string, long>> clicks;
   // Round studies.
-  std::string historyPath;                // --history: every ended round, CSV or JSON
+  std::string historyPath;                  // --history: every ended round, CSV or JSON
   std::optional<std::uint32_t> replaySeed;  // --replay: the first round plays this seed
-  std::optional<int> batch;               // --batch N: N headless rounds over several processes
-  std::optional<int> jobs;                // --jobs J: that many processes
-  int shardIndex = 1, shardCount = 1;     // --shard K/M: the K-th of M equal parts of the batch
-  std::vector<std::string> merge;         // --merge: history files of shards to sum up
+  std::optional<int> batch;                 // --batch N: N headless rounds over several processes
+  std::optional<int> jobs;                  // --jobs J: that many processes
+  int shardIndex = 1, shardCount = 1;       // --shard K/M: the K-th of M equal parts of the batch
+  std::vector<std::string> merge;           // --merge: history files of shards to sum up
   std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
 };
 

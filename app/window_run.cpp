@@ -4,9 +4,9 @@
 
 #include "app/fixed_step.h"
 #include "app/game_host.h"
-#include "app/study_host.h"
-#include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/scene_bridge.h"
+#include "app/study_host.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
@@ -59,7 +59,8 @@ int RunWindow(const Options& options) {
     engine->SetScreenSize(window->width(), window->height());
     double now = engine::Window::Seconds();
     // A display faster than the game (or one without vsync) waits a little between its frames.
-    if (driver.Display(now - last + owed) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (driver.Display(now - last + owed) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     owed = 0;
     last = now;
   }

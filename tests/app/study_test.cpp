@@ -211,6 +211,7 @@ TEST(Batch, UsageErrorsNameTheOption) {
       {"--jobs 2", "--batch"},
       {"--headless --history h.txt", "--history"},
       {"--merge a.csv --batch 3", "--merge"},
+      {"--batch 3 --rounds 2", "--batch"},
   };
   for (const Case& c : cases) {
     ProgramRun r = Program(c.args, dir);
