@@ -1,14 +1,15 @@
 #include "app/game_host.h"
 
+#include "app/scene_bridge.h"
+#include "app/study_host.h"
+#include "engine/core/log.h"
+
 #include <chrono>
 #include <filesystem>
 
-#include "app/scene_bridge.h"
-#include "app/study_host.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
-#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"

@@ -4,9 +4,9 @@
 
 #include "app/fixed_step.h"
 #include "app/game_host.h"
-#include "app/options.h"
-#include "app/scene_bridge.h"
 #include "app/study_host.h"
+#include "app/scene_bridge.h"
+#include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
