@@ -116,21 +116,21 @@ void BuildSlots(Scene& s, Object& panel, ManCollectionUI& ui) {
 }
 
 void BuildUserArea(Scene& s, Object& panel, ManCollectionUI& ui) {
-  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 520}, {300, 70}, {0, 0.5f}), "User", 46, kText,
+  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 330}, {300, 70}, {0, 0.5f}), "User", 46, kText,
              engine::TextAnchor::MiddleLeft);
-  ui.ramValueText = kit::Label(s, &panel, "User Images Memory", At({0, 0}, {250, 520}, {260, 70}, {0, 0.5f}),
+  ui.ramValueText = kit::Label(s, &panel, "User Images Memory", At({0, 0}, {250, 330}, {260, 70}, {0, 0.5f}),
                                "0 B", 40, kDim, engine::TextAnchor::MiddleLeft);
-  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 520}, {230, 96}), kAccent, "Load", 44);
-  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-110, 520}, {190, 96}), kButton,
+  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 330}, {230, 96}), kAccent, "Load", 44);
+  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-110, 330}, {190, 96}), kButton,
                                      "Clear", 44);
-  EmojiGenerator& user = TileArea(s, panel, "User Images", At({0.5f, 0}, {0, 290}, {900, 340}), "User Tile");
+  EmojiGenerator& user = TileArea(s, panel, "User Images", At({0.5f, 0}, {0, 185}, {900, 170}), "User Tile");
   ui.userEmojiGenerator = user;
-  engine::Text& message = kit::Label(s, &panel, "Import Message", At({0.5f, 0}, {0, 72}, {900, 80}), "", 38, kWarm);
+  engine::Text& message = kit::Label(s, &panel, "Import Message", At({0.5f, 0}, {0, 45}, {900, 70}), "", 38, kWarm);
   ui.messageText = message;
   message.object().SetActive(false);
 
   // Covers the load controls until the picker grants access (at once on the desktop).
-  engine::UiImage& cover = kit::Box(s, &panel, "Load Cover", At({0.5f, 0}, {0, 400}, {920, 580}),
+  engine::UiImage& cover = kit::Box(s, &panel, "Load Cover", At({0.5f, 0}, {0, 240}, {920, 330}),
                                     {0.05f, 0.05f, 0.08f, 0.85f}, kit::RoundedSprite());
   engine::Button& ask = kit::ButtonBox(s, &cover.object(), "Ask Permission", At({0.5f, 0.5f}, {}, {420, 110}),
                                        kAccent, "\U0001F512", 56);
@@ -158,7 +158,11 @@ void BuildDots(Scene& s, Object& topBar, std::size_t count) {
                    img.color = {0.95f, 0.96f, 1.0f, 0.8f};
                    img.raycastTarget = false;
                    root.AddComponent<Holder>();
+                   // Unmarked dots rest small; the top bar switching off and on between rounds
+                   // must not replay their start, or the marked dot would lose its look.
+                   root.transform().SetLocalScale({0.55f, 0.55f, 1});
                    auto& anim = root.AddComponent<Anim>();
+                   anim.activeStart = false;
                    anim.instantScale = {0.55f, 0.55f, 1};
                    anim.startScale = {0.55f, 0.55f, 1};
                    anim.startDur = 0.2f;
@@ -196,7 +200,7 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
   ui.userCollectionFolder = d.userCollectionFolder;
   BuildFlights(s);
 
-  engine::UiImage& panelBox = kit::Box(s, &canvas, kBrowser, At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanelSolid,
+  engine::UiImage& panelBox = kit::Box(s, &canvas, kBrowser, At({0.5f, 0.5f}, {0, -10}, {980, 1500}), kPanelSolid,
                                        kit::RoundedSprite());
   Object& panel = panelBox.object();
   Anim& anim = BrowserAnim(panel);
@@ -212,7 +216,7 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
 
   kit::Label(s, &panel, "Emoji Title", At({0, 1}, {40, -460}, {400, 70}, {0, 0.5f}), "Default", 46, kText,
              engine::TextAnchor::MiddleLeft);
-  EmojiGenerator& grid = TileArea(s, panel, "Emoji Grid", At({0.5f, 1}, {0, -505}, {900, 470}, {0.5f, 1}), "Emoji Tile");
+  EmojiGenerator& grid = TileArea(s, panel, "Emoji Grid", At({0.5f, 1}, {0, -505}, {900, 610}, {0.5f, 1}), "Emoji Tile");
   grid.emojiSpriteList = d.emojiGrid;
   BuildUserArea(s, panel, ui);
 
