@@ -16,6 +16,7 @@ engine::Object* ManMoveObject::Create(engine::Ref<engine::Object> moveObj,
     return nullptr;
   engine::Object& copy =
       engine::CopyInterfaceObject(*moveObj, &ManCanvas::i->holder->rt->object());
+  copy.SetName(moveObj->name() + " Flying");
   copy.SetActive(true);
   auto* cg = copy.GetComponent<engine::CanvasGroup>();
   if (!cg) cg = &copy.AddComponent<engine::CanvasGroup>();
