@@ -35,8 +35,7 @@ void WindowFiles(engine::Engine& engine, engine::Window& window, const engine::W
   if (frame == 0) engine::SetFilePicker(engine, engine::MakeDesktopFilePicker());
   for (const auto& [path, at] : options.drops)
     if (at == frame) window.PushDrop(path);
-  for (const std::string& path : input.droppedFiles)
-    Report(scene::ImportDroppedFile(engine, path));
+  for (const std::string& path : input.droppedFiles) Report(scene::ImportDroppedFile(engine, path));
 }
 
 }  // namespace app

@@ -21,6 +21,7 @@
 #include "game/presentation/AnimSetScale.h"
 #include "game/presentation/ManMoveObject.h"
 #include "game/presentation/UiDotIndicator.h"
+#include "scene/EscapeCloses.h"
 #include "scene/game_data.h"
 #include "scene/ui_kit.h"
 
@@ -77,7 +78,8 @@ EmojiGenerator& TileArea(Scene& s, Object& parent, const std::string& name, cons
   Object& view = kit::Node(s, &well.object(), name + " View", Fill(12));
   view.AddComponent<engine::RectMask>();
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  Object& content = kit::Node(s, &view, name + " Content", {{0, 1}, {1, 1}, {}, {0, kTile}, {0.5f, 1}});
+  Object& content =
+      kit::Node(s, &view, name + " Content", {{0, 1}, {1, 1}, {}, {0, kTile}, {0.5f, 1}});
   auto& grid = content.AddComponent<engine::GridLayout>();
   grid.cellSize = {kTile, kTile};
   grid.spacing = {12, 12};
@@ -99,11 +101,12 @@ void BuildSlots(Scene& s, Object& panel, ManCollectionUI& ui) {
     engine::UiImage& mark = kit::Box(s, &slot, std::string(names[k]) + " Mark", Fill(-10), kAccent,
                                      kit::RoundedSprite());
     mark.raycastTarget = false;
-    engine::UiImage& back = kit::Box(s, &slot, std::string(names[k]) + " Back", Fill(), kWell,
-                                     kit::RoundedSprite());
+    engine::UiImage& back =
+        kit::Box(s, &slot, std::string(names[k]) + " Back", Fill(), kWell, kit::RoundedSprite());
     auto& button = slot.AddComponent<engine::Button>();
     button.targetGraphic = &back;
-    engine::UiImage& icon = kit::Box(s, &slot, std::string(names[k]) + " Picture", Fill(24), Color::White());
+    engine::UiImage& icon =
+        kit::Box(s, &slot, std::string(names[k]) + " Picture", Fill(24), Color::White());
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     slot.AddComponent<Holder>();
@@ -116,24 +119,28 @@ void BuildSlots(Scene& s, Object& panel, ManCollectionUI& ui) {
 }
 
 void BuildUserArea(Scene& s, Object& panel, ManCollectionUI& ui) {
-  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 330}, {300, 70}, {0, 0.5f}), "User", 46, kText,
-             engine::TextAnchor::MiddleLeft);
-  ui.ramValueText = kit::Label(s, &panel, "User Images Memory", At({0, 0}, {250, 330}, {260, 70}, {0, 0.5f}),
-                               "0 B", 40, kDim, engine::TextAnchor::MiddleLeft);
-  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 330}, {230, 96}), kAccent, "Load", 44);
-  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-110, 330}, {190, 96}), kButton,
-                                     "Clear", 44);
-  EmojiGenerator& user = TileArea(s, panel, "User Images", At({0.5f, 0}, {0, 185}, {900, 170}), "User Tile");
+  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 330}, {300, 70}, {0, 0.5f}), "User",
+             46, kText, engine::TextAnchor::MiddleLeft);
+  ui.ramValueText =
+      kit::Label(s, &panel, "User Images Memory", At({0, 0}, {250, 330}, {260, 70}, {0, 0.5f}),
+                 "0 B", 40, kDim, engine::TextAnchor::MiddleLeft);
+  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 330}, {230, 96}),
+                                 kAccent, "Load", 44);
+  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-110, 330}, {190, 96}),
+                                     kButton, "Clear", 44);
+  EmojiGenerator& user =
+      TileArea(s, panel, "User Images", At({0.5f, 0}, {0, 185}, {900, 170}), "User Tile");
   ui.userEmojiGenerator = user;
-  engine::Text& message = kit::Label(s, &panel, "Import Message", At({0.5f, 0}, {0, 45}, {900, 70}), "", 38, kWarm);
+  engine::Text& message =
+      kit::Label(s, &panel, "Import Message", At({0.5f, 0}, {0, 45}, {900, 70}), "", 38, kWarm);
   ui.messageText = message;
   message.object().SetActive(false);
 
   // Covers the load controls until the picker grants access (at once on the desktop).
   engine::UiImage& cover = kit::Box(s, &panel, "Load Cover", At({0.5f, 0}, {0, 240}, {920, 330}),
                                     {0.05f, 0.05f, 0.08f, 0.85f}, kit::RoundedSprite());
-  engine::Button& ask = kit::ButtonBox(s, &cover.object(), "Ask Permission", At({0.5f, 0.5f}, {}, {420, 110}),
-                                       kAccent, "\U0001F512", 56);
+  engine::Button& ask = kit::ButtonBox(s, &cover.object(), "Ask Permission",
+                                       At({0.5f, 0.5f}, {}, {420, 110}), kAccent, "\U0001F512", 56);
   auto& permission = panel.AddComponent<ButtonRequestPermission>();
   permission.blockObj = cover.object();
   permission.button = ask;
@@ -200,23 +207,30 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
   ui.userCollectionFolder = d.userCollectionFolder;
   BuildFlights(s);
 
-  engine::UiImage& panelBox = kit::Box(s, &canvas, kBrowser, At({0.5f, 0.5f}, {0, -10}, {980, 1500}), kPanelSolid,
-                                       kit::RoundedSprite());
+  engine::UiImage& panelBox =
+      kit::Box(s, &canvas, kBrowser, At({0.5f, 0.5f}, {0, -10}, {980, 1500}), kPanelSolid,
+               kit::RoundedSprite());
   Object& panel = panelBox.object();
   Anim& anim = BrowserAnim(panel);
-  kit::Label(s, &panel, "Collection Browser Title", At({0, 1}, {40, -80}, {500, 100}, {0, 0.5f}), "User", 64, kText,
-             engine::TextAnchor::MiddleLeft);
-  engine::Button& done = kit::ButtonBox(s, &panel, "Done", At({1, 1}, {-150, -80}, {220, 100}), kAccent, "Done", 46);
+  kit::Label(s, &panel, "Collection Browser Title", At({0, 1}, {40, -80}, {500, 100}, {0, 0.5f}),
+             "User", 64, kText, engine::TextAnchor::MiddleLeft);
+  engine::Button& done =
+      kit::ButtonBox(s, &panel, "Done", At({1, 1}, {-150, -80}, {220, 100}), kAccent, "Done", 46);
   ui.closeButton = done;
   engine::Ref<Anim> panelAnim = anim;
   done.onClick.Subscribe(done, [panelAnim] {
     if (panelAnim) panelAnim->AnimEnd();
   });
+  // Escape closes it as Done does: the user collection becomes current.
+  auto& escape = panel.AddComponent<EscapeCloses>();
+  escape.anim = anim;
+  escape.closeButton = done;
   BuildSlots(s, panel, ui);
 
-  kit::Label(s, &panel, "Emoji Title", At({0, 1}, {40, -460}, {400, 70}, {0, 0.5f}), "Default", 46, kText,
-             engine::TextAnchor::MiddleLeft);
-  EmojiGenerator& grid = TileArea(s, panel, "Emoji Grid", At({0.5f, 1}, {0, -505}, {900, 610}, {0.5f, 1}), "Emoji Tile");
+  kit::Label(s, &panel, "Emoji Title", At({0, 1}, {40, -460}, {400, 70}, {0, 0.5f}), "Default", 46,
+             kText, engine::TextAnchor::MiddleLeft);
+  EmojiGenerator& grid = TileArea(s, panel, "Emoji Grid",
+                                  At({0.5f, 1}, {0, -505}, {900, 610}, {0.5f, 1}), "Emoji Tile");
   grid.emojiSpriteList = d.emojiGrid;
   BuildUserArea(s, panel, ui);
 
@@ -227,8 +241,9 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
 
   // Opening: the button under the top bar, and a tap on the bar itself (its pictures, the user
   // collection's placeholders among them).
-  engine::Button& open = kit::ButtonBox(s, &topBar, "Collections Button", At({1, 0}, {-90, -62}, {130, 96}), kButton,
-                                        "\U0001F5BC", 56);
+  engine::Button& open =
+      kit::ButtonBox(s, &topBar, "Collections Button", At({1, 0}, {-90, -62}, {130, 96}), kButton,
+                     "\U0001F5BC", 56);
   auto openBrowser = [panelAnim] {
     if (panelAnim && !panelAnim->object().activeSelf()) panelAnim->AnimStart();
   };

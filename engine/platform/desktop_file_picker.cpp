@@ -16,7 +16,7 @@ struct Format {
   const char* pattern;
 };
 constexpr Format kImageFormats[] = {
-    {"image/png", "*.png"},  {"image/jpeg", "*.jpg"}, {"image/jpeg", "*.jpeg"},
+    {"image/png", "*.png"},   {"image/jpeg", "*.jpg"}, {"image/jpeg", "*.jpeg"},
     {"image/webp", "*.webp"}, {"image/gif", "*.gif"},  {"image/bmp", "*.bmp"},
     {"image/x-tga", "*.tga"},
 };
@@ -50,8 +50,8 @@ class DesktopFilePicker : public FilePicker {
       finished_ = true;
       return StoragePermission::Granted;
     }
-    dialog_ = gtk_file_chooser_native_new("Choose a picture", nullptr,
-                                          GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    dialog_ = gtk_file_chooser_native_new("Choose a picture", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                          "_Open", "_Cancel");
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, "Pictures (PNG, JPEG, WebP, GIF, BMP, TGA)");
     for (const std::string& type : types) {

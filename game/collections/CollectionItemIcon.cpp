@@ -13,7 +13,8 @@ void CollectionItemIcon::OnEdit() {
 
 void CollectionItemIcon::Start() {
   UpdateIcon();
-  if (ManCollection::i) ManCollection::i->onChangeCollection.Subscribe(*this, [this] { UpdateIcon(); });
+  if (ManCollection::i)
+    ManCollection::i->onChangeCollection.Subscribe(*this, [this] { UpdateIcon(); });
   if (holder && holder->button)
     holder->button->onClick.Subscribe(*this, [this] {
       if (ManCollectionUI::i) ManCollectionUI::i->SetCollectionItemIndex(*this);

@@ -47,19 +47,21 @@ void ManCollectionUI::SetEmoji(Emoji& the) {
       static_cast<std::size_t>(UserCollectionIndexSelect) >= user.spriteList.size())
     return;
   user.spriteList[static_cast<std::size_t>(UserCollectionIndexSelect)] = the.sprite;
-  if (ManMoveObject::i && the.holder && collectionItemIconSelect && collectionItemIconSelect->holder)
+  if (ManMoveObject::i && the.holder && collectionItemIconSelect &&
+      collectionItemIconSelect->holder)
     ManMoveObject::i->Create(the.holder->obj, the.holder->rt, collectionItemIconSelect->holder->rt);
   ManCollection::i->onChangeCollection.Invoke();
   if (!userCollectionFolder.empty())
-    UserCollectionStore{userCollectionFolder}.Save(user, ManCollection::i->defaultUserCollectionSprite);
+    UserCollectionStore{userCollectionFolder}.Save(user,
+                                                   ManCollection::i->defaultUserCollectionSprite);
 }
 
 void ManCollectionUI::GetUserImgAndCreateCollectionItem() {
   if (!ManImageImport::i) return;
-  StartTask(ManImageImport::i->GetUserSprite([self = engine::Ref<ManCollectionUI>(this)](
-                                                 engine::SpriteRef sprite) {
-    if (self) self->OnSpriteCreated(std::move(sprite));
-  }));
+  StartTask(ManImageImport::i->GetUserSprite(
+      [self = engine::Ref<ManCollectionUI>(this)](engine::SpriteRef sprite) {
+        if (self) self->OnSpriteCreated(std::move(sprite));
+      }));
 }
 
 void ManCollectionUI::OnSpriteCreated(engine::SpriteRef sprite) {

@@ -48,10 +48,12 @@ engine::Task ManImageImport::LoadAndGetTexture(TextureCallback onTextureLoaded) 
 }
 
 std::string ManImageImport::ReadUserImage(const std::string& path, engine::Texture& texture,
-                                          std::string* detail) {
+                                          std::string* detail, bool* unreadable) {
   std::string error;
+  bool read = false;
   auto fail = [&](std::string message) {
     if (detail) *detail = error;
+    if (unreadable) *unreadable = !read;
     return message;
   };
   std::error_code ec;
@@ -64,8 +66,10 @@ std::string ManImageImport::ReadUserImage(const std::string& path, engine::Textu
   std::vector<std::uint8_t> bytes;
   if (!engine::ReadFileBytes(path, bytes, &error, kMaxFileBytes))
     return fail("This file cannot be read");
+  read = true;
   engine::ImageInfo info;
-  if (!engine::ProbeImage(bytes, info, &error)) return fail("This file is not an image we can read");
+  if (!engine::ProbeImage(bytes, info, &error))
+    return fail("This file is not an image we can read");
   if (info.width > kMaxSide || info.height > kMaxSide ||
       std::int64_t{info.width} * info.height > kMaxPixels) {
     error = info.format + " of " + SizeText(info.width, info.height) + " pixels";
@@ -84,9 +88,14 @@ void ManImageImport::LoadTexture(const std::string& path, const TextureCallback&
   std::string name = std::filesystem::path(path).filename().string();
   auto texture = std::make_shared<engine::Texture>(2, 2, name);
   std::string detail;
-  std::string message = ReadUserImage(path, *texture, &detail);
+  bool unreadable = false;
+  std::string message = ReadUserImage(path, *texture, &detail, &unreadable);
   if (!message.empty()) {
-    L::W("refused " + path + ": " + detail);
+    // A file that cannot be read is an error of the pick; a file read and refused, a warning.
+    if (unreadable)
+      L::E("refused " + path + ": " + detail);
+    else
+      L::W("refused " + path + ": " + detail);
     onImportRefused.Invoke(message);
     return;
   }
@@ -97,8 +106,7 @@ void ManImageImport::LoadTexture(const std::string& path, const TextureCallback&
 
 std::shared_ptr<engine::Texture> ManImageImport::ResizeTexture(
     const engine::Texture& originalTexture, int targetWidth, int targetHeight) {
-  auto copy = std::make_shared<engine::Texture>(targetWidth, targetHeight,
-                                                originalTexture.name());
+  auto copy = std::make_shared<engine::Texture>(targetWidth, targetHeight, originalTexture.name());
   const int w = originalTexture.width(), h = originalTexture.height();
   // Nearest neighbour in 32-bit floats: the ratios once, each product truncated towards zero.
   const float rx = static_cast<float>(w) / static_cast<float>(targetWidth);

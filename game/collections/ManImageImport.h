@@ -55,6 +55,8 @@ class ManImageImport : public engine::Component {
   // The picture made for a loaded texture: its 100 × 100 copy, centred, 100 pixels a unit.
   static engine::SpriteRef UserSpriteFor(const engine::Texture& texture, std::string name = {});
   // The player's message for a file that cannot be used, or empty when it can; fills `texture`.
+  // `unreadable` tells a file that could not be read at all (missing, a folder, over 64 MB) from
+  // one that was read and refused.
   static std::string ReadUserImage(const std::string& path, engine::Texture& texture,
-                                   std::string* detail = nullptr);
+                                   std::string* detail = nullptr, bool* unreadable = nullptr);
 };

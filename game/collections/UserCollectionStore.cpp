@@ -44,7 +44,8 @@ bool UserCollectionStore::Save(const Collection& collection,
     const engine::SpriteRef& sprite = collection.spriteList[k];
     if (!Collection::HasPicture(sprite) || sprite == placeholder) continue;
     std::string error;
-    if (!engine::SavePng(engine::ToImage(*sprite->texture), (folder / SlotFile(k)).string(), &error)) {
+    if (!engine::SavePng(engine::ToImage(*sprite->texture), (folder / SlotFile(k)).string(),
+                         &error)) {
       L::E(error);
       return false;
     }
@@ -86,16 +87,17 @@ int UserCollectionStore::Restore(Collection& collection) const {
     }
     auto texture = std::make_shared<engine::Texture>(2, 2, file);
     std::string detail;
-    std::string refused = ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
+    std::string refused =
+        ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
     if (!refused.empty()) {
       L::W("position " + std::to_string(index) + " stays empty: " + (folder / file).string() +
            ": " + detail);
       continue;
     }
     float side = static_cast<float>(texture->width());
-    collection.spriteList[static_cast<std::size_t>(index)] = engine::Sprite::Create(
-        texture, {0, 0, side, static_cast<float>(texture->height())}, {0.5f, 0.5f},
-        side > 0 ? side : 1, file);
+    collection.spriteList[static_cast<std::size_t>(index)] =
+        engine::Sprite::Create(texture, {0, 0, side, static_cast<float>(texture->height())},
+                               {0.5f, 0.5f}, side > 0 ? side : 1, file);
     ++restored;
   }
   return restored;

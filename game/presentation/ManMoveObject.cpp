@@ -14,8 +14,7 @@ engine::Object* ManMoveObject::Create(engine::Ref<engine::Object> moveObj,
   if (!moveObj || !spawnRT || !targetRt || !ManCanvas::i || !ManCanvas::i->holder ||
       !ManCanvas::i->holder->rt)
     return nullptr;
-  engine::Object& copy =
-      engine::CopyInterfaceObject(*moveObj, &ManCanvas::i->holder->rt->object());
+  engine::Object& copy = engine::CopyInterfaceObject(*moveObj, &ManCanvas::i->holder->rt->object());
   copy.SetName(moveObj->name() + " Flying");
   copy.SetActive(true);
   auto* cg = copy.GetComponent<engine::CanvasGroup>();

@@ -2,12 +2,14 @@
 // selected slot (the first one until another is tapped) and a copy of it flies there; clearing
 // the user images keeps the placed pictures; closing makes the user collection current and ends
 // the round as a draw. The dots under the top bar mark the current collection.
+#include "scene/collection_browser.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/time.h"
 #include "engine/render/image_decode.h"
@@ -19,7 +21,7 @@
 #include "game/collections/ManCollectionUI.h"
 #include "game/collections/ManImageImport.h"
 #include "game/presentation/UiDotIndicator.h"
-#include "scene/collection_browser.h"
+#include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_fixture.h"
 
@@ -40,12 +42,15 @@ class BrowserTest : public EngineFixture {
     ASSERT_TRUE(Find("Collection Browser")->activeInHierarchy());
   }
   engine::SpriteRef Slot(int k) { return ManCollection::i->userCollection->spriteList[k]; }
-  engine::SpriteRef Tile(const std::string& name) { return Find(name)->GetComponent<Emoji>()->sprite; }
+  engine::SpriteRef Tile(const std::string& name) {
+    return Find(name)->GetComponent<Emoji>()->sprite;
+  }
   bool Marked(const char* slot) { return Find(std::string(slot) + " Mark")->activeSelf(); }
   std::string PngFile(int w, int h) {
     engine::Image image(w, h);
     for (auto& b : image.rgba) b = 200;
-    fs::path path = fs::temp_directory_path() / ("rps-browser-" + std::to_string(::getpid()) + ".png");
+    fs::path path =
+        fs::temp_directory_path() / ("rps-browser-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(engine::SavePng(image, path.string()));
     return path.string();
   }
@@ -76,9 +81,11 @@ TEST_F(BrowserTest, TilesFillTheSelectedSlotAndFlyThere) {
   EXPECT_EQ(layer->children().size(), 2u);
 
   // The copies land on the slot and go; the game is paused, the flights run in real time.
-  engine::Vec2 target = Find("Paper Slot")->GetComponent<engine::RectTransform>()->PivotScreenPosition();
+  engine::Vec2 target =
+      Find("Paper Slot")->GetComponent<engine::RectTransform>()->PivotScreenPosition();
   Step(36);
-  engine::Vec2 at = layer->children()[1]->GetComponent<engine::RectTransform>()->PivotScreenPosition();
+  engine::Vec2 at =
+      layer->children()[1]->GetComponent<engine::RectTransform>()->PivotScreenPosition();
   EXPECT_NEAR(at.x, target.x, 1.0f);
   EXPECT_NEAR(at.y, target.y, 1.0f);
   Step(30);
@@ -110,6 +117,14 @@ TEST_F(BrowserTest, ClosingWithoutAChangeMakesTheUserCollectionCurrentAndEndsThe
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   Step(30);
   EXPECT_FALSE(Find("Collection Browser")->activeInHierarchy());
+
+  // Escape closes it the same way.
+  ManCollection::i->LoadNextCollection();
+  Open();
+  log.Clear();
+  EXPECT_TRUE(scene::CloseTopmostPanel(engine));
+  EXPECT_EQ(ManCollection::i->currentCollection, ManCollection::i->userCollection);
+  EXPECT_TRUE(log.Contains("ManWin | Win | WIN name = NULL"));
 }
 
 TEST_F(BrowserTest, ADroppedFileOpensTheBrowserWithItsTileAndABadOneSaysWhy) {
@@ -120,7 +135,8 @@ TEST_F(BrowserTest, ADroppedFileOpensTheBrowserWithItsTileAndABadOneSaysWhy) {
   EXPECT_TRUE(Find("Collection Browser")->activeInHierarchy());
   EXPECT_TRUE(Find("User Tile 0"));
 
-  fs::path text = fs::temp_directory_path() / ("rps-browser-" + std::to_string(::getpid()) + ".txt");
+  fs::path text =
+      fs::temp_directory_path() / ("rps-browser-" + std::to_string(::getpid()) + ".txt");
   { std::ofstream(text) << "hello"; }
   line = scene::ImportDroppedFile(engine, text.string());
   EXPECT_NE(line.find("This file is not an image we can read"), std::string::npos) << line;

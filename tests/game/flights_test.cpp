@@ -54,7 +54,9 @@ class FlightTest : public EngineFixture {
     });
     engine::Time::SetTimeScale(0);  // flights run while the game is paused
   }
-  engine::RectTransform* R(const char* name) { return Find(name)->GetComponent<engine::RectTransform>(); }
+  engine::RectTransform* R(const char* name) {
+    return Find(name)->GetComponent<engine::RectTransform>();
+  }
 };
 
 TEST_F(FlightTest, ACopyFliesShrinksAfterItsDelayAndGoes) {
@@ -63,8 +65,7 @@ TEST_F(FlightTest, ACopyFliesShrinksAfterItsDelayAndGoes) {
   EXPECT_EQ(controller->scaleAnimList.size(), 1u);
   EXPECT_EQ(controller->rotateAnimList.size(), 1u);
 
-  engine::Ref<engine::Object> copy =
-      ManMoveObject::i->Create(Find("Tile"), R("Tile"), R("Slot"));
+  engine::Ref<engine::Object> copy = ManMoveObject::i->Create(Find("Tile"), R("Tile"), R("Slot"));
   ASSERT_TRUE(copy);
   auto* cg = copy->GetComponent<engine::CanvasGroup>();
   ASSERT_NE(cg, nullptr);
@@ -87,14 +88,16 @@ TEST_F(FlightTest, ACopyFliesShrinksAfterItsDelayAndGoes) {
   EXPECT_FALSE(copy);
 
   // A copy of something without a size takes the fallback size.
-  engine::Ref<engine::Object> small = ManMoveObject::i->Create(Find("Nothing"), R("Tile"), R("Slot"));
+  engine::Ref<engine::Object> small =
+      ManMoveObject::i->Create(Find("Nothing"), R("Tile"), R("Slot"));
   ASSERT_TRUE(small);
   EXPECT_EQ(small->GetComponent<engine::RectTransform>()->size(), (engine::Vec2{90, 60}));
 }
 
 class PermissionTest : public EngineFixture {
  protected:
-  std::shared_ptr<engine::ScriptedFilePicker> picker = std::make_shared<engine::ScriptedFilePicker>();
+  std::shared_ptr<engine::ScriptedFilePicker> picker =
+      std::make_shared<engine::ScriptedFilePicker>();
   void Build(engine::StoragePermission answer) {
     picker->permission = answer;
     engine::SetFilePicker(engine, picker);
