@@ -59,9 +59,11 @@ int Main(int argc, char** argv) {
                       ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
-  cli.add_option("--import", options.imports, "Load an image file into the collection browser (repeatable)");
+  cli.add_option("--import", options.imports,
+                 "Load an image file into the collection browser (repeatable)");
   std::vector<std::string> drops;
-  cli.add_option("--drop", drops, "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)");
+  cli.add_option("--drop", drops,
+                 "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)");
   cli.add_option("--user-data", options.userDataPath,
                  "Folder of the user collection (default: the user's data folder)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);

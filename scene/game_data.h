@@ -28,7 +28,6 @@ struct GameData {
 // game data restores it then). Not set: nothing is kept (tests).
 void SetUserCollectionFolder(engine::Engine& engine, std::string folder);
 
-
 // The run's game data, made at the first scene load.
 GameData& SharedGameData(engine::Engine& engine);
 

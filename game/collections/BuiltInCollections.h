@@ -23,7 +23,8 @@ engine::SpriteRef MakeUserCollectionPlaceholder(int pictureSize = kBuiltInPictur
 // The pictures of the collection browser's emoji grid: every picture of the built-in collections,
 // in their order, then more emoji of the same size.
 std::vector<engine::SpriteRef> MakeEmojiGridSprites(
-    const std::vector<std::shared_ptr<Collection>>& builtIns, int pictureSize = kBuiltInPictureSize);
+    const std::vector<std::shared_ptr<Collection>>& builtIns,
+    int pictureSize = kBuiltInPictureSize);
 
 // One emoji as a sprite of pictureSize pixels, one world unit wide.
 engine::SpriteRef MakeEmojiSprite(std::string_view emoji, int pictureSize = kBuiltInPictureSize);

@@ -68,11 +68,12 @@ TEST(Window, ADroppedPictureShowsAsATile) {
     magenta.rgba[k + 3] = 255;
   }
   ASSERT_TRUE(engine::SavePng(magenta, picture.string()));
-  std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
-                    "SDL_AUDIODRIVER=dummy " + std::string(RPS_BINARY) + " --frames 120 --drop " +
-                    picture.string() + "@30 --prefs " + (dir / "prefs.json").string() +
-                    " --user-data " + (dir / "kept").string() + " --screenshot " + shot.string() +
-                    " >" + log.string() + " 2>&1";
+  std::string cmd =
+      "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+      "SDL_AUDIODRIVER=dummy " +
+      std::string(RPS_BINARY) + " --frames 120 --drop " + picture.string() + "@30 --prefs " +
+      (dir / "prefs.json").string() + " --user-data " + (dir / "kept").string() + " --screenshot " +
+      shot.string() + " >" + log.string() + " 2>&1";
   int status = std::system(cmd.c_str());
   std::ifstream in(log);
   std::stringstream text;
