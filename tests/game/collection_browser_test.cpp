@@ -93,7 +93,9 @@ TEST_F(BrowserTest, TilesFillTheSelectedSlotAndFlyThere) {
 }
 
 TEST_F(BrowserTest, ClearingTheUserImagesKeepsThePlacedPictures) {
-  Open();
+  Press("Top Bar");  // a tap on the bar's pictures opens the browser too
+  Step(30);
+  ASSERT_TRUE(Find("Collection Browser")->activeInHierarchy());
   scene::ImportDroppedFile(engine, PngFile(100, 100));
   Step();  // the new tile starts and takes taps
   Press("User Tile 0");
