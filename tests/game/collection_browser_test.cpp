@@ -21,6 +21,7 @@
 #include "game/collections/ManCollectionUI.h"
 #include "game/collections/ManImageImport.h"
 #include "game/presentation/UiDotIndicator.h"
+#include "game/simulation/ManGame.h"
 #include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_fixture.h"
@@ -122,6 +123,7 @@ TEST_F(BrowserTest, ClosingWithoutAChangeMakesTheUserCollectionCurrentAndEndsThe
 
   // Escape closes it the same way.
   ManCollection::i->LoadNextCollection();
+  ASSERT_TRUE(StepUntil([] { return ManGame::i->roundInPlay; }));  // the next round
   Open();
   log.Clear();
   EXPECT_TRUE(scene::CloseTopmostPanel(engine));
