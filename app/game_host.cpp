@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/file_import.h"
 #include "app/scene_bridge.h"
 #include "engine/core/log.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpUserCollection(*engine, options);
   return engine;
 }
 
