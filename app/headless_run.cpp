@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/study_host.h"
 #include "app/scene_bridge.h"
@@ -53,6 +54,7 @@ int RunHeadless(const Options& options) {
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);
+    ImportFiles(*engine, options, k);
     PlayScriptedClicks(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
     // Only the last frame is drawn, in software, when a screenshot is asked for.

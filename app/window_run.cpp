@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/file_import.h"
 #include "app/fixed_step.h"
 #include "app/game_host.h"
 #include "app/study_host.h"
@@ -41,7 +42,14 @@ int RunWindow(const Options& options) {
   // The game runs on fixed frames; the window only decides how many per displayed frame.
   FixedStepDriver driver(*engine);
   driver.frameLimit = options.frames;
+  // Files the window received since the last game frame, handed to the first one that runs.
+  engine::WindowInput received;
   driver.beforeFrame.push_back([&](long) { ApplyStartSettings(options); });
+  driver.beforeFrame.push_back([&](long frame) {
+    WindowFiles(*engine, *window, received, options, frame);
+    received.droppedFiles.clear();
+  });
+  driver.beforeFrame.push_back([&](long frame) { ImportFiles(*engine, options, frame); });
   driver.beforeFrame.push_back([&](long frame) { PlayScriptedClicks(*engine, options, frame); });
   driver.beforeFrame.push_back([&](long frame) {
     if (options.frames && frame + 1 == *options.frames && !options.screenshotPath.empty())
@@ -56,6 +64,8 @@ int RunWindow(const Options& options) {
     if (input.quit) break;
     if (input.escape) scene::CloseTopmostPanel(*engine);
     if (input.replay) ReplayLastRound();
+    received.droppedFiles.insert(received.droppedFiles.end(), input.droppedFiles.begin(),
+                                 input.droppedFiles.end());
     engine->SetScreenSize(window->width(), window->height());
     double now = engine::Window::Seconds();
     // A display faster than the game (or one without vsync) waits a little between its frames.
