@@ -134,6 +134,11 @@ engine::Task ManStudy::AlignFixedSteps() {
 }
 
 void ManStudy::Update() {
+  // The pictures take taps for a prediction only while one may be made; otherwise a tap goes on
+  // to the top bar (which opens the collection browser).
+  const bool open = PredictionOpen();
+  for (auto& button : predictButtons)
+    if (button && button->enabled() != open) button->SetEnabled(open);
   if (!began_ || !ManGame::i || !ManGame::i->roundInPlay || !ManGame::i->gameStart) return;
   if (!spawned_) {
     spawned_ = true;

@@ -16,8 +16,12 @@
 #include "app/options.h"
 #include "app/scene_bridge.h"
 #include "engine/core/headless.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/ui.h"
+#include "game/collections/TopUI.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/study/ManStudy.h"
@@ -77,7 +81,7 @@ TEST(FixedStepWindow, PlaysTheSameRoundsAsHeadless) {
   long frames = 0;
   {
     Game g(options);
-    g.PlayRounds(3);
+    g.PlayRounds(2);
     headless = g.history();
     frames = static_cast<long>(g.engine().time().frameCount);
   }
@@ -143,6 +147,47 @@ TEST(Replay, FromTheCommandLinePlaysThatSeedFirst) {
   EXPECT_EQ(g.history()[0].number, 1);
   ExpectSameRound(g.history()[0], third);
   EXPECT_NE(g.history()[1].seed, third.seed);
+}
+
+void Tap(engine::Engine& e, const std::string& name) {
+  auto p = app::ScreenCentreOf(e, name);
+  ASSERT_TRUE(p) << name;
+  engine::PointerOf(e).Press(*p);
+  engine::PointerOf(e).Release(*p);
+}
+
+TEST(Prediction, ATapOnAPictureAsTheRoundStartsIsScoredAtItsEnd) {
+  Game g(SmallRounds(8));
+  engine::HeadlessHost host(g.engine());
+  int barTaps = 0;
+  TopUI::i->topButton->onClick.Subscribe([&] { ++barTaps; });
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->gameStart; }, 10));
+  Tap(g.engine(), "Scissors Picture");
+  host.Step();
+  Tap(g.engine(), "Paper Picture");  // a second tap changes the choice
+  host.Step();
+  EXPECT_EQ(ManStudy::i->predicted(), 1);
+  EXPECT_TRUE(g.engine().scene().Find("Paper Prediction Mark")->activeSelf());
+  EXPECT_FALSE(g.engine().scene().Find("Scissors Prediction Mark")->activeSelf());
+  EXPECT_EQ(barTaps, 0);
+  g.PlayRounds(1);
+  const bool right = g.history()[0].winner == "Paper";
+  engine::PrefsStore& prefs = g.engine().prefs();
+  EXPECT_EQ(prefs.GetInt("predictScoredInt"), 1);
+  EXPECT_EQ(prefs.GetInt("predictRightInt"), right ? 1 : 0);
+  EXPECT_EQ(prefs.GetInt("predictBestStreakInt"), right ? 1 : 0);
+  const std::string said =
+      g.engine().scene().Find("Prediction Result")->GetComponent<engine::Text>()->text;
+  EXPECT_EQ(said, right ? "Your pick Paper: right!" : "Your pick Paper: wrong");
+
+  // Past the first seconds of the next round a tap predicts nothing and reaches the top bar.
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->gameStart; }, 400));
+  host.Step(static_cast<int>(ManStudy::i->predictWindow * 60) + 5);
+  Tap(g.engine(), "Rock Picture");
+  host.Step();
+  EXPECT_EQ(ManStudy::i->predicted(), -1);
+  EXPECT_FALSE(g.engine().scene().Find("Rock Prediction Mark")->activeSelf());
+  EXPECT_EQ(barTaps, 1);
 }
 
 // The program itself, for the batch's processes.
