@@ -88,10 +88,10 @@ void BuildPredictionTaps(Scene& s, ManStudy& study) {
     auto& button = picture->AddComponent<engine::Button>();
     button.targetGraphic = picture->GetComponent<engine::UiImage>();
     study.predictButtons[k] = button;
-    Object& mark =
-        kit::Box(s, cell, std::string(kKinds[k]) + " Prediction Mark",
-                 At({0.5f, 0}, {0, 2}, {206, 12}, {0.5f, 0}), kWarm, kit::RoundedSprite())
-            .object();
+    // A soft warm highlight over the chosen kind's picture and count.
+    Object& mark = kit::Box(s, cell, std::string(kKinds[k]) + " Prediction Mark", kit::Fill(0),
+                            {kWarm.r, kWarm.g, kWarm.b, 0.3f}, kit::RoundedSprite())
+                       .object();
     mark.GetComponent<engine::UiImage>()->raycastTarget = false;
     study.predictMarks[k] = mark;
   }
