@@ -128,6 +128,8 @@ int RunBatch(const Options& options, const char* argv0) {
         p.file,   "--log-level",        "error"};
     if (options.count) args.insert(args.end(), {"--count", std::to_string(*options.count)});
     if (options.area) args.insert(args.end(), {"--area", std::to_string(*options.area)});
+    if (!options.userDataPath.empty())
+      args.insert(args.end(), {"--user-data", options.userDataPath});
     p.pid = Spawn(args);
     if (p.pid < 0) std::perror("batch: cannot start a process");
     parts.push_back(p);
