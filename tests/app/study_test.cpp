@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,8 +240,18 @@ TEST(Batch, SameTableForAnyProcessCountAndForMergedShards) {
   ProgramRun twice = Program("--merge s1.json s1.json", dir);
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.out.find("more than one file"), std::string::npos) << twice.out;
-  // No preferences file was made: a batch leaves the player's alone.
+  // No preferences file was made: a batch leaves the player's alone, unless it is given one.
   EXPECT_FALSE(fs::exists(dir / "config" / "rps-arena"));
+  ProgramRun given = Program(batch + " --jobs 2 --prefs p.json", dir);
+  ASSERT_EQ(given.status, 0) << given.out;
+  engine::FilePrefsStore prefs{dir / "p.json"};
+  int wins[3] = {};
+  for (const RoundRecord& r : all)
+    for (int k = 0; k < 3; ++k) wins[k] += r.winner == std::array{"Rock", "Paper", "Scissors"}[k];
+  EXPECT_EQ(prefs.GetInt("sim"), wins[0] + wins[1] + wins[2]);
+  EXPECT_EQ(prefs.GetInt("totalRockWin"), wins[0]);
+  EXPECT_EQ(prefs.GetInt("totalPaperWin"), wins[1]);
+  EXPECT_EQ(prefs.GetInt("totalScissorsWin"), wins[2]);
   fs::remove_all(dir);
 }
 
