@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "game/localisation/SupportedLanguages.h"
 
 namespace app {
 
@@ -34,6 +35,13 @@ int Main(int argc, char** argv) {
                       ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+  std::vector<std::string> scrolls;
+  cli.add_option(
+      "--scroll", scrolls,
+      "Turn the wheel down over the named interface object at a frame: NAME@FRAME (repeatable)");
+  std::string language;
+  cli.add_option("--lang", language,
+                 "Language, as if picked in the options (English, German, ...)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -45,21 +53,38 @@ int Main(int argc, char** argv) {
   options.seedGiven = seedOpt->count() > 0;
   if (countOpt->count()) options.count = count;
   if (areaOpt->count()) options.area = area;
-  for (const std::string& c : clicks) {
-    auto at = c.rfind('@');
-    long frame = -1;
-    if (at != std::string::npos) {
-      try {
-        frame = std::stol(c.substr(at + 1));
-      } catch (const std::exception&) {
-        frame = -1;
+  auto parseAt = [](const char* option, const std::vector<std::string>& given,
+                    std::vector<std::pair<std::string, long>>& out) {
+    for (const std::string& c : given) {
+      auto at = c.rfind('@');
+      long frame = -1;
+      if (at != std::string::npos) {
+        try {
+          frame = std::stol(c.substr(at + 1));
+        } catch (const std::exception&) {
+          frame = -1;
+        }
       }
+      if (at == std::string::npos || at == 0 || frame < 0) {
+        std::cerr << option << " wants NAME@FRAME, got '" << c << "'\n";
+        return false;
+      }
+      out.emplace_back(c.substr(0, at), frame);
     }
-    if (at == std::string::npos || at == 0 || frame < 0) {
-      std::cerr << "--click wants NAME@FRAME, got '" << c << "'\n";
+    return true;
+  };
+  if (!parseAt("--click", clicks, options.clicks) || !parseAt("--scroll", scrolls, options.scrolls))
+    return 2;
+  if (!language.empty()) {
+    auto chosen = LanguageFromNameIgnoringCase(language);
+    if (!chosen) {
+      std::cerr << "--lang: '" << language << "' is not a language of the game; choose one of:";
+      for (int k = 0; k < kSupportedLanguagesCount; ++k)
+        std::cerr << (k ? ", " : " ") << LanguageName(static_cast<SupportedLanguages>(k));
+      std::cerr << " (any case)\n";
       return 2;
     }
-    options.clicks.emplace_back(c.substr(0, at), frame);
+    options.language = LanguageName(*chosen);
   }
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},

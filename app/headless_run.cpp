@@ -58,6 +58,7 @@ int RunHeadless(const Options& options) {
           engine::PointerOf(*engine).Press(*p);
           engine::PointerOf(*engine).Release(*p);
         }
+    ApplyScriptedScrolls(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
     // Only the last frame is drawn, in software, when a screenshot is asked for.
     if (k == frames - 1 && !options.screenshotPath.empty()) {

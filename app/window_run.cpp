@@ -46,6 +46,7 @@ int RunWindow(const Options& options) {
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
+    ApplyScriptedScrolls(*engine, options, frame);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     if (lastFrame && !options.screenshotPath.empty())
       window->renderer()->RequestScreenshot(options.screenshotPath);

@@ -1,5 +1,7 @@
 // The program as a user runs it: batch rounds, reproducible seeds, the preferences file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +20,10 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Program(const std::string& args) {
+// `env` is put before the program, e.g. "env LANG=de_DE.UTF-8".
+Outcome Program(const std::string& args, const std::string& env = "") {
   fs::path errFile = fs::temp_directory_path() / ("rps-cli-err-" + std::to_string(::getpid()));
-  std::string cmd = std::string(RPS_BINARY) + " " + args + " 2>" + errFile.string();
+  std::string cmd = env + " " + std::string(RPS_BINARY) + " " + args + " 2>" + errFile.string();
   Outcome r{-1, {}, {}};
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -95,6 +97,41 @@ TEST_F(CliTest, VersionAndBadArguments) {
   EXPECT_NE(v.out.find("RPS Arena"), std::string::npos);
   Outcome bad = Program("--log-level loud");
   EXPECT_NE(bad.status, 0);
+}
+
+TEST_F(CliTest, TheLanguageComesFromTheLocaleOrTheCommandLineAndIsStored) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"LANG=de_DE.UTF-8", "", "German"},
+      {"LANG=pt_BR.UTF-8", "", "English"},
+      {"LC_MESSAGES=ja_JP.UTF-8 LANG=de_DE.UTF-8", "", "Japanese"},
+      {"LANG=de_DE.UTF-8", "--lang kOREAN", "Korean"},  // as if picked: over the locale
+      {"LANG=C", "--lang ChineseSimplified", "ChineseSimplified"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.args);
+    fs::path prefs = dir / ("lang" + std::to_string(++n) + ".json");
+    Outcome r = Program("--headless --frames 5 --prefs " + prefs.string() + " " + c.args,
+                        std::string("env LC_ALL= LC_MESSAGES= LANG= ") + c.env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream f(prefs);
+    EXPECT_EQ(nlohmann::json::parse(f).value("Language", ""), c.stored);
+  }
+  // A name that is no language says which are, and plays nothing.
+  fs::path prefs = dir / "klingon.json";
+  Outcome bad = Program("--headless --frames 5 --lang Klingon --prefs " + prefs.string());
+  EXPECT_TRUE(WIFEXITED(bad.status) && WEXITSTATUS(bad.status) == 2) << bad.status;
+  EXPECT_NE(bad.err.find("'Klingon'"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("English, Russian, Turkish, Spanish, French, German, Italian, Japanese, "
+                         "Korean, ChineseSimplified"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_FALSE(fs::exists(prefs));
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The game scene in its ten languages: the labels carry the word table's keys and show their
+// translations, the language button steps on, every label fits its box with real glyphs, and
+// the clear-statistics control wipes the store only after a hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+#include "game/localisation/ManTranslate.h"
+#include "scene/game_scene.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class LanguagesSceneTest : public EngineFixture {
+ protected:
+  void Begin(const char* language) {
+    engine.prefs().SetString("Language", language);
+    scene::RegisterGameScene(engine);
+    engine.LoadScene(scene::kGameSceneIndex);
+    Step(2);
+  }
+  void OpenOptions() {
+    Press("Settings Button");
+    Step(30);
+    ASSERT_TRUE(Find("Options")->activeInHierarchy());
+  }
+  std::string Shown(const char* name) {
+    engine::Object* o = Find(name);
+    return o ? o->GetComponent<engine::Text>()->text : "<no object " + std::string(name) + ">";
+  }
+  engine::Vec2 CentreOf(const char* name) {
+    return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().center();
+  }
+  // Holds the pointer down on an object for a number of frames.
+  void Hold(const char* name, int frames) {
+    engine::PointerInput& pointer = engine::PointerOf(engine);
+    pointer.Press(CentreOf(name));
+    Step(frames);
+    pointer.Release(CentreOf(name));
+    Step(2);
+  }
+};
+
+TEST_F(LanguagesSceneTest, LabelsShowTheLanguageAndTheButtonStepsOn) {
+  Begin("German");
+  Step(150);  // the options' titles have typed their text
+  OpenOptions();
+  const std::pair<const char*, const char*> german[] = {
+      {"Options Title", "Einstellungen"},
+      {"Game Tab Label", "Spiel"},
+      {"Arena size Name", "FLÄCHENGRÖSSE"},
+      {"Elements per kind Name", "ANZAHL"},
+      {"Speed Name", "GESCHWINDIGKEIT"},
+      {"Turning mode Name", "Drehung"},
+      {"Japanese mode Name", "Japanischer Modus"},
+      {"Statistics Name", "Statistiken"},
+      {"Frame rate Name", "Bildrate"},
+      {"Reset Label", "Zurücksetzen"},
+      {"Reset Hint", "gedrückt halten"},
+      {"Language Name", "Deutsch"},
+      {"Clear Statistics Label", "Statistiken Löschen"},
+  };
+  for (const auto& [name, text] : german) EXPECT_EQ(Shown(name), text) << name;
+
+  Press("Language Button");
+  Step(150);
+  EXPECT_EQ(engine.prefs().GetString("Language"), "Italian");
+  EXPECT_EQ(Shown("Language Name"), "Italiano");
+  EXPECT_EQ(Shown("Speed Name"), "VELOCITÀ");
+  EXPECT_EQ(Shown("Options Title"), "Impostazioni");
+}
+
+TEST_F(LanguagesSceneTest, EveryLabelFitsItsBoxWithRealGlyphsInEveryLanguage) {
+  Begin("English");
+  OpenOptions();
+  // The game-over titles join in, both at once.
+  for (const char* name : {"Game Over", "Winner Title", "Draw Title"}) Find(name)->SetActive(true);
+  auto& fonts = dynamic_cast<engine::RasterTextDrawer&>(engine::TextDrawerOf(engine));
+  for (int k = 0; k < kSupportedLanguagesCount; ++k) {
+    const auto language = static_cast<SupportedLanguages>(k);
+    SCOPED_TRACE(LanguageName(language));
+    log.Clear();
+    ManTranslate::i->SetLanguage(language);
+    Step(130);
+    engine::DrawList list;
+    scene().GetSystem<engine::UiSystem>().Draw(list);
+    for (engine::Text* label : scene().FindComponents<engine::Text>()) {
+      if (!label->object().activeInHierarchy() || label->text.empty()) continue;
+      SCOPED_TRACE(label->object().name() + ": " + label->text);
+      const engine::Rect box = label->object().GetComponent<engine::RectTransform>()->ScreenRect();
+      const engine::Text::Drawn drawn = label->lastDrawn();
+      EXPECT_TRUE(fonts.rasterizer().Missing(label->text).empty());
+      EXPECT_LE(drawn.width, box.width + 1);
+      if (!label->wrap) continue;
+      // No word cut in two, and wrapped lines inside the box.
+      const std::string& t = label->text;
+      for (size_t start = 0; start < t.size();) {
+        size_t end = std::min(t.find(' ', start), t.size());
+        const std::string word = t.substr(start, end - start);
+        EXPECT_LE(fonts.Measure(word, drawn.pixelSize, 0).width, box.width + 1) << word;
+        start = end + 1;
+      }
+      const int width = static_cast<int>(box.width);
+      if (fonts.Measure(t, drawn.pixelSize, width).lines > 1) {
+        EXPECT_LE(drawn.height, box.height + 1);
+      }
+    }
+    // The one key the Russian map lacks is the only gap.
+    for (const auto& line : log.lines())
+      if (line.text.find("НЕТ ПЕРЕВОДА") != std::string::npos) {
+        EXPECT_EQ(line.text,
+                  "ManTranslate | Translate | НЕТ ПЕРЕВОДА: <<Japanese mode>>  Для языка:Russian");
+      }
+  }
+}
+
+TEST_F(LanguagesSceneTest, ClearStatisticsWipesTheStoreOnlyAfterAHold) {
+  engine.prefs().SetInt("sim", 7);
+  engine.prefs().SetInt("totalRockWin", 4);
+  engine.prefs().SetInt("statisticsBool", 1);
+  Begin("English");
+  OpenOptions();
+  Find("Options Scroll")->GetComponent<engine::ScrollView>()->SetVerticalNormalizedPosition(0);
+  Step(2);
+  EXPECT_EQ(Shown("Rock Wins Value"), "4");
+
+  Hold("Clear Statistics", 20);  // a short press runs back
+  Step(40);
+  EXPECT_EQ(engine.prefs().GetInt("sim"), 7);
+  EXPECT_FALSE(log.Contains("Pref | DeteteAll | "));
+
+  Hold("Clear Statistics", 90);
+  EXPECT_TRUE(log.Contains("ButtonLongPress | Complite | Clear Statistics"));
+  EXPECT_TRUE(log.Contains("Pref | DeteteAll | "));
+  EXPECT_FALSE(engine.prefs().HasKey("sim"));
+  EXPECT_FALSE(engine.prefs().HasKey("totalRockWin"));
+  EXPECT_EQ(Shown("Rock Wins Value"), "0");
+  EXPECT_EQ(Shown("Simulations And Round Text"), "#0 (1)");
+}
+
+}  // namespace
