@@ -284,6 +284,8 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
 
   engine::Object& view = kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -110}, {-40, -300}});
   view.AddComponent<engine::RectMask>();
+  // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
+  view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
   Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1380}, {0.5f, 1}});
   tab.content = g;

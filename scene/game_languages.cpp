@@ -91,18 +91,18 @@ void BuildControls(Scene& s) {
   const float y = LowestEdge(*page) - kGap - kRowHeight / 2;
 
   engine::Button& language =
-      kit::ButtonBox(s, page, "Language Button", At({0, 1}, {190, y}, {340, kRowHeight}), button);
+      kit::ButtonBox(s, page, "Language Button", At({0, 1}, {200, y}, {320, kRowHeight}), button);
   language.object().AddComponent<LanguageSelect>().button = language;
   kit::Label(s, &language.object(), "Language Icon", At({0, 0.5f}, {55, 0}, {80, 80}), "\U0001F310",
              56, text);
   // Its key "English" shows the current language's own name.
-  kit::Label(s, &language.object(), "Language Name", At({0, 0.5f}, {100, 0}, {225, 100}, {0, 0.5f}),
+  kit::Label(s, &language.object(), "Language Name", At({0, 0.5f}, {100, 0}, {205, 100}, {0, 0.5f}),
              "English", 44, text);
 
   // Clearing wipes the whole store, so it asks for a hold like Reset; the statistics block
   // shows the cleared counters once the hold completes.
   kit::HoldButtonParts clear =
-      kit::HoldButton(s, page, "Clear Statistics", At({1, 1}, {-290, y}, {540, kRowHeight}), warm,
+      kit::HoldButton(s, page, "Clear Statistics", At({1, 1}, {-300, y}, {520, kRowHeight}), warm,
                       text, "Clear Statistics", 40, "hold", 1.2f);
   clear.action->object().AddComponent<ButtonPrefDeleteAll>().button = *clear.action;
   Object& box = clear.box->object();

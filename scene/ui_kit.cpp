@@ -65,9 +65,9 @@ HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::
   engine::Text& label = Label(s, &o, name + " Label", At({0.5f, 0.5f}, {0, 14}, {w - 20, h - 60}),
                               caption, fontSize, textColor);
   engine::Text& hintLabel = Label(
-      s, &o, name + " Hint", At({0.5f, 0.5f}, {0, 29 - h / 2}, {w - 20, 40}), hint, 28, textColor);
+      s, &o, name + " Hint", At({0.5f, 0.5f}, {0, 34 - h / 2}, {w - 20, 36}), hint, 28, textColor);
   engine::UiImage& track =
-      Box(s, &o, name + " Progress", {{0, 0}, {1, 0}, {0, 14}, {-40, 10}}, {0, 0, 0, 0.25f});
+      Box(s, &o, name + " Progress", {{0, 0}, {1, 0}, {0, 10}, {-40, 8}}, {0, 0, 0, 0.25f});
   track.raycastTarget = false;
   engine::UiImage& fill = Box(s, &track.object(), name + " Progress Fill",
                               {{0, 0}, {0, 1}, {}, {}, {0, 0.5f}}, textColor);
