@@ -13,8 +13,8 @@ namespace {
 engine::PrefsStore& Store() { return engine::Engine::Current().prefs(); }
 
 // The entry for `word` in the current language's map of `dictionary`, if there is one.
-const std::string* Lookup(const std::map<SupportedLanguages, Translation::WordMap>& dictionary,
-                          SupportedLanguages language, const std::string& word) {
+const std::string* Lookup(const WordDictionary& dictionary, SupportedLanguages language,
+                          const std::string& word) {
   auto words = dictionary.find(language);
   if (words == dictionary.end()) return nullptr;
   auto entry = words->second.find(word);

@@ -1,19 +1,10 @@
 #include "game/localisation/Translation.h"
 
-#include <array>
-
 namespace {
 
-// One row per key, in table order; the cells run from Russian to ChineseSimplified, and an empty
-// cell means that language's map has no entry for the key. Russian says "Extra mode" where the
-// others say "Japanese mode".
-struct Row {
-  const char* key;
-  std::array<const char*, kSupportedLanguagesCount - 1> text;
-};
-
+// One row per key, in table order. Russian says "Extra mode" where the others say "Japanese mode".
 // clang-format off
-const Row kRows[] = {
+const WordRow kRows[] = {
     {"Game", {"Игра", "Oyun", "Juego", "Jeu", "Spiel", "Gioco", "ゲーム", "게임", "游戏"}},
     {"User", {"Пользователь", "Kullanıcı", "Usuario", "Utilisateur", "Benutzer", "Utente", "ユーザー", "사용자", "用户"}},
     {"Load", {"Загрузить", "Yükle", "Cargar", "Charger", "Laden", "Carica", "読み込み", "불러오기", "加载"}},
@@ -40,11 +31,4 @@ const Row kRows[] = {
 
 }  // namespace
 
-void Translation::Initialize() {
-  for (int k = static_cast<int>(SupportedLanguages::Russian); k < kSupportedLanguagesCount; ++k) {
-    WordMap words;
-    for (const Row& row : kRows)
-      if (const char* text = row.text[static_cast<size_t>(k - 1)]) words.emplace(row.key, text);
-    languageDictionary[static_cast<SupportedLanguages>(k)] = std::move(words);
-  }
-}
+void Translation::Initialize() { FillWordMaps(languageDictionary, kRows); }

@@ -2,18 +2,13 @@
 // The game's word table: for each language but English, a map from a label's English text (the
 // key) to the text shown in that language. English has no map: its labels show their keys. Keys
 // compare exactly (case-sensitive, no trimming).
-#include <functional>
-#include <map>
-#include <string>
-
 #include "game/localisation/SupportedLanguages.h"
+#include "game/localisation/WordRows.h"
 
 class Translation {
  public:
   Translation() = delete;
-  using WordMap = std::map<std::string, std::string, std::less<>>;
-
-  static inline std::map<SupportedLanguages, WordMap> languageDictionary;
+  static inline WordDictionary languageDictionary;
 
   // Fills one map of 20 entries for each language from Russian to ChineseSimplified, replacing
   // what was stored; running it again gives the same content.

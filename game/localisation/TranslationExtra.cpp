@@ -1,16 +1,9 @@
 #include "game/localisation/TranslationExtra.h"
 
-#include <array>
-
 namespace {
 
-struct Row {
-  const char* key;
-  std::array<const char*, kSupportedLanguagesCount - 1> text;  // Russian .. ChineseSimplified
-};
-
 // clang-format off
-const Row kRows[] = {
+const WordRow kRows[] = {
     {"Settings", {"Настройки", "Ayarlar", "Ajustes", "Paramètres", "Einstellungen", "Impostazioni", "設定", "설정", "设置"}},
     {"Frame rate", {"Частота кадров", "Kare hızı", "Fotogramas por segundo", "Images par seconde", "Bildrate", "Fotogrammi al secondo", "フレームレート", "프레임 속도", "帧率"}},
     {"Reset", {"Сброс", "Sıfırla", "Restablecer", "Réinitialiser", "Zurücksetzen", "Ripristina", "リセット", "초기화", "重置"}},
@@ -23,16 +16,10 @@ const Row kRows[] = {
 
 }  // namespace
 
-void TranslationExtra::Initialize() {
-  for (int k = static_cast<int>(SupportedLanguages::Russian); k < kSupportedLanguagesCount; ++k) {
-    Translation::WordMap words;
-    for (const Row& row : kRows) words.emplace(row.key, row.text[static_cast<size_t>(k - 1)]);
-    languageDictionary[static_cast<SupportedLanguages>(k)] = std::move(words);
-  }
-}
+void TranslationExtra::Initialize() { FillWordMaps(languageDictionary, kRows); }
 
 bool TranslationExtra::HasKey(std::string_view key) {
-  for (const Row& row : kRows)
+  for (const WordRow& row : kRows)
     if (key == row.key) return true;
   return false;
 }

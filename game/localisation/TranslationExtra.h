@@ -11,7 +11,7 @@ class TranslationExtra {
  public:
   TranslationExtra() = delete;
 
-  static inline std::map<SupportedLanguages, Translation::WordMap> languageDictionary;
+  static inline WordDictionary languageDictionary;
 
   // Fills one map for each language from Russian to ChineseSimplified, replacing what was stored.
   static void Initialize();
