@@ -9,6 +9,31 @@
 #include "game/localisation/SupportedLanguages.h"
 
 namespace app {
+namespace {
+
+// "WHAT@FRAME" values into (what, frame) pairs; a malformed one is reported and fails.
+bool ParseAtFrames(const std::vector<std::string>& values, const char* usage,
+                   std::vector<std::pair<std::string, long>>& out) {
+  for (const std::string& v : values) {
+    auto at = v.rfind('@');
+    long frame = -1;
+    if (at != std::string::npos) {
+      try {
+        frame = std::stol(v.substr(at + 1));
+      } catch (const std::exception&) {
+        frame = -1;
+      }
+    }
+    if (at == std::string::npos || at == 0 || frame < 0) {
+      std::cerr << usage << ", got '" << v << "'\n";
+      return false;
+    }
+    out.emplace_back(v.substr(0, at), frame);
+  }
+  return true;
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
@@ -42,6 +67,13 @@ int Main(int argc, char** argv) {
   std::string language;
   cli.add_option("--lang", language,
                  "Language, as if picked in the options (English, German, ...)");
+  cli.add_option("--import", options.imports,
+                 "Load an image file into the collection browser (repeatable)");
+  std::vector<std::string> drops;
+  cli.add_option("--drop", drops,
+                 "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)");
+  cli.add_option("--user-data", options.userDataPath,
+                 "Folder of the user collection (default: the user's data folder)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -53,28 +85,9 @@ int Main(int argc, char** argv) {
   options.seedGiven = seedOpt->count() > 0;
   if (countOpt->count()) options.count = count;
   if (areaOpt->count()) options.area = area;
-  auto parseAt = [](const char* option, const std::vector<std::string>& given,
-                    std::vector<std::pair<std::string, long>>& out) {
-    for (const std::string& c : given) {
-      auto at = c.rfind('@');
-      long frame = -1;
-      if (at != std::string::npos) {
-        try {
-          frame = std::stol(c.substr(at + 1));
-        } catch (const std::exception&) {
-          frame = -1;
-        }
-      }
-      if (at == std::string::npos || at == 0 || frame < 0) {
-        std::cerr << option << " wants NAME@FRAME, got '" << c << "'\n";
-        return false;
-      }
-      out.emplace_back(c.substr(0, at), frame);
-    }
-    return true;
-  };
-  if (!parseAt("--click", clicks, options.clicks) || !parseAt("--scroll", scrolls, options.scrolls))
-    return 2;
+  if (!ParseAtFrames(clicks, "--click wants NAME@FRAME", options.clicks)) return 2;
+  if (!ParseAtFrames(drops, "--drop wants PATH@FRAME", options.drops)) return 2;
+  if (!ParseAtFrames(scrolls, "--scroll wants NAME@FRAME", options.scrolls)) return 2;
   if (!language.empty()) {
     auto chosen = LanguageFromNameIgnoringCase(language);
     if (!chosen) {

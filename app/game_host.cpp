@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/file_import.h"
 #include "app/scene_bridge.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
@@ -39,6 +40,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpUserCollection(*engine, options);
   return engine;
 }
 
