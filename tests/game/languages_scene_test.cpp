@@ -77,13 +77,25 @@ TEST_F(LanguagesSceneTest, LabelsShowTheLanguageAndTheButtonStepsOn) {
   EXPECT_EQ(Shown("Language Name"), "Italiano");
   EXPECT_EQ(Shown("Speed Name"), "VELOCITÀ");
   EXPECT_EQ(Shown("Options Title"), "Impostazioni");
+  // The collection browser's labels carry their keys too.
+  Find("Collection Browser")->SetActive(true);
+  Step(2);
+  const std::pair<const char*, const char*> browser[] = {
+      {"Collection Browser Title", "Utente"},
+      {"Emoji Title", "Predefinito"},
+      {"Load Images Label", "Carica"},
+      {"Clear Images Label", "Cancella"},
+      {"Done Label", "Fatto"},
+  };
+  for (const auto& [name, text] : browser) EXPECT_EQ(Shown(name), text) << name;
 }
 
 TEST_F(LanguagesSceneTest, EveryLabelFitsItsBoxWithRealGlyphsInEveryLanguage) {
   Begin("English");
   OpenOptions();
-  // The game-over titles join in, both at once.
-  for (const char* name : {"Game Over", "Winner Title", "Draw Title"}) Find(name)->SetActive(true);
+  // The collection browser and the game-over titles join in, all at once.
+  for (const char* name : {"Collection Browser", "Game Over", "Winner Title", "Draw Title"})
+    Find(name)->SetActive(true);
   auto& fonts = dynamic_cast<engine::RasterTextDrawer&>(engine::TextDrawerOf(engine));
   for (int k = 0; k < kSupportedLanguagesCount; ++k) {
     const auto language = static_cast<SupportedLanguages>(k);
