@@ -3,6 +3,7 @@
 // the clear-statistics control wipes the store only after a hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,19 @@
 #include "tests/support/engine_fixture.h"
 
 namespace {
+
+// Where a label's picture lands in its box (screen pixels), by its alignment.
+engine::Rect PictureRect(const engine::Text& label, const engine::Rect& box,
+                         const engine::Text::Drawn& drawn) {
+  const int col = static_cast<int>(label.alignment) % 3,
+            row = static_cast<int>(label.alignment) / 3;
+  const float w = static_cast<float>(drawn.width), h = static_cast<float>(drawn.height);
+  const float x = col == 0 ? box.x : col == 1 ? box.x + (box.width - w) / 2 : box.x + box.width - w;
+  const float y = row == 0   ? box.y + box.height - h
+                  : row == 1 ? box.y + (box.height - h) / 2
+                             : box.y;
+  return {x, y, w, h};
+}
 
 class LanguagesSceneTest : public EngineFixture {
  protected:
@@ -90,7 +104,7 @@ TEST_F(LanguagesSceneTest, LabelsShowTheLanguageAndTheButtonStepsOn) {
   for (const auto& [name, text] : browser) EXPECT_EQ(Shown(name), text) << name;
 }
 
-TEST_F(LanguagesSceneTest, EveryLabelFitsItsBoxWithRealGlyphsInEveryLanguage) {
+TEST_F(LanguagesSceneTest, InEveryLanguageLabelsFitTheirBoxesMissNoGlyphAndClearTheirNeighbours) {
   Begin("English");
   OpenOptions();
   // The collection browser and the game-over titles join in, all at once.
@@ -105,11 +119,13 @@ TEST_F(LanguagesSceneTest, EveryLabelFitsItsBoxWithRealGlyphsInEveryLanguage) {
     Step(130);
     engine::DrawList list;
     scene().GetSystem<engine::UiSystem>().Draw(list);
+    std::vector<std::pair<engine::Text*, engine::Rect>> pictures;
     for (engine::Text* label : scene().FindComponents<engine::Text>()) {
       if (!label->object().activeInHierarchy() || label->text.empty()) continue;
       SCOPED_TRACE(label->object().name() + ": " + label->text);
       const engine::Rect box = label->object().GetComponent<engine::RectTransform>()->ScreenRect();
       const engine::Text::Drawn drawn = label->lastDrawn();
+      pictures.emplace_back(label, PictureRect(*label, box, drawn));
       EXPECT_TRUE(fonts.rasterizer().Missing(label->text).empty());
       EXPECT_LE(drawn.width, box.width + 1);
       if (!label->wrap) continue;
@@ -126,6 +142,20 @@ TEST_F(LanguagesSceneTest, EveryLabelFitsItsBoxWithRealGlyphsInEveryLanguage) {
         EXPECT_LE(drawn.height, box.height + 1);
       }
     }
+    // Neighbours do not write over each other (the two game-over titles share one place and
+    // are never shown together).
+    for (size_t a = 0; a < pictures.size(); ++a)
+      for (size_t b = a + 1; b < pictures.size(); ++b) {
+        const engine::Object& oa = pictures[a].first->object();
+        const engine::Object& ob = pictures[b].first->object();
+        if (oa.parent() != ob.parent() || oa.name() == "Winner Title") continue;
+        const engine::Rect& ra = pictures[a].second;
+        const engine::Rect& rb = pictures[b].second;
+        const float w = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
+        const float h = std::min(ra.y + ra.height, rb.y + rb.height) - std::max(ra.y, rb.y);
+        EXPECT_FALSE(w > 2 && h > 4) << oa.name() << " \"" << pictures[a].first->text << "\" and "
+                                     << ob.name() << " \"" << pictures[b].first->text << "\"";
+      }
     // The one key the Russian map lacks is the only gap.
     for (const auto& line : log.lines())
       if (line.text.find("НЕТ ПЕРЕВОДА") != std::string::npos) {
