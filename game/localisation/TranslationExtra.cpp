@@ -8,9 +8,6 @@ const WordRow kRows[] = {
     {"Frame rate", {"Частота кадров", "Kare hızı", "Fotogramas por segundo", "Images par seconde", "Bildrate", "Fotogrammi al secondo", "フレームレート", "프레임 속도", "帧率"}},
     {"Reset", {"Сброс", "Sıfırla", "Restablecer", "Réinitialiser", "Zurücksetzen", "Ripristina", "リセット", "초기화", "重置"}},
     {"hold", {"удерживайте", "basılı tutun", "mantén pulsado", "maintenir", "gedrückt halten", "tieni premuto", "長押し", "길게 누르기", "长按"}},
-    {"Rock", {"Камень", "Taş", "Piedra", "Pierre", "Stein", "Sasso", "石", "바위", "石头"}},
-    {"Paper", {"Бумага", "Kağıt", "Papel", "Feuille", "Papier", "Carta", "紙", "보", "布"}},
-    {"Scissors", {"Ножницы", "Makas", "Tijeras", "Ciseaux", "Schere", "Forbici", "ハサミ", "가위", "剪刀"}},
 };
 // clang-format on
 
