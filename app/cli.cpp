@@ -44,8 +44,7 @@ T Whole(const std::string& option, const std::string& text, std::uint64_t lo, st
   const bool digitsOnly =
       !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (!digitsOnly || ptr != end || ec == std::errc::result_out_of_range || value < lo ||
-      value > hi)
+  if (!digitsOnly || ptr != end || ec == std::errc::result_out_of_range || value < lo || value > hi)
     throw UsageError{option + " must be " + range + ", not '" + text + "'"};
   return static_cast<T>(value);
 }
@@ -74,7 +73,8 @@ constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
 void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& texts,
                const std::vector<std::string>& clicks, Options& options) {
   auto given = [&](const std::string& name) { return cli.count(name) > 0; };
-  if (given("--frames")) options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
+  if (given("--frames"))
+    options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
   if (given("--rounds")) {
     options.rounds = Whole<int>("--rounds", texts.at("--rounds"), 1, kMaxRounds);
     options.headless = true;
@@ -90,8 +90,9 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
   if (given("--prefs")) {
     options.prefsPath = texts.at("--prefs");
     if (options.prefsPath.empty())
-      throw UsageError{"--prefs needs a file name, not an empty text (leave the option out for "
-                       "the default file)"};
+      throw UsageError{
+          "--prefs needs a file name, not an empty text (leave the option out for "
+          "the default file)"};
   }
   if (given("--screenshot")) {
     options.screenshotPath = texts.at("--screenshot");
@@ -111,10 +112,11 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
 int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
                " - a self-playing battle of rock, paper and scissors"};
-  cli.footer("--count and --area reach beyond the options panel's sliders (up to 1,000 elements "
-             "and 80 in the extra mode) on purpose, for stress runs and benchmarks; the panel "
-             "then shows the value given here until its slider is moved.\n"
-             "Every mistake on the command line exits with status 2.");
+  cli.footer(
+      "--count and --area reach beyond the options panel's sliders (up to 1,000 elements "
+      "and 80 in the extra mode) on purpose, for stress runs and benchmarks; the panel "
+      "then shows the value given here until its slider is moved.\n"
+      "Every mistake on the command line exits with status 2.");
   Options options;
   std::string logLevel = "info";
   // Numbers are read as texts and checked here, so that every mistake gets the same message
@@ -132,7 +134,8 @@ int Main(int argc, char** argv) {
   text("--prefs", "Preferences file (default: the user's config folder)");
   text("--screenshot", "Write a PNG of the last frame at exit, also when the window is closed");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
-  text("--count", "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
+  text("--count",
+       "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
   text("--area", "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
                      Grouped(kMaxArea));
   std::vector<std::string> clicks;

@@ -106,13 +106,16 @@ std::string WhatItIs(mode_t mode) {
 // again on the open descriptor, which is opened without waiting; the read stops past `limit`
 // whatever the size said, so a file that grows, or a device in its place, cannot fill memory.
 ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::string& text) {
-  auto refused = [](std::string why) { return ReadOutcome{ReadOutcome::Kind::Refused, std::move(why)}; };
+  auto refused = [](std::string why) {
+    return ReadOutcome{ReadOutcome::Kind::Refused, std::move(why)};
+  };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
     return refused(LastError().message());
   }
-  if (!S_ISREG(info.st_mode)) return refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
+  if (!S_ISREG(info.st_mode))
+    return refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};

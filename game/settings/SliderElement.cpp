@@ -24,8 +24,10 @@ void SliderElement::ChangeSliderValue(float value) {
   // The widget re-entered above with its clamped value, which cleared this; a value beyond the
   // widget's range (only code passes one: the command line's count and area) stays the setting
   // and the label until the slider is moved.
-  if (slider && slider->value() != value) beyondSlider_ = value;
-  else beyondSlider_.reset();
+  if (slider && slider->value() != value)
+    beyondSlider_ = value;
+  else
+    beyondSlider_.reset();
   onChange.Invoke(value);
   UpdateValueText(value);
   if (ripObj) ripObj->SetActive(value == extraMax);

@@ -1,5 +1,7 @@
 // The program as a user runs it: batch rounds, reproducible seeds, the preferences file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -140,8 +140,10 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
 }
 
 TEST_F(CliTest, TheEdgesOfTheRangesAreAccepted) {
-  Outcome r = Program("--headless --frames 2 --seed 18446744073709551615 --count 1 --area 4 "
-                      "--prefs " + (dir / "e.json").string());
+  Outcome r = Program(
+      "--headless --frames 2 --seed 18446744073709551615 --count 1 --area 4 "
+      "--prefs " +
+      (dir / "e.json").string());
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -159,8 +161,8 @@ TEST_F(CliTest, AScreenshotIsWrittenAfterBatchRounds) {
 // The run's totals are what the player keeps: losing them is not a success.
 TEST_F(CliTest, PreferencesThatCannotBeSavedMakeTheExitStatusNonZero) {
   fs::create_directories(dir / "taken.json");  // a folder where the file belongs
-  Outcome r = Program("--headless --rounds 1 --count 1 --seed 5 --prefs " +
-                      (dir / "taken.json").string());
+  Outcome r =
+      Program("--headless --rounds 1 --count 1 --seed 5 --prefs " + (dir / "taken.json").string());
   EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
   EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << "the run itself went on";

@@ -420,8 +420,8 @@ TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
       {"a symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "a character device"},
-      {"a symlink to /dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); },
-       "a character device"},
+      {"a symlink to /dev/urandom",
+       [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }, "a character device"},
       {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "a folder"},
       {"a valid file of 100 MB",
        [](const fs::path& p) {
@@ -446,7 +446,8 @@ TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {
       FilePrefsStore store(path_, TestSchema());
       EXPECT_FALSE(store.writable());
       EXPECT_TRUE(store.values().empty());
-      EXPECT_TRUE(capture.Contains(c.said)) << (capture.lines().empty() ? "" : capture.lines()[0].text);
+      EXPECT_TRUE(capture.Contains(c.said))
+          << (capture.lines().empty() ? "" : capture.lines()[0].text);
       store.SetInt("sim", 1);
       EXPECT_FALSE(store.CommitIfDirty());
     });
@@ -463,8 +464,8 @@ TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {
 
 TEST_F(PrefsFile, TempFilesOfInterruptedWritesAreRemovedAtStart) {
   WriteFile(path_, "{\"sim\": 2}");
-  for (const char* name : {"prefs.json.tmp-4242", "prefs.json.tmp-1", "prefs.json.tmp-notapid",
-                           "other.json.tmp-4242"})
+  for (const char* name :
+       {"prefs.json.tmp-4242", "prefs.json.tmp-1", "prefs.json.tmp-notapid", "other.json.tmp-4242"})
     WriteFile(dir_ / name, "{");
   LogCapture capture;
   FilePrefsStore store(path_, TestSchema());

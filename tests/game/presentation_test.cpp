@@ -422,8 +422,10 @@ TEST(ColourFormatTest, OutOfRangeColoursAreStoredAsTheNearestStorableColour) {
     engine::Color color;
     const char* code;
   } cases[] = {
-      {"huge saturation and value", Format::HSVStringToColor("0|1e30|1e30|1"), "0.000|1.000|1.000|1.000"},
-      {"negative saturation", Format::HSVStringToColor("0.5|-1e30|1e30|1"), "0.000|0.000|1.000|1.000"},
+      {"huge saturation and value", Format::HSVStringToColor("0|1e30|1e30|1"),
+       "0.000|1.000|1.000|1.000"},
+      {"negative saturation", Format::HSVStringToColor("0.5|-1e30|1e30|1"),
+       "0.000|0.000|1.000|1.000"},
       {"alpha above one", Format::HSVStringToColor("0|0|0.5|7"), "0.000|0.000|0.500|1.000"},
       {"infinities and not-a-number", {inf, nan, -inf, nan}, "0.000|1.000|1.000|0.000"},
       {"below zero and above one", {-1, 2, 0.5f, -3}, "0.417|1.000|1.000|0.000"},
