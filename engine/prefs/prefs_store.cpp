@@ -271,8 +271,7 @@ void FilePrefsStore::Load() {
     Log::Warning("prefs: no config or home folder is known; preferences last for this run only");
     return;
   }
-  std::error_code ignored;
-  if (fs::is_directory(path_.parent_path().empty() ? "." : path_.parent_path(), ignored)) {
+  if (!StaleTemps().empty()) {
     Lock lock(*this);
     if (lock.held()) RemoveStaleTemps();
   }
@@ -298,20 +297,28 @@ void FilePrefsStore::Load() {
   ReplaceValues(std::move(parse.values));
 }
 
-void FilePrefsStore::RemoveStaleTemps() const {
-  // Temp files exist only while their writer holds the lock, so under the lock every one is
-  // left over from a run that was killed mid-write.
+std::vector<fs::path> FilePrefsStore::StaleTemps() const {
   const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
   const std::string prefix = path_.filename().string() + ".tmp-";
+  std::vector<fs::path> found;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     const std::string pid = name.substr(prefix.size());
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos)
+      found.push_back(it->path());
+  }
+  return found;
+}
+
+void FilePrefsStore::RemoveStaleTemps() const {
+  // Temp files exist only while their writer holds the lock, so under the lock every one is
+  // left over from a run that was killed mid-write.
+  for (const fs::path& temp : StaleTemps()) {
     std::error_code ignored;
-    if (fs::remove(it->path(), ignored))
-      Log::Info("prefs: removed " + Quoted(it->path()) + ", left by an interrupted write");
+    if (fs::remove(temp, ignored))
+      Log::Info("prefs: removed " + Quoted(temp) + ", left by an interrupted write");
   }
 }
 

@@ -140,6 +140,8 @@ class FilePrefsStore final : public PrefsStore {
  private:
   class Lock;
   void Load();
+  // Temp files of ours beside the file ("<name>.tmp-<pid>"); removed only under the lock.
+  std::vector<std::filesystem::path> StaleTemps() const;
   void RemoveStaleTemps() const;
   void KeepAside(std::string_view reason);
   void ReportWriteFailure(std::string_view reason);
