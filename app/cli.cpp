@@ -122,25 +122,29 @@ int Main(int argc, char** argv) {
   // Numbers are read as texts and checked here, so that every mistake gets the same message
   // form and status.
   std::map<std::string, std::string> texts;
-  auto text = [&](const std::string& name, const std::string& help) {
-    return cli.add_option(name, texts[name], help);
+  auto text = [&](const std::string& name, const std::string& type, const std::string& help) {
+    return cli.add_option(name, texts[name], help)->type_name(type);
   };
   cli.add_flag("--headless", options.headless, "Play without a window");
-  text("--frames", "Stop after N frames, 1 to " + Grouped(kMaxFrames));
-  text("--rounds", "Headless: play until N rounds have ended, 1 to " + Grouped(kMaxRounds));
-  text("--seed", "Seed of the random generator, 0 to 18446744073709551615 (same seed, same game)");
+  text("--frames", "N", "Stop after N frames, 1 to " + Grouped(kMaxFrames));
+  text("--rounds", "N", "Headless: play until N rounds have ended, 1 to " + Grouped(kMaxRounds));
+  text("--seed", "S",
+       "Seed of the random generator, 0 to 18,446,744,073,709,551,615 (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
       ->check(CLI::IsMember({"info", "warning", "error"}));
-  text("--prefs", "Preferences file (default: the user's config folder)");
-  text("--screenshot", "Write a PNG of the last frame at exit, also when the window is closed");
+  text("--prefs", "PATH", "Preferences file (default: the user's config folder)");
+  text("--screenshot", "PATH",
+       "Write a PNG of the last frame at exit, also when the window is closed");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
-  text("--count",
+  text("--count", "N",
        "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
-  text("--area", "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
-                     Grouped(kMaxArea));
+  text("--area", "A",
+       "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
+           Grouped(kMaxArea));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks,
-                 "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+                 "Tap the named interface object at a frame: NAME@FRAME (repeatable)")
+      ->type_name("NAME@FRAME");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);
