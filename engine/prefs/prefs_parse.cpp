@@ -70,7 +70,8 @@ PrefsParse ParsePrefsText(std::string_view text, const PrefsSchema& schema) {
   json document;
   try {
     document = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only parse errors: a number too large for a double ("1e400") is out_of_range.
     result.error = std::string("does not parse (") + e.what() + ")";
     return result;
   }

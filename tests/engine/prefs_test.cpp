@@ -219,6 +219,7 @@ TEST_F(PrefsFile, UnparsableFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"not JSON", "{\"sim\": 4,"},
       {"empty file", ""},
       {"an array", "[1, 2]"},
+      {"a number no double holds", "{\"sim\": 3, \"x\": -333e333333}"},
       {"nested past the limit", "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}"},
   };
   for (const auto& c : cases) {
