@@ -109,6 +109,8 @@ ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::str
   auto refused = [](std::string why) {
     return ReadOutcome{ReadOutcome::Kind::Refused, std::move(why)};
   };
+  const std::string tooLarge =
+      "holds more than the " + std::to_string(limit >> 20) + " MB a preferences file may hold";
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
@@ -126,6 +128,8 @@ ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::str
     outcome = refused(LastError().message());
   } else if (!S_ISREG(info.st_mode)) {
     outcome = refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
+  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    outcome = refused(tooLarge + " (" + std::to_string(info.st_size) + " bytes)");
   } else {
     char buffer[8192];
     for (;;) {
@@ -141,8 +145,7 @@ ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::str
       }
     }
     if (outcome.kind == ReadOutcome::Kind::Read && text.size() > limit)
-      outcome = refused("is larger than " + std::to_string(limit / 1024) +
-                        " KB, more than a preferences file ever holds");
+      outcome = refused(tooLarge);  // it grew while being read
   }
   ::close(fd);
   if (outcome.kind != ReadOutcome::Kind::Read) text.clear();

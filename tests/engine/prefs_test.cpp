@@ -429,12 +429,12 @@ TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {
          WriteFile(p, "{\"sim\": 5}");
          fs::resize_file(p, 100u << 20);  // sparse: costs no disk
        },
-       "larger than 1024 KB"},
+       "more than the 1 MB"},
       {"just over 1 MB",
        [](const fs::path& p) {
          WriteFile(p, "{\"sim\": \"" + std::string(FilePrefsStore::kMaxFileBytes, 'x') + "\"}");
        },
-       "larger than 1024 KB"},
+       "more than the 1 MB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
