@@ -69,9 +69,23 @@ constexpr std::uint64_t kMaxRounds = 1'000'000'000;
 constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
 constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
 
+// "WHAT@FRAME" values into (what, frame) pairs.
+void AtFrames(const std::string& option, const std::string& what,
+              const std::vector<std::string>& values,
+              std::vector<std::pair<std::string, long>>& out) {
+  for (const std::string& v : values) {
+    auto at = v.rfind('@');
+    if (at == std::string::npos || at == 0)
+      throw UsageError{option + " must be " + what + "@FRAME, not '" + v + "'"};
+    out.emplace_back(v.substr(0, at), Whole<long>("the frame of " + option + " " + v,
+                                                  v.substr(at + 1), 0, kMaxFrames));
+  }
+}
+
 // Turns the texts of the command line into options; throws UsageError.
 void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& texts,
-               const std::vector<std::string>& clicks, Options& options) {
+               const std::vector<std::string>& clicks, const std::vector<std::string>& drops,
+               Options& options) {
   auto given = [&](const std::string& name) { return cli.count(name) > 0; };
   if (given("--frames"))
     options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
@@ -98,13 +112,15 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
     options.screenshotPath = texts.at("--screenshot");
     CheckScreenshotPath(options.screenshotPath);
   }
-  for (const std::string& c : clicks) {
-    auto at = c.rfind('@');
-    if (at == std::string::npos || at == 0)
-      throw UsageError{"--click must be NAME@FRAME, not '" + c + "'"};
-    long frame = Whole<long>("the frame of --click " + c, c.substr(at + 1), 0, kMaxFrames);
-    options.clicks.emplace_back(c.substr(0, at), frame);
+  if (given("--user-data")) {
+    options.userDataPath = texts.at("--user-data");
+    if (options.userDataPath.empty())
+      throw UsageError{
+          "--user-data needs a folder name, not an empty text (leave the option out "
+          "for the default folder)"};
   }
+  AtFrames("--click", "NAME", clicks, options.clicks);
+  AtFrames("--drop", "PATH", drops, options.drops);
 }
 
 }  // namespace
@@ -145,10 +161,18 @@ int Main(int argc, char** argv) {
   cli.add_option("--click", clicks,
                  "Tap the named interface object at a frame: NAME@FRAME (repeatable)")
       ->type_name("NAME@FRAME");
+  cli.add_option("--import", options.imports,
+                 "Load an image file into the collection browser (repeatable)")
+      ->type_name("PATH");
+  std::vector<std::string> drops;
+  cli.add_option("--drop", drops,
+                 "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)")
+      ->type_name("PATH@FRAME");
+  text("--user-data", "PATH", "Folder of the user collection (default: the user's data folder)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);
-    Interpret(cli, texts, clicks, options);
+    Interpret(cli, texts, clicks, drops, options);
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

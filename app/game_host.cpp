@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/file_import.h"
 #include "app/scene_bridge.h"
 #include "engine/core/log.h"
 
@@ -36,6 +37,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpUserCollection(*engine, options);
   return engine;
 }
 

@@ -371,8 +371,12 @@ PrefsStore::Values FilePrefsStore::Merge(const Values& mine, const PrefsParse& o
     if (it == mine.end()) continue;
     merged.insert_or_assign(key, it->second);
   }
-  for (const auto& [key, base] : counterBase_) {
-    const std::int64_t increment = IntOf(mine, key) - base;
+  for (const auto& [key, kind] : schema_.keys) {
+    if (kind != PrefsSchema::Kind::Counter) continue;
+    // No base when the run started without a file: every count of this run is its own.
+    auto base = counterBase_.find(key);
+    const std::int64_t increment =
+        IntOf(mine, key) - (base == counterBase_.end() ? 0 : base->second);
     if (increment == 0) continue;
     const std::int64_t sum = IntOf(onDisk.values, key) + increment;
     merged.insert_or_assign(key, static_cast<std::int32_t>(std::clamp<std::int64_t>(
