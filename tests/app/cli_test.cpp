@@ -124,6 +124,8 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
       {"--screenshot " + folder + "/missing/shot.png", "does not exist"},
       {"--click Play@soon", "the frame of --click Play@soon must be a whole number"},
       {"--click @5", "--click must be NAME@FRAME"},
+      {"--drop picture.png@-1", "the frame of --drop picture.png@-1 must be a whole number"},
+      {"--user-data ''", "--user-data needs a folder name"},
       {"--log-level loud", "--log-level"},
       {"--no-such-option", "--no-such-option"},
       {"--count", "--count"},
