@@ -13,6 +13,7 @@
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localisation/ManTranslate.h"
+#include "game/settings/PrefSchema.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
 
@@ -28,7 +29,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   std::filesystem::path prefs =
       options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
                                 : std::filesystem::path(options.prefsPath);
-  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
+  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
   // The scene's language manager takes a stored choice at its creation and stores it again.
   if (!options.language.empty())
     engine->prefs().SetString(ManTranslate::kLanguagePrefsDefault, options.language);
