@@ -13,7 +13,7 @@ for lang in English Russian Turkish Spanish French German Italian Japanese Korea
   "$bin" --headless --lang "$lang" --seed 3 --frames 200 --click "Settings Button@5" \
     --scroll "Options Scroll@40" --screenshot "$work/options.png" --prefs "$work/$lang-a.json" \
     >/dev/null 2>&1
-  "$bin" --headless --lang "$lang" --seed 3 --frames 90 --count 0 \
+  "$bin" --headless --lang "$lang" --seed 3 --frames 300 --count 1 --area 4 \
     --screenshot "$work/over.png" --prefs "$work/$lang-b.json" >/dev/null 2>&1
   convert \( "$work/options.png" -resize 300x533 \) \
     \( "$work/over.png" -crop 800x860+140+470 +repage -resize 300x323 \) -append "$work/$lang.png"
