@@ -50,6 +50,7 @@ int RunWindow(const Options& options) {
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
+    ApplyScriptedScrolls(*engine, options, frame);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     double now = engine::Window::Seconds();
     engine->Frame(now - last);

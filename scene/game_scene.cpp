@@ -23,6 +23,7 @@
 #include "game/simulation/TEST.h"
 #include "game/store/ManLiaderboard.h"
 #include "scene/game_data.h"
+#include "scene/game_languages.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
 
@@ -140,6 +141,7 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildLanguages(s);
   });
 }
 
