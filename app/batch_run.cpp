@@ -22,6 +22,7 @@
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "game/settings/PrefSchema.h"
 #include "game/study/BatchTable.h"
 #include "game/study/StudyRun.h"
 #include "scene/game_scene.h"
@@ -58,7 +59,7 @@ struct Part {
 };
 
 void AddTotalsToPrefs(const std::string& path, const std::vector<study::RoundRecord>& rounds) {
-  engine::FilePrefsStore prefs{std::filesystem::path(path)};
+  engine::FilePrefsStore prefs{std::filesystem::path(path), GamePrefsSchema()};
   for (const auto& r : rounds) {
     if (r.winner == "draw") continue;
     prefs.SetInt("sim", prefs.GetInt("sim") + 1);

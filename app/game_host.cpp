@@ -1,19 +1,20 @@
 #include "app/game_host.h"
 
-#include "app/file_import.h"
-#include "app/scene_bridge.h"
-#include "app/study_host.h"
-#include "engine/core/log.h"
-
 #include <chrono>
 #include <filesystem>
 
+#include "app/file_import.h"
+#include "app/scene_bridge.h"
+#include "app/study_host.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
+#include "game/localisation/ManTranslate.h"
+#include "game/settings/PrefSchema.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
 
@@ -32,7 +33,10 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   if (options.prefsInMemory)
     engine->SetPrefs(std::make_unique<engine::MemoryPrefsStore>());
   else
-    engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
+    engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
+  // The scene's language manager takes a stored choice at its creation and stores it again.
+  if (!options.language.empty())
+    engine->prefs().SetString(ManTranslate::kLanguagePrefsDefault, options.language);
   std::unique_ptr<engine::AudioBackend> backend;
   if (withSoundDevice)
     backend = std::make_unique<engine::SdlMixerAudioBackend>();
@@ -59,6 +63,16 @@ void PlayScriptedClicks(engine::Engine& engine, const Options& options, long fra
       if (auto p = ScreenCentreOf(engine, name)) {
         engine::PointerOf(engine).Press(*p);
         engine::PointerOf(engine).Release(*p);
+      }
+}
+
+void ApplyScriptedScrolls(engine::Engine& engine, const Options& options, long frame) {
+  for (const auto& [name, at] : options.scrolls)
+    if (at == frame)
+      if (auto p = ScreenCentreOf(engine, name)) {
+        engine::PointerInput& pointer = engine::PointerOf(engine);
+        pointer.Move(*p);
+        pointer.Scroll({0, -1000});
       }
 }
 

@@ -25,6 +25,9 @@ struct Options {
   bool debugLines = false;
   // Scripted taps on named interface objects: (object name, frame).
   std::vector<std::pair<std::string, long>> clicks;
+  // Scripted wheel turns over named interface objects, to the end of what they scroll.
+  std::vector<std::pair<std::string, long>> scrolls;
+  std::string language;  // one of the ten names, stored as the player's choice before the start
   // Image files loaded into the collection browser as if picked, once the scene has started.
   std::vector<std::string> imports;
   // Window: files dropped on the window at a frame (path, frame), as real window events.

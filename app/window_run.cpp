@@ -8,6 +8,7 @@
 #include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
@@ -51,10 +52,7 @@ int RunWindow(const Options& options) {
   });
   driver.beforeFrame.push_back([&](long frame) { ImportFiles(*engine, options, frame); });
   driver.beforeFrame.push_back([&](long frame) { PlayScriptedClicks(*engine, options, frame); });
-  driver.beforeFrame.push_back([&](long frame) {
-    if (options.frames && frame + 1 == *options.frames && !options.screenshotPath.empty())
-      window->renderer()->RequestScreenshot(options.screenshotPath);
-  });
+  driver.beforeFrame.push_back([&](long frame) { ApplyScriptedScrolls(*engine, options, frame); });
   double last = engine::Window::Seconds();
   const double first = last;
   // The first displayed frame runs one game frame at once.
@@ -81,12 +79,17 @@ int RunWindow(const Options& options) {
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
   FinishStudy(*engine);
-  engine->prefs().Save();
+  // Written however the run ends: the last frame, the window closed, or the game quitting.
+  int status = 0;
+  if (!options.screenshotPath.empty() &&
+      !WriteWindowScreenshot(*window->renderer(), render, options.screenshotPath))
+    status = 1;
+  if (!SavePrefsAtExit(engine->prefs())) status = 1;
   // The renderer's textures go before the window's SDL renderer.
   render.SetBackend(nullptr);
   engine.reset();
   window.reset();
-  return 0;
+  return status;
 }
 
 }  // namespace app

@@ -23,6 +23,7 @@
 #include "game/simulation/TEST.h"
 #include "game/store/ManLiaderboard.h"
 #include "scene/game_data.h"
+#include "scene/game_languages.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
 #include "scene/study_interface.h"
@@ -142,6 +143,7 @@ void RegisterGameScene(engine::Engine& engine) {
     BuildArena(s, d);
     BuildInterface(s, d);
     BuildStudyInterface(s, d);
+    BuildLanguages(s);
   });
 }
 

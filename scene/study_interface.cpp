@@ -63,7 +63,7 @@ void BuildRoundCard(Scene& s, ManStudy& study) {
   study.predictionText->wrap = false;
   study.replayButton =
       kit::ButtonBox(s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton,
-                     "\u21BB Replay", 36);
+                     "Replay", 36);
   Legend(s, card, "Round Legend", -118, 220, 30);
   study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 22}, {700, 170}, {0.5f, 0}), 6);
 }

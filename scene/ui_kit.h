@@ -7,6 +7,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
+class ButtonLongPress;
+
 namespace scene::kit {
 
 // Where a rectangle sits in its parent: anchors, pivot, anchored position and size.
@@ -36,6 +38,22 @@ engine::Text& Label(engine::Scene& s, engine::Object* parent, std::string name, 
 engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string name,
                           const Place& p, engine::Color color, const std::string& caption = {},
                           int fontSize = 56, engine::SpriteRef sprite = {});
+
+// A button that acts only after a hold of `holdSeconds`: a box with a caption and a small hint
+// under it, a progress bar along its bottom, and the action button on a child of its own with
+// nothing to tap, so that only a completed hold fires it. Parts are named after `name`
+// (" Label", " Hint", " Progress", " Progress Fill", " Action").
+struct HoldButtonParts {
+  engine::UiImage* box;
+  engine::Text* label;
+  engine::Text* hint;
+  engine::Button* action;
+  ButtonLongPress* hold;
+};
+HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,
+                           const Place& p, engine::Color boxColor, engine::Color textColor,
+                           const std::string& caption, int fontSize, const std::string& hint,
+                           float holdSeconds);
 
 // Procedural shapes for the interface.
 engine::SpriteRef DiscSprite();
