@@ -275,10 +275,11 @@ void ManStudy::ShowHistory() {
     std::string text;
     if (row < history.size()) {
       const study::RoundRecord& r = history[history.size() - 1 - row];
-      text = "#" + std::to_string(r.number) + "  " + r.winner + "  " + Seconds(r.time) + "  " +
-             std::to_string(r.largest[0]) + "/" + std::to_string(r.largest[1]) + "/" +
-             std::to_string(r.largest[2]) + "  " + std::to_string(r.seed) + "  " +
-             std::to_string(r.count) + "/" + std::to_string(r.areaSize);
+      char row[160];
+      std::snprintf(row, sizeof row, "#%d  %s  %s  %d/%d/%d  %llu  %d/%d", r.number,
+                    r.winner.c_str(), Seconds(r.time).c_str(), r.largest[0], r.largest[1],
+                    r.largest[2], static_cast<unsigned long long>(r.seed), r.count, r.areaSize);
+      text = row;
     } else if (row == 0) {
       text = "No round has ended yet.";
     }
