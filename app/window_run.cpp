@@ -78,9 +78,9 @@ int RunWindow(const Options& options) {
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
-  FinishStudy(*engine);
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;
+  if (!FinishStudy(*engine)) status = 1;
   if (!options.screenshotPath.empty() &&
       !WriteWindowScreenshot(*window->renderer(), render, options.screenshotPath))
     status = 1;
