@@ -52,19 +52,20 @@ T Whole(const std::string& option, const std::string& text, std::uint64_t lo, st
   return static_cast<T>(value);
 }
 
-// The folder of a screenshot must exist and take new files now, not after a whole run.
-void CheckScreenshotPath(const std::string& path) {
+// The folder of an output file (a screenshot, a history) must exist and take new files now, not
+// after a whole run.
+void CheckOutputFile(const std::string& option, const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty()) throw UsageError{"--screenshot needs a file name, not an empty text"};
+  if (path.empty()) throw UsageError{option + " needs a file name, not an empty text"};
   std::error_code error;
   if (fs::is_directory(path, error))
-    throw UsageError{"--screenshot needs a file name, and '" + path + "' is a folder"};
+    throw UsageError{option + " needs a file name, and '" + path + "' is a folder"};
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, error))
-    throw UsageError{"--screenshot: the folder '" + folder.string() + "' does not exist"};
+    throw UsageError{option + ": the folder '" + folder.string() + "' does not exist"};
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    throw UsageError{"--screenshot: the folder '" + folder.string() + "' is not writable"};
+    throw UsageError{option + ": the folder '" + folder.string() + "' is not writable"};
 }
 
 constexpr std::uint64_t kMaxFrames = 1'000'000'000;
@@ -113,7 +114,7 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
   }
   if (given("--screenshot")) {
     options.screenshotPath = texts.at("--screenshot");
-    CheckScreenshotPath(options.screenshotPath);
+    CheckOutputFile("--screenshot", options.screenshotPath);
   }
   if (given("--user-data")) {
     options.userDataPath = texts.at("--user-data");
@@ -160,6 +161,7 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
     if (!study::HistoryFormatOf(options.historyPath, &format))
       throw UsageError{"--history must be a file name ending in .csv or .json, not '" +
                        options.historyPath + "'"};
+    CheckOutputFile("--history", options.historyPath);
   }
   if (given("--replay"))
     options.replaySeed = Whole<std::uint32_t>("--replay", texts.at("--replay"), 1, 4294967295u);

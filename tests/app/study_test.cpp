@@ -268,6 +268,7 @@ TEST(Batch, UsageErrorsNameTheOption) {
       {"--headless --history h.txt", "--history"},
       {"--merge a.csv --batch 3", "--merge"},
       {"--batch 3 --rounds 2", "--batch"},
+      {"--headless --history no/such/folder/h.csv", "--history: the folder"},
   };
   for (const Case& c : cases) {
     ProgramRun r = Program(c.args, dir);
