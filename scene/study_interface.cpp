@@ -61,9 +61,8 @@ void BuildRoundCard(Scene& s, ManStudy& study) {
       kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -66}, {520, 50}, {0, 1}), "", 36,
                  kWarm, engine::TextAnchor::MiddleLeft);
   study.predictionText->wrap = false;
-  study.replayButton =
-      kit::ButtonBox(s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton,
-                     "Replay", 36);
+  study.replayButton = kit::ButtonBox(
+      s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton, "Replay", 36);
   Legend(s, card, "Round Legend", -118, 220, 30);
   study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 22}, {700, 170}, {0.5f, 0}), 6);
 }
