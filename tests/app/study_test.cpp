@@ -26,6 +26,7 @@
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/study/ManStudy.h"
+#include "game/study/PopulationChart.h"
 #include "game/study/StudyRun.h"
 #include "scene/game_scene.h"
 
@@ -116,6 +117,36 @@ TEST(FixedStepClock, OwesFramesAndDropsTimePastTheCap) {
   EXPECT_EQ(clock.Advance(10.0), app::FixedStepClock::kMaxFramesPerDisplay);
   EXPECT_EQ(clock.owed(), 0);  // the stall is not caught up later
   EXPECT_EQ(clock.Advance(-1), 0);
+}
+
+TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
+  Game g(SmallRounds(8));
+  g.PlayRounds(2);
+  const RoundRecord second = g.history()[1];
+  // The round's chart: a sample every 0.1 s of its game time from the spawn (plus the final
+  // counts when they changed since), each of all 18 elements, ending with the winner's 18.
+  const auto& samples = ManStudy::i->sampler().samples();
+  const auto drawn = g.engine().scene().Find("Round Chart")->GetComponent<PopulationChart>();
+  EXPECT_EQ(drawn->samples, samples);
+  const std::size_t grid = static_cast<std::size_t>(second.time / 0.1);
+  EXPECT_GE(samples.size(), grid);
+  EXPECT_LE(samples.size(), grid + 2);
+  for (const auto& c : samples) EXPECT_EQ(c[0] + c[1] + c[2], 18);
+  const int w = second.winner == "Rock" ? 0 : second.winner == "Paper" ? 1 : 2;
+  EXPECT_EQ(samples.back()[w], 18);
+  EXPECT_EQ(drawn->winner, w);
+  EXPECT_EQ(second.largest[w], 18);
+  // The History tab, newest first.
+  auto row = [&](int k) {
+    return g.engine()
+        .scene()
+        .Find("History Row " + std::to_string(k))
+        ->GetComponent<engine::Text>()
+        ->text;
+  };
+  EXPECT_EQ(row(1).substr(0, 4), "#2  ");
+  EXPECT_EQ(row(2).substr(0, 4), "#1  ");
+  EXPECT_EQ(row(3), "");
 }
 
 TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
