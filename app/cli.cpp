@@ -34,6 +34,10 @@ int Main(int argc, char** argv) {
                       ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+  int resizeDrag = 0;
+  auto* resizeDragOpt = cli.add_option("--resize-drag", resizeDrag,
+                                       "Window: widen the window a little every frame for N frames")
+                            ->check(CLI::Range(1, 100000));
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
@@ -44,6 +48,7 @@ int Main(int argc, char** argv) {
   }
   options.seedGiven = seedOpt->count() > 0;
   if (countOpt->count()) options.count = count;
+  if (resizeDragOpt->count()) options.resizeDrag = resizeDrag;
   if (areaOpt->count()) options.area = area;
   for (const std::string& c : clicks) {
     auto at = c.rfind('@');

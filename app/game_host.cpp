@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/platform_setup.h"
 #include "app/scene_bridge.h"
 #include "engine/core/log.h"
 
@@ -33,6 +34,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  SetUpPlatform(*engine, withSoundDevice);
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   return engine;

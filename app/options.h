@@ -24,6 +24,7 @@ struct Options {
   bool debugLines = false;
   // Scripted taps on named interface objects: (object name, frame).
   std::vector<std::pair<std::string, long>> clicks;
+  std::optional<int> resizeDrag;  // window: frames of a scripted edge drag
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -140,6 +140,7 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStoreAndPlatform(s, d);
   });
 }
 
