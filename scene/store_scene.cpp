@@ -371,16 +371,17 @@ engine::Template Survivor() {
           }};
 }
 
-// The product name and version at the foot of the options panel.
+// The product name and version at the foot of the options panel, side by side in the middle
+// (the settings button covers its corner).
 void BuildAppIdentity(Scene& s) {
   Object* options = s.Find("Options");
   if (!options) return;
-  kit::Label(s, options, "App Name Label", At({0, 0}, {50, 24}, {500, 40}, {0, 0}), "", 30, kDim,
-             engine::TextAnchor::MiddleLeft)
+  kit::Label(s, options, "App Name Label", At({0.5f, 0}, {-8, 24}, {440, 40}, {1, 0}), "", 30, kDim,
+             engine::TextAnchor::MiddleRight)
       .object()
       .AddComponent<TextAppName>();
-  kit::Label(s, options, "App Version Label", At({1, 0}, {-50, 24}, {300, 40}, {1, 0}), "", 30,
-             kDim, engine::TextAnchor::MiddleRight)
+  kit::Label(s, options, "App Version Label", At({0.5f, 0}, {8, 24}, {440, 40}, {0, 0}), "", 30,
+             kDim, engine::TextAnchor::MiddleLeft)
       .object()
       .AddComponent<AppVersion>();
 }
