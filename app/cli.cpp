@@ -8,6 +8,31 @@
 #include "engine/core/log.h"
 
 namespace app {
+namespace {
+
+// "WHAT@FRAME" values into (what, frame) pairs; a malformed one is reported and fails.
+bool ParseAtFrames(const std::vector<std::string>& values, const char* usage,
+                   std::vector<std::pair<std::string, long>>& out) {
+  for (const std::string& v : values) {
+    auto at = v.rfind('@');
+    long frame = -1;
+    if (at != std::string::npos) {
+      try {
+        frame = std::stol(v.substr(at + 1));
+      } catch (const std::exception&) {
+        frame = -1;
+      }
+    }
+    if (at == std::string::npos || at == 0 || frame < 0) {
+      std::cerr << usage << ", got '" << v << "'\n";
+      return false;
+    }
+    out.emplace_back(v.substr(0, at), frame);
+  }
+  return true;
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
@@ -34,6 +59,13 @@ int Main(int argc, char** argv) {
                       ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+  cli.add_option("--import", options.imports,
+                 "Load an image file into the collection browser (repeatable)");
+  std::vector<std::string> drops;
+  cli.add_option("--drop", drops,
+                 "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)");
+  cli.add_option("--user-data", options.userDataPath,
+                 "Folder of the user collection (default: the user's data folder)");
   int resizeDrag = 0;
   auto* resizeDragOpt = cli.add_option("--resize-drag", resizeDrag,
                                        "Window: widen the window a little every frame for N frames")
@@ -50,22 +82,8 @@ int Main(int argc, char** argv) {
   if (countOpt->count()) options.count = count;
   if (resizeDragOpt->count()) options.resizeDrag = resizeDrag;
   if (areaOpt->count()) options.area = area;
-  for (const std::string& c : clicks) {
-    auto at = c.rfind('@');
-    long frame = -1;
-    if (at != std::string::npos) {
-      try {
-        frame = std::stol(c.substr(at + 1));
-      } catch (const std::exception&) {
-        frame = -1;
-      }
-    }
-    if (at == std::string::npos || at == 0 || frame < 0) {
-      std::cerr << "--click wants NAME@FRAME, got '" << c << "'\n";
-      return 2;
-    }
-    options.clicks.emplace_back(c.substr(0, at), frame);
-  }
+  if (!ParseAtFrames(clicks, "--click wants NAME@FRAME", options.clicks)) return 2;
+  if (!ParseAtFrames(drops, "--drop wants PATH@FRAME", options.drops)) return 2;
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},

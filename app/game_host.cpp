@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/file_import.h"
 #include "app/platform_setup.h"
 #include "app/scene_bridge.h"
 #include "engine/core/log.h"
@@ -37,6 +38,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   SetUpPlatform(*engine, withSoundDevice);
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpUserCollection(*engine, options);
   return engine;
 }
 

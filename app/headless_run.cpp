@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
@@ -52,6 +53,7 @@ int RunHeadless(const Options& options) {
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);
+    ImportFiles(*engine, options, k);
     for (const auto& [name, at] : options.clicks)
       if (at == k)
         if (auto p = ScreenCentreOf(*engine, name)) {

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
@@ -45,6 +46,8 @@ int RunWindow(const Options& options) {
     if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
     ApplyStartSettings(options);
+    WindowFiles(*engine, *window, input, options, frame);
+    ImportFiles(*engine, options, frame);
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
