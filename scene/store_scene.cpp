@@ -164,6 +164,19 @@ engine::RectTransform& FillRoot(Object& root) {
 
 // --- the rating dialog ---
 
+// A part that starts hidden and pops in from `from` of its size when asked to, and shrinks away.
+Anim& HiddenPopAnim(Object& o, float from, float startDur, float endDur) {
+  o.AddComponent<Holder>();
+  auto& anim = o.AddComponent<Anim>();
+  anim.instantScale = {from, from, 1};
+  anim.startDur = startDur;
+  anim.startEase = engine::Ease::OutBack;
+  anim.endDur = endDur;
+  anim.endEase = engine::Ease::InQuad;
+  o.SetActive(false);
+  return anim;
+}
+
 void BuildRatingSmile(Scene& s, Object& panel, StoreRating& rating, RatingPictures& pictures) {
   engine::UiImage& face = kit::Box(s, &panel, "Rating Smile", At({0.5f, 1}, {0, -360}, {330, 330}),
                                    Color::Black(), kit::DiscSprite());
@@ -183,16 +196,7 @@ void BuildRatingSmile(Scene& s, Object& panel, StoreRating& rating, RatingPictur
                  At({0.5f, 0.5f}, {0, -66}, {180, 90}), Color::White(), pictures.mouths[k]);
     mouth.raycastTarget = false;
     rating.lightColorImgList.push_back(mouth);
-    Object& m = mouth.object();
-    m.AddComponent<Holder>();
-    auto& anim = m.AddComponent<Anim>();
-    anim.instantScale = {0.4f, 0.4f, 1};
-    anim.startDur = 0.25f;
-    anim.startEase = engine::Ease::OutBack;
-    anim.endDur = 0.12f;
-    anim.endEase = engine::Ease::InQuad;
-    m.SetActive(false);
-    smile.mouthAnimList.push_back(anim);
+    smile.mouthAnimList.push_back(HiddenPopAnim(mouth.object(), 0.4f, 0.25f, 0.12f));
   }
   rating.ratingSmile = smile;
 }
@@ -250,16 +254,8 @@ engine::Template RatingDialog(std::string projectPage) {
             Object& rateObj = rate.object();
             rating.darkColorImgList.push_back(rateObj.GetComponent<engine::UiImage>());
             rateObj.AddComponent<engine::CanvasGroup>();
-            rateObj.AddComponent<Holder>();
-            auto& rateAnim = rateObj.AddComponent<Anim>();
-            rateAnim.instantScale = {0.6f, 0.6f, 1};
-            rateAnim.startDur = 0.3f;
-            rateAnim.startEase = engine::Ease::OutBack;
-            rateAnim.endDur = 0.15f;
-            rateAnim.endEase = engine::Ease::InQuad;
-            rateObj.SetActive(false);
             rating.rateButton = rate;
-            rating.animRateButton = rateAnim;
+            rating.animRateButton = HiddenPopAnim(rateObj, 0.6f, 0.3f, 0.15f);
 
             // Closes without rating: the prompt comes again on a later load.
             engine::Button& notNow = kit::ButtonBox(
