@@ -33,6 +33,7 @@ struct Options {
   std::vector<std::pair<std::string, long>> drops;
   // Where the user collection is kept; empty: the player's data folder.
   std::string userDataPath;
+  std::optional<int> resizeDrag;  // window: frames of a scripted edge drag
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

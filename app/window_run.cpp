@@ -4,6 +4,7 @@
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -33,6 +34,7 @@ int RunWindow(const Options& options) {
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
+  AddScriptedResize(*engine, *window, options);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
 

@@ -141,6 +141,7 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStoreAndPlatform(s, d);
     BuildLanguages(s);
   });
 }
