@@ -72,6 +72,7 @@ constexpr std::uint64_t kMaxFrames = 1'000'000'000;
 constexpr std::uint64_t kMaxRounds = 1'000'000'000;
 constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
 constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
+constexpr std::uint64_t kMaxResizeDrag = 100'000;
 
 // "WHAT@FRAME" values into (what, frame) pairs.
 void AtFrames(const std::string& option, const std::string& what,
@@ -123,6 +124,9 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
           "--user-data needs a folder name, not an empty text (leave the option out "
           "for the default folder)"};
   }
+  if (given("--resize-drag"))
+    options.resizeDrag =
+        Whole<int>("--resize-drag", texts.at("--resize-drag"), 1, kMaxResizeDrag);
   AtFrames("--click", "NAME", clicks, options.clicks);
   AtFrames("--drop", "PATH", drops, options.drops);
   AtFrames("--scroll", "NAME", scrolls, options.scrolls);
@@ -252,6 +256,9 @@ int Main(int argc, char** argv) {
                  "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)")
       ->type_name("PATH@FRAME");
   text("--user-data", "PATH", "Folder of the user collection (default: the user's data folder)");
+  text("--resize-drag", "N",
+       "Window: widen the window a little every frame for N frames, 1 to " +
+           Grouped(kMaxResizeDrag));
   text("--history", "PATH.csv|PATH.json",
        "Write every ended round to a CSV or JSON file (after each round and at exit)");
   text("--replay", "SEED", "Start with the round of this seed, as the game-over panel shows it");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/file_import.h"
+#include "app/platform_setup.h"
 #include "app/scene_bridge.h"
 #include "app/study_host.h"
 #include "engine/audio/audio.h"
@@ -43,6 +44,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  SetUpPlatform(*engine, withSoundDevice);
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   SetUpUserCollection(*engine, options);

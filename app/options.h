@@ -34,6 +34,7 @@ struct Options {
   std::vector<std::pair<std::string, long>> drops;
   // Where the user collection is kept; empty: the player's data folder.
   std::string userDataPath;
+  std::optional<int> resizeDrag;  // window: frames of a scripted edge drag
   // Round studies.
   std::string historyPath;                  // --history: every ended round, CSV or JSON
   std::optional<std::uint32_t> replaySeed;  // --replay: the first round plays this seed

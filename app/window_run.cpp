@@ -8,6 +8,7 @@
 #include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -37,6 +38,7 @@ int RunWindow(const Options& options) {
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
+  AddScriptedResize(*engine, *window, options);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
 

@@ -143,6 +143,7 @@ void RegisterGameScene(engine::Engine& engine) {
     BuildArena(s, d);
     BuildInterface(s, d);
     BuildStudyInterface(s, d);
+    BuildStoreAndPlatform(s, d);
     BuildLanguages(s);
   });
 }

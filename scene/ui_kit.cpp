@@ -126,6 +126,10 @@ Shapes& TheShapes() {
 }  // namespace
 
 engine::SpriteRef DiscSprite() { return TheShapes().disc; }
+engine::SpriteRef ShapeSprite(int w, int h, const std::function<float(float, float)>& distance,
+                              const char* name) {
+  return Shape(w, h, distance, name);
+}
 engine::SpriteRef RoundedSprite() { return TheShapes().rounded; }
 
 }  // namespace scene::kit

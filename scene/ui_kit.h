@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the scene builder uses to lay out interface objects in reference pixels
 // (1080 x 1920, origin bottom-left).
+#include <functional>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -58,5 +59,9 @@ HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::
 // Procedural shapes for the interface.
 engine::SpriteRef DiscSprite();
 engine::SpriteRef RoundedSprite();
+// A white picture of any shape, given by its signed distance in pixels (negative inside, x and y
+// from the bottom-left), with a soft edge.
+engine::SpriteRef ShapeSprite(int w, int h, const std::function<float(float, float)>& distance,
+                              const char* name);
 
 }  // namespace scene::kit

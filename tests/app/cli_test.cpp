@@ -82,6 +82,22 @@ TEST_F(CliTest, AGarbledPreferencesFileIsKeptAsideAndTheGameStartsFromZero) {
   EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, ABatchRunAnswersWhatWaitsForAPlayerAndEnds) {
+  fs::path prefs = dir / "r.json";
+  Outcome r = Program("--headless --rounds 10 --count 3 --seed 3 --prefs " + prefs.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("round 10: "), std::string::npos) << r.out;
+  // The sixth counted start shows an advert (recorded), round 10 opens the rating dialog, and
+  // nobody answers "not now" for it, so the prompt is still due.
+  EXPECT_NE(r.err.find("adTime = 5\n[info] interstitial | Present | recorded (1)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("round = 10: the rating dialog opens"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nobody at the screen: Not Now Button"), std::string::npos) << r.err;
+  std::ifstream f(prefs);
+  EXPECT_EQ(nlohmann::json::parse(f).value("storeRating", 0), 0);
+}
+
 TEST_F(CliTest, WithoutADisplayTheGameSaysSoAndPlaysHeadless) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
@@ -131,6 +147,7 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
        "Japanese, Korean, ChineseSimplified (any case), not 'Klingon'"},
       {"--lang ''", "--lang must be one of"},
       {"--scroll Options", "--scroll must be NAME@FRAME, not 'Options'"},
+      {"--resize-drag 0", "--resize-drag must be a whole number from 1 to 100,000, not '0'"},
       {"--log-level loud", "--log-level"},
       {"--no-such-option", "--no-such-option"},
       {"--count", "--count"},
