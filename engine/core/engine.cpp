@@ -88,6 +88,7 @@ void Engine::Frame(double realDeltaSeconds) {
   t.time += t.deltaTime;
   t.unscaledTime += clamped;
   t.realtimeSinceStartup += std::max(0.0, realDeltaSeconds);
+  t.realDeltaTime = std::max(0.0, realDeltaSeconds);
   ++t.frameCount;
   tasks_.clock() = {t.frameCount, t.time, t.unscaledTime};
 
@@ -135,6 +136,7 @@ float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaT
 double Time::time() { return Engine::Current().time().time; }
 double Time::unscaledTime() { return Engine::Current().time().unscaledTime; }
 double Time::realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
+double Time::realDeltaTime() { return Engine::Current().time().realDeltaTime; }
 std::uint64_t Time::frameCount() { return Engine::Current().time().frameCount; }
 
 float Random::value() { return Engine::Current().random().Value(); }

@@ -12,6 +12,7 @@ struct TimeState {
   double time = 0;              // scaled seconds since start
   double unscaledTime = 0;      // real (clamped) seconds since start
   double realtimeSinceStartup = 0;
+  double realDeltaTime = 0;  // real, not clamped: the last frame as it really took
   std::uint64_t frameCount = 0;
   float fixedDeltaTime = 0.02f;
   int maxFixedStepsPerFrame = 8;
@@ -27,6 +28,7 @@ struct Time {
   static double time();
   static double unscaledTime();
   static double realtimeSinceStartup();
+  static double realDeltaTime();
   static std::uint64_t frameCount();
 };
 

@@ -79,7 +79,13 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  // Appended rather than "'" + temporary, which GCC 12 warns about falsely (-Wrestrict).
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 // Reads the whole file; ENOENT in the result means there is no file.
 std::error_code ReadWholeFile(const fs::path& path, std::string& text) {
