@@ -13,8 +13,11 @@ inline constexpr int areaSizeDefault = 10;   // camera half-height, world units
 inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
 inline constexpr int roundStart = 0;
 
-// Arena.
-inline constexpr float generationOffcet = 0.9f;
+// Arena. The top bar covers about the top tenth of a portrait screen: the view is raised by that
+// share, so the band below the bar is centred on the world origin where the elements spawn, and
+// the spawn rectangle and the edge zone (1.1 x the offset from the bottom) both stay below it.
+inline constexpr float generationOffcet = 0.72f;
+inline constexpr float cameraViewRaise = 0.10f;  // of the half-height
 inline constexpr float startDelay = 1.0f;
 inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
 inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};
