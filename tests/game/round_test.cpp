@@ -52,17 +52,18 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   Step(1);  // the round starts, and spawns at the end of the same frame
   EXPECT_EQ(ManGame::i->round, 1);
   ASSERT_TRUE(ManGame::i->gameStart);
-  // Arena 10, offset 0.9, a 1080 x 1920 screen: the rectangle is 4.5 by 8 either side.
-  EXPECT_NEAR(ManElement::i->xWorldMax, 4.5f, 1e-4);
-  EXPECT_NEAR(ManElement::i->yWorldMax, 8.0f, 1e-4);
+  // Arena 10, offset 0.72, a 1080 x 1920 screen, the view raised by a tenth of its half-height:
+  // x reaches 0.44 x 10 x 1080 / 1920 and y 0.44 x 10 plus the raise of 1, either side.
+  EXPECT_NEAR(ManElement::i->xWorldMax, 2.475f, 1e-4);
+  EXPECT_NEAR(ManElement::i->yWorldMax, 5.4f, 1e-4);
   int count = ManElement::i->count;
   EXPECT_GT(count, 0);
   EXPECT_EQ(static_cast<int>(ManElement::i->activeElementList.size()), 3 * count);
   EXPECT_EQ(InPlay(), 3 * count);
   for (auto& o : ManElement::i->activeElementList) {
     engine::Vec3 p = o->transform().position();
-    EXPECT_LE(std::abs(p.x), 4.5f);
-    EXPECT_LE(std::abs(p.y), 8.0f);
+    EXPECT_LE(std::abs(p.x), 2.475f);
+    EXPECT_LE(std::abs(p.y), 5.4f);
   }
 }
 
@@ -74,10 +75,10 @@ TEST_F(GameTest, EdgeZoneIsWiderOnTheLowSides) {
     float vx, vy;
     bool edge;
   };
-  // Offset 0.9: the edge is at 0.99 on the high sides and 0.11 on the low sides.
-  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.985f, 0.5f, false}, Case{0.995f, 0.5f, true},
-                 Case{0.115f, 0.5f, false}, Case{0.105f, 0.5f, true}, Case{0.5f, 0.995f, true},
-                 Case{0.5f, 0.105f, true}}) {
+  // Offset 0.72: the edge is at 0.792 on the high sides and 0.308 on the low sides.
+  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.787f, 0.5f, false}, Case{0.797f, 0.5f, true},
+                 Case{0.313f, 0.5f, false}, Case{0.303f, 0.5f, true}, Case{0.5f, 0.797f, true},
+                 Case{0.5f, 0.303f, true}}) {
     probe.transform().SetPosition(camera.ViewportToWorldPoint({c.vx, c.vy, 0}));
     EXPECT_EQ(ManGame::i->CheckPositionOnScreenEdge(probe.transform()), c.edge)
         << c.vx << ", " << c.vy;
