@@ -15,6 +15,7 @@
 #include "game/presentation/Anim.h"
 #include "game/presentation/ManBackground.h"
 #include "game/simulation/Cam.h"
+#include "game/simulation/DragAndDrop.h"
 #include "game/simulation/Element.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
@@ -43,6 +44,7 @@ engine::Template ElementTemplate(ElementType& kind) {
             element.searchDelay = v::searchDelay;
             element.forceSpeed = v::forceSpeed;
             root.AddComponent<Holder>();
+            root.AddComponent<DragAndDrop>();  // the player may pick an element up and move it
             auto& sr = root.AddComponent<engine::SpriteRenderer>();
             sr.sortingOrder = 1;
             auto& rb = root.AddComponent<engine::Rigidbody2D>();

@@ -84,7 +84,7 @@ void Engine::Frame(double realDeltaSeconds) {
   TimeState& t = time_;
   float clamped = static_cast<float>(std::clamp(realDeltaSeconds, 0.0, double(TimeState::kMaxFrameTime)));
   t.unscaledDeltaTime = clamped;
-  t.deltaTime = clamped * t.timeScale;
+  t.deltaTime = clamped * t.timeScale * t.playSpeed;
   t.time += t.deltaTime;
   t.unscaledTime += clamped;
   t.realtimeSinceStartup += std::max(0.0, realDeltaSeconds);

@@ -1,12 +1,17 @@
 #pragma once
 // Frame time of the running engine. Real frame time is clamped to 1/3 s; scaled time is that
-// times the global time scale, which lives in the engine and survives scene loads.
+// times the global time scale and the play speed, which live in the engine and survive scene
+// loads.
 #include <cstdint>
 
 namespace engine {
 
 struct TimeState {
   float timeScale = 1;
+  // The player's fast-forward: scaled time runs at timeScale x playSpeed. Kept apart from the
+  // time scale, which the game itself sets (pauses, round starts, boosts), so neither overrides
+  // the other.
+  float playSpeed = 1;
   float deltaTime = 0;          // scaled
   float unscaledDeltaTime = 0;  // real, clamped
   double time = 0;              // scaled seconds since start
