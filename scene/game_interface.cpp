@@ -182,7 +182,8 @@ void BuildGameOver(Scene& s, Object& canvas, GameData& d) {
                         .object();
   ui->drawTitleObj = kit::Label(s, &panelObj, "Draw Title", At({0.5f, 0.5f}, {0, -50}, {700, 130}), "Draw", 96, kDim)
                          .object();
-  auto& details = panelObj.AddComponent<GameOverDetails>();
+  // On the canvas, which is always active: the panel is hidden when the first round ends.
+  auto& details = canvas.AddComponent<GameOverDetails>();
   details.nameText = kit::Label(s, &panelObj, "Winner Name", At({0.5f, 0.5f}, {0, -150}, {700, 80}), "", 60, kText);
   details.timeText = kit::Label(s, &panelObj, "Round Time", At({0.5f, 0.5f}, {0, -240}, {700, 64}), "", 46, kDim);
   details.countdownText =
