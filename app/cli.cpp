@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "app/desktop.h"
 #include "app/options.h"
 #include "engine/core/log.h"
 
@@ -34,9 +35,12 @@ int Main(int argc, char** argv) {
                       ->check(CLI::Range(1, 1000));
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+  std::string iconDir;
+  cli.add_option("--write-icons", iconDir, "Write the application icon into a hicolor theme folder and exit");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 
+  if (!iconDir.empty()) return WriteIconTheme(iconDir) ? 0 : 1;
   if (framesOpt->count()) options.frames = frames;
   if (roundsOpt->count()) {
     options.rounds = rounds;

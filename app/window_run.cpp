@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/desktop.h"
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
@@ -10,7 +11,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/pointer.h"
-#include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -33,6 +33,7 @@ int RunWindow(const Options& options) {
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
+  SetUpWindow(*window, *engine);
 
   double last = engine::Window::Seconds();
   const double first = last;
@@ -40,7 +41,6 @@ int RunWindow(const Options& options) {
   while (!engine->quitRequested()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
-    if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
     ApplyStartSettings(options);
     for (const auto& [name, at] : options.clicks)
@@ -52,6 +52,7 @@ int RunWindow(const Options& options) {
     double now = engine::Window::Seconds();
     engine->Frame(now - last);
     last = now;
+    ServeWindowRequests(*window, *engine);
     if (lastFrame) break;
     ++frame;
   }
@@ -60,6 +61,7 @@ int RunWindow(const Options& options) {
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
+  RememberWindow(*window, *engine);
   engine->prefs().Save();
   // The renderer's textures go before the window's SDL renderer.
   render.SetBackend(nullptr);

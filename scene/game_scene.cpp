@@ -25,6 +25,7 @@
 #include "game/store/ManLiaderboard.h"
 #include "scene/game_data.h"
 #include "scene/game_parts.h"
+#include "scene/RememberCollection.h"
 #include "scene/scene_values.h"
 
 namespace scene {
@@ -114,6 +115,8 @@ void BuildArena(Scene& s, GameData& d) {
   collections.currentCollection = d.collections.front().get();
   collections.userCollection = d.userCollection.get();
   collections.defaultUserCollectionSprite = d.userPlaceholder;
+
+  managers.AddComponent<RememberCollection>();
 
   auto& background = managers.AddComponent<ManBackground>();
   background.backgroundColorList = BackgroundColours();

@@ -16,6 +16,12 @@ std::string PrefKeys::Name(Key key) {
     case Key::sfxBool: return "sfxBool";
     case Key::interstitialAdInt: return "interstitialAdInt";
     case Key::rewardedAdInt: return "rewardedAdInt";
+    case Key::windowX: return "windowX";
+    case Key::windowY: return "windowY";
+    case Key::windowWidth: return "windowWidth";
+    case Key::windowHeight: return "windowHeight";
+    case Key::windowFullscreen: return "windowFullscreen";
+    case Key::collectionName: return "collectionName";
   }
   return "?";
 }
