@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManTime.h"
 #include "game/simulation/ManWin.h"
+#include "scene/EscapeCloses.h"
 #include "scene/GameOverDetails.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_fixture.h"
@@ -292,6 +294,85 @@ TEST_F(PlayTest, ElementsCanBeDragged) {
   EXPECT_NEAR(moved.y, expected.y, 0.02f);
   EXPECT_GT(std::abs(moved.x - start.x), 1.0f);
   engine::Time::SetTimeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+double Luminance(engine::Color c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// The contrast of a label as drawn: its background is the commonest colour in its rectangle, its
+// text the drawn pixel nearest to the label's own colour (a glyph's inside).
+double DrawnContrast(const engine::OffscreenRenderer& frame, engine::Rect r, engine::Color textColour) {
+  std::map<std::uint32_t, int> counts;
+  std::vector<engine::Color> pixels;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      engine::Color c = frame.GetPixel(x, y);
+      pixels.push_back(c);
+      auto key = static_cast<std::uint32_t>(c.r * 255) << 16 | static_cast<std::uint32_t>(c.g * 255) << 8 |
+                 static_cast<std::uint32_t>(c.b * 255);
+      ++counts[key];
+    }
+  if (pixels.empty()) return 0;
+  auto mode = std::max_element(counts.begin(), counts.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  engine::Color bg{(mode >> 16 & 255) / 255.0f, (mode >> 8 & 255) / 255.0f, (mode & 255) / 255.0f, 1};
+  engine::Color text = bg;
+  float nearest = 1e9f;
+  for (engine::Color c : pixels) {
+    float d = std::abs(c.r - textColour.r) + std::abs(c.g - textColour.g) + std::abs(c.b - textColour.b);
+    if (d < nearest) nearest = d, text = c;
+  }
+  double lb = Luminance(bg), lt = Luminance(text);
+  return (std::max(lb, lt) + 0.05) / (std::min(lb, lt) + 0.05);
+}
+
+// Every main text of the interface, measured on drawn frames: at least 4.5 : 1.
+TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
+  engine.prefs().SetInt("statisticsBool", 1);
+  engine.prefs().SetInt("fpsBool", 1);
+  engine.AddSystem<app::SceneBridge>(engine);
+  scene::RegisterGameScene(engine);
+  engine.LoadScene(scene::kGameSceneIndex);
+  Step(40);
+  auto& render = engine.AddSystem<engine::RenderSystem>(engine);
+  auto frame = std::make_shared<engine::OffscreenRenderer>(engine.screenWidth(), engine.screenHeight());
+  engine.FindSystem<app::SceneBridge>()->DrawInterfaceOn(render);
+  // Only the measured frames are drawn.
+  auto measure = [&](std::initializer_list<const char*> names) {
+    render.SetBackend(frame);
+    Step(1);
+    render.SetBackend(nullptr);
+    for (const char* name : names) {
+      engine::Object* o = Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      auto* text = o->GetComponent<engine::Text>();
+      ASSERT_NE(text, nullptr) << name;
+      double ratio = DrawnContrast(*frame, o->GetComponent<engine::RectTransform>()->ScreenRect(), text->color);
+      std::printf("contrast %-32s %5.1f : 1\n", name, ratio);
+      EXPECT_GE(ratio, 4.5) << name;
+    }
+  };
+  measure({"Rock Count", "Simulations And Round Text", "Simulations And Round Caption", "Rock Wins Value",
+           "Rock Wins Caption", "Frame Rate Text", "Frame Rate Caption", "Speed Label"});
+  Press("Settings Button");
+  Step(40);
+  measure({"Options Title", "Game Tab Label", "Arena size Name", "Arena size Value", "Arena size Min",
+           "Turning mode Name", "Background Colour Code", "Reset Label", "Reset Hint"});
+  scene::CloseTopmostPanel(engine);
+  Step(30);
+  engine::KeysOf(engine).Press(engine::Key::H);
+  Step(2);
+  measure({"Help Title", "Help pause / resume Key", "Help pause / resume"});
+  engine::KeysOf(engine).Press(engine::Key::H);
+  ASSERT_TRUE(StepUntil([] { return !ManGame::i->roundInPlay; }, 60 * 200));
+  Step(30);
+  measure({"Winner Title", "Winner Name", "Round Time", "Next Round Countdown"});
 }
 
 }  // namespace
