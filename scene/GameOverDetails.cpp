@@ -18,7 +18,7 @@ void GameOverDetails::Start() {
 void GameOverDetails::Show(engine::Ref<ElementType> winner) {
   double now = engine::Time::time();
   if (nameText) nameText->text = winner ? winner->name : "";
-  if (timeText && ManGame::i) timeText->text = RoundTime(now - ManGame::i->roundStartTime);
+  if (timeText && ManGame::i) timeText->text = "Round time " + RoundTime(now - ManGame::i->roundStartTime);
   endedAt_ = now;
   nextRoundIn_ = ManWin::i ? ManWin::i->winDelay : 0;
   Update();

@@ -9,15 +9,18 @@
 
 namespace scene {
 
-// Keeps `follower` active exactly while this object is.
+// Keeps `follower` active exactly while this object is, and `givesWay` exactly while it is not.
 class ShownWith : public engine::Component {
  public:
   engine::Ref<engine::Object> follower;
-  void OnEnable() override {
-    if (follower) follower->SetActive(true);
-  }
-  void OnDisable() override {
-    if (follower) follower->SetActive(false);
+  engine::Ref<engine::Object> givesWay;
+  void OnEnable() override { Show(true); }
+  void OnDisable() override { Show(false); }
+
+ private:
+  void Show(bool shown) {
+    if (follower) follower->SetActive(shown);
+    if (givesWay) givesWay->SetActive(!shown);
   }
 };
 

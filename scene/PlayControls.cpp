@@ -112,9 +112,9 @@ namespace {
 void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const char* what) {
   float y = -150 - 74.0f * row;
   std::string name = std::string("Help ") + what;
-  kit::Label(s, &parent, name + " Key", At({0, 1}, {60, y}, {300, 70}, {0, 0.5f}), key, 44, kWarm,
+  kit::Label(s, &parent, name + " Key", At({0, 1}, {50, y}, {260, 70}, {0, 0.5f}), key, 44, kWarm,
              engine::TextAnchor::MiddleLeft);
-  kit::Label(s, &parent, name, At({0, 1}, {360, y}, {500, 70}, {0, 0.5f}), what, 44, kText,
+  kit::Label(s, &parent, name, At({0, 1}, {310, y}, {440, 70}, {0, 0.5f}), what, 44, kText,
              engine::TextAnchor::MiddleLeft);
 }
 
@@ -143,8 +143,9 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
 
   engine::Button& help = kit::ButtonBox(s, &column, "Help Button", place(450), kButton, "?", 60);
 
-  // The help overlay: every key, over the arena; a tap on it or Escape closes it.
-  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {0, 0}, {920, 900}), kPanelSolid,
+  // The help overlay: every key, over the arena, left of the control column; a tap on it or
+  // Escape closes it.
+  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {780, 900}), kPanelSolid,
                                       kit::RoundedSprite());
   Object& o = overlay.object();
   kit::Label(s, &o, "Help Title", At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}), "Keys", 60, kText);

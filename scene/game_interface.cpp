@@ -162,7 +162,7 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
 }
 
 void BuildGameOver(Scene& s, Object& canvas, GameData& d) {
-  engine::UiImage& panel = kit::Box(s, &canvas, "Game Over", At({0.5f, 0.5f}, {0, 20}, {760, 960}), kPanel,
+  engine::UiImage& panel = kit::Box(s, &canvas, "Game Over", At({0.5f, 0.5f}, {0, 20}, {700, 960}), kPanel,
                                     kit::RoundedSprite());
   Object& panelObj = panel.object();
   Anim& anim = PanelAnim(panelObj, true);
@@ -283,7 +283,9 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   engine::UiImage& panel = kit::Box(s, &canvas, "Options", {{0.5f, 0}, {0.5f, 1}, {0, -27}, {980, -465}}, kPanelSolid,
                                     kit::RoundedSprite());
   Object& p = panel.object();
-  p.AddComponent<ShownWith>().follower = backdrop.object();
+  auto& shownWith = p.AddComponent<ShownWith>();
+  shownWith.follower = backdrop.object();
+  if (Object* controls = s.Find("Play Controls")) shownWith.givesWay = *controls;  // the panel covers them
   Anim& anim = PanelAnim(p, true);
   kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
   engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);

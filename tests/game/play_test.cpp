@@ -250,7 +250,7 @@ TEST_F(PlayTest, GameOverPanelNamesTheWinnerAndCountsDown) {
   EXPECT_TRUE(Find("Top Bar")->activeInHierarchy());
   EXPECT_EQ(TextOf("Winner Title"), "Winner");
   EXPECT_EQ(TextOf("Winner Name"), winner->name);
-  EXPECT_EQ(TextOf("Round Time"), scene::GameOverDetails::RoundTime(ranFor));
+  EXPECT_EQ(TextOf("Round Time"), "Round time " + scene::GameOverDetails::RoundTime(ranFor));
   EXPECT_EQ(TextOf("Next Round Countdown"), "Next round in 3");
   Step(70);
   EXPECT_EQ(TextOf("Next Round Countdown"), "Next round in 2");
