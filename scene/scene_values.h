@@ -19,9 +19,11 @@ inline constexpr int roundStart = 0;
 inline constexpr float generationOffcet = 0.72f;
 inline constexpr float cameraViewRaise = 0.10f;  // of the half-height
 // A wide window lays the interface out for this reference size, where the top bar covers about
-// a seventh of the height; the view is raised by that share.
+// a seventh of the height; the view is raised by that share, and the spawn and edge offset is
+// smaller to match (the top of the spawn rectangle sits at the offset's share of the view).
 inline constexpr engine::Vec2 landscapeReference{2560, 1440};
 inline constexpr float landscapeViewRaise = 0.14f;
+inline constexpr float landscapeGenerationOffcet = 0.66f;
 inline constexpr float startDelay = 1.0f;
 inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
 inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};

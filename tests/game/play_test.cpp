@@ -54,34 +54,38 @@ class PlayTest : public EngineFixture {
   }
 };
 
-// At 1080 x 1920 with the default rounds, no element centre goes under the top bar from the
-// spawn to the win, over three rounds.
-TEST_F(PlayTest, ElementsStayBelowTheTopBarForAWholeRound) {
-  ASSERT_EQ(engine.screenWidth(), 1080);
-  ASSERT_EQ(engine.screenHeight(), 1920);
-  Step(30);  // the bar has grown in
-  const float barBottom = ScreenRectOf("Top Bar").y;
-  ASSERT_GT(barBottom, 1500);
-  float highest = 0;
-  int rounds = ManGame::i->round;
-  int checkedFrames = 0;
-  bool ended = StepUntil(
-      [&] {
-        if (ManGame::i->round >= rounds + 3) return true;
-        auto* camera = engine::Camera::main();
-        for (auto& kind : ManCollection::i->typeList)
-          for (auto& element : kind->list)
-            if (element)
-              highest = std::max(highest, camera->WorldToScreenPoint(element->transform().position()).y);
-        ++checkedFrames;
-        return false;
-      },
-      60 * 300);
-  ASSERT_TRUE(ended) << "the rounds did not end";
-  EXPECT_GT(checkedFrames, 900);
-  std::printf("highest element centre %.0f px, bar bottom %.0f px\n", highest, barBottom);
-  EXPECT_LT(highest, barBottom);
-  EXPECT_GT(highest, barBottom * 0.6f);  // the arena does reach up towards the bar
+// With the default rounds, no element centre goes under the top bar from the spawn to the win,
+// over three rounds: upright at 1080 x 1920, and wide at 1920 x 1080.
+TEST_F(PlayTest, ElementsStayBelowTheTopBarForWholeRounds) {
+  for (engine::Vec2 size : {engine::Vec2{1080, 1920}, engine::Vec2{1920, 1080}}) {
+    SCOPED_TRACE(size.x);
+    engine.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine.LoadScene(scene::kGameSceneIndex);
+    Step(30);  // the bar has grown in
+    const float barBottom = ScreenRectOf("Top Bar").y;
+    ASSERT_GT(barBottom, size.y * 0.8f);
+    float highest = 0;
+    int rounds = ManGame::i->round;
+    int checkedFrames = 0;
+    bool ended = StepUntil(
+        [&] {
+          if (ManGame::i->round >= rounds + 3) return true;
+          auto* camera = engine::Camera::main();
+          for (auto& kind : ManCollection::i->typeList)
+            for (auto& element : kind->list)
+              if (element)
+                highest = std::max(highest, camera->WorldToScreenPoint(element->transform().position()).y);
+          ++checkedFrames;
+          return false;
+        },
+        60 * 300);
+    ASSERT_TRUE(ended) << "the rounds did not end";
+    EXPECT_GT(checkedFrames, 900);
+    std::printf("%.0f x %.0f: highest element centre %.0f px, bar bottom %.0f px\n", size.x, size.y, highest,
+                barBottom);
+    EXPECT_LT(highest, barBottom);
+    EXPECT_GT(highest, barBottom * 0.6f);  // the arena does reach up towards the bar
+  }
 }
 
 }  // namespace
