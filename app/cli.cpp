@@ -36,7 +36,8 @@ int Main(int argc, char** argv) {
   std::vector<std::string> clicks;
   cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
   std::string iconDir;
-  cli.add_option("--write-icons", iconDir, "Write the application icon into a hicolor theme folder and exit");
+  cli.add_option("--write-icons", iconDir,
+                 "Write the application icon into a hicolor theme folder and exit");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   CLI11_PARSE(cli, argc, argv);
 

@@ -29,7 +29,9 @@ void Paint(engine::Image& img, int x, int y, Rgb c, float a) {
   auto mix = [&](float src, std::uint8_t dst) {
     return oa > 0 ? (src * a + dst / 255.0f * da * (1 - a)) / oa : 0.0f;
   };
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
   img.Set(x, y, {byte(mix(c.r, d.r)), byte(mix(c.g, d.g)), byte(mix(c.b, d.b)), byte(oa)});
 }
 
@@ -76,7 +78,8 @@ bool WriteIconTheme(const std::string& dir) {
     std::filesystem::create_directories(folder, ec);
     std::string error;
     if (ec || !engine::SavePng(AppIcon(size), (folder / "rps-arena.png").string(), &error)) {
-      std::cerr << "cannot write the icon into " << folder.string() << ": " << (ec ? ec.message() : error) << "\n";
+      std::cerr << "cannot write the icon into " << folder.string() << ": "
+                << (ec ? ec.message() : error) << "\n";
       return false;
     }
   }
@@ -92,7 +95,8 @@ WindowState LoadWindowState(const engine::PrefsStore& prefs) {
   s.height = prefs.GetInt(Key(PrefKeys::Key::windowHeight));
   s.fullscreen = prefs.GetInt(Key(PrefKeys::Key::windowFullscreen)) == 1;
   // A size no window can have is no remembered size.
-  if (s.width < 100 || s.height < 100 || s.width > 16384 || s.height > 16384) s.width = s.height = 0;
+  if (s.width < 100 || s.height < 100 || s.width > 16384 || s.height > 16384)
+    s.width = s.height = 0;
   return s;
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/desktop.h"
 #include "app/game_host.h"
-#include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/scene_bridge.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"

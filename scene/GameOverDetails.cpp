@@ -12,13 +12,16 @@
 namespace scene {
 
 void GameOverDetails::Start() {
-  if (ManWin::i) ManWin::i->onRoundEnd.Subscribe(*this, [this](engine::Ref<ElementType> winner) { Show(winner); });
+  if (ManWin::i)
+    ManWin::i->onRoundEnd.Subscribe(*this,
+                                    [this](engine::Ref<ElementType> winner) { Show(winner); });
 }
 
 void GameOverDetails::Show(engine::Ref<ElementType> winner) {
   double now = engine::Time::time();
   if (nameText) nameText->text = winner ? winner->name : "";
-  if (timeText && ManGame::i) timeText->text = "Round time " + RoundTime(now - ManGame::i->roundStartTime);
+  if (timeText && ManGame::i)
+    timeText->text = "Round time " + RoundTime(now - ManGame::i->roundStartTime);
   endedAt_ = now;
   nextRoundIn_ = ManWin::i ? ManWin::i->winDelay : 0;
   Update();

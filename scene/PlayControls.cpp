@@ -122,18 +122,22 @@ void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const 
 
 void BuildPlayControls(engine::Scene& s, Object& canvas) {
   // A column above the settings button, bottom right.
-  Object& column = kit::Node(s, &canvas, "Play Controls", At({1, 0}, {-110, 200}, {130, 600}, {0.5f, 0}));
+  Object& column =
+      kit::Node(s, &canvas, "Play Controls", At({1, 0}, {-110, 200}, {130, 600}, {0.5f, 0}));
   auto place = [](float y) { return At({0.5f, 0}, {0, y}, {130, 130}, {0.5f, 0}); };
 
-  engine::Button& pause = kit::ButtonBox(s, &column, "Pause Button", place(0), kButton, "\u275A\u275A", 48);
+  engine::Button& pause =
+      kit::ButtonBox(s, &column, "Pause Button", place(0), kButton, "\u275A\u275A", 48);
   pause.object().AddComponent<ButtonTimeScale>().continueTime = false;
-  engine::Button& resume = kit::ButtonBox(s, &column, "Resume Button", place(0), kAccentDark, "\u25B6", 56);
+  engine::Button& resume =
+      kit::ButtonBox(s, &column, "Resume Button", place(0), kAccentDark, "\u25B6", 56);
   resume.object().AddComponent<ButtonTimeScale>().continueTime = true;
   auto& swap = column.AddComponent<PauseSwap>();
   swap.pauseObj = pause.object();
   swap.resumeObj = resume.object();
 
-  engine::Button& restart = kit::ButtonBox(s, &column, "Restart Button", place(150), kButton, "\u21BB", 64);
+  engine::Button& restart =
+      kit::ButtonBox(s, &column, "Restart Button", place(150), kButton, "\u21BB", 64);
   restart.object().AddComponent<ButtonRestart>();
 
   engine::Button& speed = kit::ButtonBox(s, &column, "Speed Button", place(300), kButton);
@@ -145,8 +149,8 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
 
   // The help overlay: every key, over the arena, left of the control column; a tap on it or
   // Escape closes it.
-  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {780, 900}), kPanelSolid,
-                                      kit::RoundedSprite());
+  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {780, 900}),
+                                      kPanelSolid, kit::RoundedSprite());
   Object& o = overlay.object();
   kit::Label(s, &o, "Help Title", At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}), "Keys", 60, kText);
   int row = 0;

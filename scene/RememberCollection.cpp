@@ -16,7 +16,8 @@ void RememberCollection::Start() {
   engine::PrefsStore& prefs = scene().engine().prefs();
   const std::string key = PrefKeys::Name(PrefKeys::Key::collectionName);
   std::string stored = prefs.GetString(key);
-  if (!stored.empty() && (!collections->currentCollection || collections->currentCollection->name != stored))
+  if (!stored.empty() &&
+      (!collections->currentCollection || collections->currentCollection->name != stored))
     for (auto& c : collections->collectionList)
       if (c && c->name == stored) {
         collections->SetCurrentCollection(c);

@@ -19,8 +19,11 @@ void ScreenLayout::Apply() {
   landscape_ = wide;
   if (auto* canvas = object().GetComponent<engine::Canvas>())
     canvas->referenceResolution = wide ? values::landscapeReference : engine::kReferenceResolution;
-  if (Cam::i && Cam::i->cam) Cam::i->cam->viewRaise = wide ? values::landscapeViewRaise : values::cameraViewRaise;
-  if (ManElement::i) ManElement::i->generationOffcet = wide ? values::landscapeGenerationOffcet : values::generationOffcet;
+  if (Cam::i && Cam::i->cam)
+    Cam::i->cam->viewRaise = wide ? values::landscapeViewRaise : values::cameraViewRaise;
+  if (ManElement::i)
+    ManElement::i->generationOffcet =
+        wide ? values::landscapeGenerationOffcet : values::generationOffcet;
   // The options panel: between the top bar and the settings button when upright; down to near
   // the bottom when wide, where the button sits beside it.
   if (engine::Object* options = scene().Find("Options"))

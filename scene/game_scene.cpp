@@ -23,9 +23,9 @@
 #include "game/simulation/ManWin.h"
 #include "game/simulation/TEST.h"
 #include "game/store/ManLiaderboard.h"
+#include "scene/RememberCollection.h"
 #include "scene/game_data.h"
 #include "scene/game_parts.h"
-#include "scene/RememberCollection.h"
 #include "scene/scene_values.h"
 
 namespace scene {

@@ -43,7 +43,8 @@ bool InitAudioQuietly() {
     std::error_code ec;
     bool server = false;
     if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
-      for (const char* socket : {"pulse/native", "pipewire-0"}) server = server || fs::exists(fs::path(runtime) / socket, ec);
+      for (const char* socket : {"pulse/native", "pipewire-0"})
+        server = server || fs::exists(fs::path(runtime) / socket, ec);
     bool card = false;
     if (std::ifstream cards("/proc/asound/cards"); cards) {
       std::string first;
@@ -72,8 +73,10 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Options options) {
   }
   // Mono 16-bit at the clips' rate, with no format changes allowed: SDL converts for the
   // hardware, so the mix can be written in exactly this format.
-  if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, options.bufferFrames, nullptr, 0) != 0) {
-    Log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() + "), sound is off");
+  if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, options.bufferFrames, nullptr,
+                          0) != 0) {
+    Log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() +
+                 "), sound is off");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -83,8 +86,8 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Options options) {
   settings.sampleRate = AudioClip::kSampleRate;
   device_ = std::make_unique<Device>(settings);
   Mix_HookMusic(RenderInto, &device_->mix);
-  Log::Info("audio: mixing on driver " + driver + ", up to " + std::to_string(settings.maxVoices) + " voices, " +
-            std::to_string(settings.maxEffects) + " effects at once");
+  Log::Info("audio: mixing on driver " + driver + ", up to " + std::to_string(settings.maxVoices) +
+            " voices, " + std::to_string(settings.maxEffects) + " effects at once");
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() = default;
@@ -92,7 +95,8 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() = default;
 VoiceId SdlMixerAudioBackend::Start(const VoiceRequest& request) {
   if (!device_) return silent_.Start(request);
   VoiceId id = device_->mix.Start(request);
-  if (!id && request.clip && !request.clip->Empty() && device_->mix.Full() && !device_->warnedFull) {
+  if (!id && request.clip && !request.clip->Empty() && device_->mix.Full() &&
+      !device_->warnedFull) {
     Log::Warning("audio: all " + std::to_string(device_->mix.settings().maxVoices) +
                  " voices busy, extra sounds are dropped");
     device_->warnedFull = true;

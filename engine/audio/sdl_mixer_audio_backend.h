@@ -1,7 +1,7 @@
 #pragma once
-// The back end that is heard: SDL_mixer opens the default audio device and our own mix (voice_mix.h:
-// headroom, a limiter, a cap on overlapping effects) fills its stream. Without a sound card it
-// says so in one line and from then on behaves like the recording back end, silently.
+// The back end that is heard: SDL_mixer opens the default audio device and our own mix
+// (voice_mix.h: headroom, a limiter, a cap on overlapping effects) fills its stream. Without a
+// sound card it says so in one line and from then on behaves like the recording back end, silently.
 // Only one instance should exist at a time (SDL_mixer has one device).
 #include <memory>
 

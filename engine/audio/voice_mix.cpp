@@ -12,7 +12,8 @@ float SafeGain(float g) { return std::isfinite(g) ? std::clamp(g, 0.0f, 1.0f) : 
 }  // namespace
 
 VoiceMix::VoiceMix(MixSettings settings) : settings_(settings) {
-  float samples = std::max(1.0f, settings_.releaseSeconds * static_cast<float>(settings_.sampleRate));
+  float samples =
+      std::max(1.0f, settings_.releaseSeconds * static_cast<float>(settings_.sampleRate));
   release_ = 1.0f - std::exp(-1.0f / samples);
 }
 
@@ -97,7 +98,8 @@ void VoiceMix::Render(float* out, int frames) {
     }
     v.lastGain = v.gain;
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->Samples().size(); });
+  std::erase_if(voices_,
+                [](const Voice& v) { return !v.loop && v.position >= v.clip->Samples().size(); });
   // The limiter: the envelope drops at once to hold a peak at the ceiling and recovers smoothly.
   const float ceiling = settings_.ceiling;
   for (int k = 0; k < frames; ++k) {
@@ -114,7 +116,8 @@ void VoiceMix::RenderS16(std::int16_t* out, int frames) {
   floats_.resize(static_cast<std::size_t>(std::max(0, frames)));
   Render(floats_.data(), frames);
   for (int k = 0; k < frames; ++k)
-    out[k] = static_cast<std::int16_t>(std::lround(floats_[static_cast<std::size_t>(k)] * 32767.0f));
+    out[k] =
+        static_cast<std::int16_t>(std::lround(floats_[static_cast<std::size_t>(k)] * 32767.0f));
 }
 
 }  // namespace engine

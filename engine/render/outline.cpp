@@ -37,8 +37,9 @@ Image Outlined(const Image& source, int width, Rgba8 colour) {
       auto mix = [&](std::uint8_t sc, std::uint8_t oc) {
         return static_cast<std::uint8_t>(std::lround((sc * sa + oc * oa * (1 - sa)) / a));
       };
-      out.Set(x, y, {mix(s.r, colour.r), mix(s.g, colour.g), mix(s.b, colour.b),
-                     static_cast<std::uint8_t>(std::lround(a * 255))});
+      out.Set(x, y,
+              {mix(s.r, colour.r), mix(s.g, colour.g), mix(s.b, colour.b),
+               static_cast<std::uint8_t>(std::lround(a * 255))});
     }
   return out;
 }

@@ -19,8 +19,10 @@ void ManAudio::Start() {
   auto levelOf = [&mixer](const engine::AudioSnapshot& snapshot) {
     return mixer.SnapshotLevel(snapshot.group, snapshot.name).value_or(mixer.Level(snapshot.group));
   };
-  mixer.SetLevel(engine::AudioGroup::Music, levelOf(MusicStoredOff() ? musicMutedSnapshot : musicNormalSnapshot));
-  mixer.SetLevel(engine::AudioGroup::Effects, levelOf(SfxStoredOff() ? effectsMutedSnapshot : effectsNormalSnapshot));
+  mixer.SetLevel(engine::AudioGroup::Music,
+                 levelOf(MusicStoredOff() ? musicMutedSnapshot : musicNormalSnapshot));
+  mixer.SetLevel(engine::AudioGroup::Effects,
+                 levelOf(SfxStoredOff() ? effectsMutedSnapshot : effectsNormalSnapshot));
   EnableMusicAudio(!MusicStoredOff());
   EnableSFXAudio(!SfxStoredOff());
 }

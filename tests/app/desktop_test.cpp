@@ -1,5 +1,8 @@
 // The game as a desktop application: the remembered window, the icon and the install tree.
+#include "app/desktop.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,9 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
-#include "app/desktop.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/image.h"
 #include "engine/render/image_decode.h"
@@ -32,7 +33,9 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST(WindowState, RoundTripsThroughTheStore) {
   struct Case {
@@ -41,8 +44,8 @@ TEST(WindowState, RoundTripsThroughTheStore) {
   };
   for (Case c : {Case{{10, 20, 600, 900, false}, {10, 20, 600, 900, false}},
                  Case{{-300, 5, 1920, 1080, true}, {-300, 5, 1920, 1080, true}},
-                 Case{{1, 2, 40, 900, false}, {1, 2, 0, 0, false}},        // too small to be a window
-                 Case{{0, 0, 0, 0, false}, {0, 0, 0, 0, false}}}) {         // nothing to remember
+                 Case{{1, 2, 40, 900, false}, {1, 2, 0, 0, false}},  // too small to be a window
+                 Case{{0, 0, 0, 0, false}, {0, 0, 0, 0, false}}}) {  // nothing to remember
     engine::MemoryPrefsStore prefs;
     app::SaveWindowState(prefs, c.saved);
     app::WindowState got = app::LoadWindowState(prefs);
@@ -61,9 +64,11 @@ TEST(WindowState, TheWindowComesBackAtItsSizeAndTheCollectionStays) {
   fs::path dir = TempDir("window-state");
   fs::path prefs = dir / "prefs.json", shot = dir / "shot.png", log = dir / "log.txt";
   auto run = [&](const std::string& extra) {
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                      std::string(RPS_BINARY) + " --frames 90 --prefs " + prefs.string() + " --screenshot " +
-                      shot.string() + " " + extra + " >" + log.string() + " 2>&1";
+    std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+        "SDL_AUDIODRIVER=dummy " +
+        std::string(RPS_BINARY) + " --frames 90 --prefs " + prefs.string() + " --screenshot " +
+        shot.string() + " " + extra + " >" + log.string() + " 2>&1";
     return std::system(cmd.c_str());
   };
   ASSERT_EQ(run("--click 'Next Collection@30'"), 0) << ReadText(log);
@@ -106,8 +111,8 @@ TEST(Desktop, IconIsOpaqueInsideTransparentAtTheCornersAndShowsThreeColours) {
 TEST(Desktop, InstallTreeHoldsTheProgramTheDesktopEntryAndTheIcons) {
   if (!Have("cmake")) GTEST_SKIP() << "cmake is not on the path";
   fs::path prefix = TempDir("install");
-  std::string cmd = "cmake --install " + std::string(RPS_BUILD_DIR) + " --prefix " + prefix.string() + " >" +
-                    (prefix / "log.txt").string() + " 2>&1";
+  std::string cmd = "cmake --install " + std::string(RPS_BUILD_DIR) + " --prefix " +
+                    prefix.string() + " >" + (prefix / "log.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(prefix / "log.txt");
   EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "rps-arena"));
   fs::path entry = prefix / "share" / "applications" / "rps-arena.desktop";
@@ -118,7 +123,8 @@ TEST(Desktop, InstallTreeHoldsTheProgramTheDesktopEntryAndTheIcons) {
   }
   for (int size : {32, 48, 64, 128, 256}) {
     std::string n = std::to_string(size);
-    fs::path png = prefix / "share" / "icons" / "hicolor" / (n + "x" + n) / "apps" / "rps-arena.png";
+    fs::path png =
+        prefix / "share" / "icons" / "hicolor" / (n + "x" + n) / "apps" / "rps-arena.png";
     std::vector<std::uint8_t> bytes;
     engine::Image image;
     ASSERT_TRUE(engine::ReadFileBytes(png.string(), bytes)) << png;

@@ -1,5 +1,7 @@
 // The heard mix: headroom and the limiter keep every sample under the ceiling however many
 // sounds overlap, overlapping effects are capped, and gain changes ramp.
+#include "engine/audio/voice_mix.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/voice_mix.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ using engine::VoiceRequest;
 
 engine::AudioClipPtr Square(float amplitude, int samples) {
   std::vector<float> s(static_cast<std::size_t>(samples));
-  for (int k = 0; k < samples; ++k) s[static_cast<std::size_t>(k)] = (k / 50) % 2 ? amplitude : -amplitude;
+  for (int k = 0; k < samples; ++k)
+    s[static_cast<std::size_t>(k)] = (k / 50) % 2 ? amplitude : -amplitude;
   return engine::MakeAudioClip("square", s);
 }
 
@@ -33,14 +35,15 @@ TEST(VoiceMix, NothingReachesTheCeilingHoweverManySoundsOverlap) {
     float amplitude;
     bool limited;  // the sum is loud enough for the limiter to act
   };
-  for (Case c : {Case{1, 0.5f, false}, Case{1, 1.0f, false}, Case{3, 1.0f, true}, Case{8, 1.0f, true},
-                 Case{40, 1.0f, true}}) {
+  for (Case c : {Case{1, 0.5f, false}, Case{1, 1.0f, false}, Case{3, 1.0f, true},
+                 Case{8, 1.0f, true}, Case{40, 1.0f, true}}) {
     SCOPED_TRACE(c.voices);
     engine::MixSettings settings;
     settings.maxEffects = 64;
     VoiceMix mix(settings);
     for (int v = 0; v < c.voices; ++v)
-      ASSERT_NE(mix.Start({Square(c.amplitude, 44100), AudioGroup::Effects, false, true, 1.0f}), 0u);
+      ASSERT_NE(mix.Start({Square(c.amplitude, 44100), AudioGroup::Effects, false, true, 1.0f}),
+                0u);
     std::vector<float> out(4096);
     float peak = 0;
     std::vector<std::int16_t> pcm(4096);
@@ -87,7 +90,8 @@ TEST(VoiceMix, PauseHoldsAVoiceAndAGainChangeRampsOverOneBuffer) {
   // Up in even steps, never a jump: the first sample is a hundredth of the way.
   EXPECT_NEAR(out[0], 0.01f * mix.settings().headroom, 1e-5);
   EXPECT_NEAR(out[99], mix.settings().headroom, 1e-5);
-  for (int k = 1; k < 100; ++k) EXPECT_GE(out[static_cast<std::size_t>(k)], out[static_cast<std::size_t>(k - 1)]);
+  for (int k = 1; k < 100; ++k)
+    EXPECT_GE(out[static_cast<std::size_t>(k)], out[static_cast<std::size_t>(k - 1)]);
   mix.Pause(id);
   mix.Render(out.data(), 100);
   EXPECT_EQ(Peak(out), 0);

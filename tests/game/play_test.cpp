@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -74,15 +73,16 @@ TEST_F(PlayTest, ElementsStayBelowTheTopBarForWholeRounds) {
           for (auto& kind : ManCollection::i->typeList)
             for (auto& element : kind->list)
               if (element)
-                highest = std::max(highest, camera->WorldToScreenPoint(element->transform().position()).y);
+                highest = std::max(highest,
+                                   camera->WorldToScreenPoint(element->transform().position()).y);
           ++checkedFrames;
           return false;
         },
         60 * 300);
     ASSERT_TRUE(ended) << "the rounds did not end";
     EXPECT_GT(checkedFrames, 900);
-    std::printf("%.0f x %.0f: highest element centre %.0f px, bar bottom %.0f px\n", size.x, size.y, highest,
-                barBottom);
+    std::printf("%.0f x %.0f: highest element centre %.0f px, bar bottom %.0f px\n", size.x, size.y,
+                highest, barBottom);
     EXPECT_LT(highest, barBottom);
     EXPECT_GT(highest, barBottom * 0.6f);  // the arena does reach up towards the bar
   }
@@ -117,52 +117,68 @@ TEST(PlayKeys, KeysActOnTheScene) {
     std::function<void(FreshGame&)> check;
   };
   const Case cases[] = {
-      {"Space pauses", {{Key::Space}},
+      {"Space pauses",
+       {{Key::Space}},
        [](FreshGame& g) {
          EXPECT_EQ(engine::Time::timeScale(), 0);
          EXPECT_EQ(ManTime::i->level, 1);
          EXPECT_TRUE(g.Find("Resume Button")->activeSelf());
          EXPECT_FALSE(g.Find("Pause Button")->activeSelf());
        }},
-      {"Space twice resumes", {{Key::Space}, {Key::Space}},
+      {"Space twice resumes",
+       {{Key::Space}, {Key::Space}},
        [](FreshGame& g) {
          EXPECT_EQ(engine::Time::timeScale(), 1);
          EXPECT_EQ(ManTime::i->level, 0);
          EXPECT_TRUE(g.Find("Pause Button")->activeSelf());
        }},
       {"R restarts", {{Key::R}}, [](FreshGame& g) { EXPECT_EQ(g.engine.loadCount(), 2u); }},
-      {"F steps the speed", {{Key::F}},
+      {"F steps the speed",
+       {{Key::F}},
        [](FreshGame& g) {
          EXPECT_EQ(g.engine.time().playSpeed, 2);
          EXPECT_EQ(g.TextOf("Speed Label"), "2\u00D7");
        }},
-      {"F twice is 4x, and scaled time runs four times as fast", {{Key::F}, {Key::F}},
+      {"F twice is 4x, and scaled time runs four times as fast",
+       {{Key::F}, {Key::F}},
        [](FreshGame& g) {
          double before = engine::Time::time();
          g.host.Step(6);
          EXPECT_NEAR(engine::Time::time() - before, 6 * 4 / 60.0 * engine::Time::timeScale(), 1e-4);
        }},
-      {"F thrice wraps to 1x", {{Key::F}, {Key::F}, {Key::F}},
+      {"F thrice wraps to 1x",
+       {{Key::F}, {Key::F}, {Key::F}},
        [](FreshGame& g) { EXPECT_EQ(g.engine.time().playSpeed, 1); }},
-      {"M mutes music and effects", {{Key::M}},
+      {"M mutes music and effects",
+       {{Key::M}},
        [](FreshGame&) {
          EXPECT_TRUE(ManAudio::MusicStoredOff());
          EXPECT_TRUE(ManAudio::SfxStoredOff());
        }},
-      {"M twice turns both on", {{Key::M}, {Key::M}},
+      {"M twice turns both on",
+       {{Key::M}, {Key::M}},
        [](FreshGame&) {
          EXPECT_FALSE(ManAudio::MusicStoredOff());
          EXPECT_FALSE(ManAudio::SfxStoredOff());
        }},
       {"Q quits", {{Key::Q}}, [](FreshGame& g) { EXPECT_TRUE(g.engine.quitRequested()); }},
-      {"Ctrl+Q quits", {{Key::Q, true}}, [](FreshGame& g) { EXPECT_TRUE(g.engine.quitRequested()); }},
-      {"F11 asks for full screen", {{Key::F11}},
+      {"Ctrl+Q quits",
+       {{Key::Q, true}},
+       [](FreshGame& g) { EXPECT_TRUE(g.engine.quitRequested()); }},
+      {"F11 asks for full screen",
+       {{Key::F11}},
        [](FreshGame& g) { EXPECT_EQ(engine::KeysOf(g.engine).TakeFullscreenToggles(), 1); }},
-      {"H shows the help", {{Key::H}}, [](FreshGame& g) { EXPECT_TRUE(g.Find("Help")->activeSelf()); }},
-      {"? shows the help", {{Key::Question}}, [](FreshGame& g) { EXPECT_TRUE(g.Find("Help")->activeSelf()); }},
-      {"Escape closes the help first", {{Key::H}, {Key::Escape}},
+      {"H shows the help",
+       {{Key::H}},
+       [](FreshGame& g) { EXPECT_TRUE(g.Find("Help")->activeSelf()); }},
+      {"? shows the help",
+       {{Key::Question}},
+       [](FreshGame& g) { EXPECT_TRUE(g.Find("Help")->activeSelf()); }},
+      {"Escape closes the help first",
+       {{Key::H}, {Key::Escape}},
        [](FreshGame& g) { EXPECT_FALSE(g.Find("Help")->activeSelf()); }},
-      {"other keys do nothing", {{Key::Other}, {Key::A}},
+      {"other keys do nothing",
+       {{Key::Other}, {Key::A}},
        [](FreshGame& g) {
          EXPECT_EQ(engine::Time::timeScale(), 1);
          EXPECT_EQ(g.engine.loadCount(), 1u);
@@ -192,7 +208,8 @@ TEST_F(PlayTest, EscapeAndATapBesideTheOptionsCloseThem) {
     if (byTap) {
       engine::PointerInput& pointer = engine::PointerOf(engine);
       engine::Rect panel = ScreenRectOf("Options");
-      engine::Vec2 beside{panel.x + panel.width / 2, panel.y / 2};  // under the panel, over the arena
+      engine::Vec2 beside{panel.x + panel.width / 2,
+                          panel.y / 2};  // under the panel, over the arena
       pointer.Press(beside);
       Step(1);
       pointer.Release(beside);
@@ -224,7 +241,8 @@ TEST_F(PlayTest, CountAndArenaSlidersGiveWholeNumbersThatEveryoneAgreesOn) {
       auto* slider = Find((std::string(name) + " Slider").c_str())->GetComponent<engine::Slider>();
       float v = slider->value();
       EXPECT_EQ(v, std::round(v));
-      EXPECT_EQ(TextOf((std::string(name) + " Value").c_str()), std::to_string(static_cast<int>(v)));
+      EXPECT_EQ(TextOf((std::string(name) + " Value").c_str()),
+                std::to_string(static_cast<int>(v)));
       if (std::string(name) == "Arena size") {
         EXPECT_EQ(ManElement::i->areaSize, static_cast<int>(v));
         EXPECT_EQ(Cam::i->cam->orthographicSize, v);
@@ -244,10 +262,12 @@ TEST_F(PlayTest, GameOverPanelNamesTheWinnerAndCountsDown) {
   engine::Ref<ElementType> winner;
   double startedAt = 0;
   ManWin::i->onRoundEnd.Subscribe([&](engine::Ref<ElementType> w) { winner = w; });
-  ASSERT_TRUE(StepUntil([&] {
-    if (!winner) startedAt = ManGame::i->roundStartTime;
-    return static_cast<bool>(winner);
-  }, 60 * 200));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (!winner) startedAt = ManGame::i->roundStartTime;
+        return static_cast<bool>(winner);
+      },
+      60 * 200));
   double ranFor = engine::Time::time() - startedAt;
   Step(1);
   EXPECT_TRUE(Find("Game Over")->activeInHierarchy());
@@ -274,7 +294,7 @@ TEST(PlayText, RoundTimeReadsInSecondsThenMinutes) {
 // where it is let go.
 TEST_F(PlayTest, ElementsCanBeDragged) {
   engine.AddSystem<app::SceneBridge>(engine);
-  Step(70);  // the elements have grown in
+  Step(70);                       // the elements have grown in
   engine::Time::SetTimeScale(0);  // hold everything else still
   auto* camera = engine::Camera::main();
   Element* picked = nullptr;
@@ -311,25 +331,29 @@ double Luminance(engine::Color c) {
 
 // The contrast of a label as drawn: its background is the commonest colour in its rectangle, its
 // text the drawn pixel nearest to the label's own colour (a glyph's inside).
-double DrawnContrast(const engine::OffscreenRenderer& frame, engine::Rect r, engine::Color textColour) {
+double DrawnContrast(const engine::OffscreenRenderer& frame, engine::Rect r,
+                     engine::Color textColour) {
   std::map<std::uint32_t, int> counts;
   std::vector<engine::Color> pixels;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
       engine::Color c = frame.GetPixel(x, y);
       pixels.push_back(c);
-      auto key = static_cast<std::uint32_t>(c.r * 255) << 16 | static_cast<std::uint32_t>(c.g * 255) << 8 |
-                 static_cast<std::uint32_t>(c.b * 255);
+      auto key = static_cast<std::uint32_t>(c.r * 255) << 16 |
+                 static_cast<std::uint32_t>(c.g * 255) << 8 | static_cast<std::uint32_t>(c.b * 255);
       ++counts[key];
     }
   if (pixels.empty()) return 0;
-  auto mode = std::max_element(counts.begin(), counts.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-  engine::Color bg{(mode >> 16 & 255) / 255.0f, (mode >> 8 & 255) / 255.0f, (mode & 255) / 255.0f, 1};
+  auto mode = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+              })->first;
+  engine::Color bg{(mode >> 16 & 255) / 255.0f, (mode >> 8 & 255) / 255.0f, (mode & 255) / 255.0f,
+                   1};
   engine::Color text = bg;
   float nearest = 1e9f;
   for (engine::Color c : pixels) {
-    float d = std::abs(c.r - textColour.r) + std::abs(c.g - textColour.g) + std::abs(c.b - textColour.b);
+    float d =
+        std::abs(c.r - textColour.r) + std::abs(c.g - textColour.g) + std::abs(c.b - textColour.b);
     if (d < nearest) nearest = d, text = c;
   }
   double lb = Luminance(bg), lt = Luminance(text);
@@ -345,7 +369,8 @@ TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
   engine.LoadScene(scene::kGameSceneIndex);
   Step(40);
   auto& render = engine.AddSystem<engine::RenderSystem>(engine);
-  auto frame = std::make_shared<engine::OffscreenRenderer>(engine.screenWidth(), engine.screenHeight());
+  auto frame =
+      std::make_shared<engine::OffscreenRenderer>(engine.screenWidth(), engine.screenHeight());
   engine.FindSystem<app::SceneBridge>()->DrawInterfaceOn(render);
   // Only the measured frames are drawn.
   auto measure = [&](std::initializer_list<const char*> names) {
@@ -357,17 +382,20 @@ TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
       ASSERT_NE(o, nullptr) << name;
       auto* text = o->GetComponent<engine::Text>();
       ASSERT_NE(text, nullptr) << name;
-      double ratio = DrawnContrast(*frame, o->GetComponent<engine::RectTransform>()->ScreenRect(), text->color);
+      double ratio = DrawnContrast(*frame, o->GetComponent<engine::RectTransform>()->ScreenRect(),
+                                   text->color);
       std::printf("contrast %-32s %5.1f : 1\n", name, ratio);
       EXPECT_GE(ratio, 4.5) << name;
     }
   };
-  measure({"Rock Count", "Simulations And Round Text", "Simulations And Round Caption", "Rock Wins Value",
-           "Rock Wins Caption", "Frame Rate Text", "Frame Rate Caption", "Speed Label"});
+  measure({"Rock Count", "Simulations And Round Text", "Simulations And Round Caption",
+           "Rock Wins Value", "Rock Wins Caption", "Frame Rate Text", "Frame Rate Caption",
+           "Speed Label"});
   Press("Settings Button");
   Step(40);
-  measure({"Options Title", "Game Tab Label", "Arena size Name", "Arena size Value", "Arena size Min",
-           "Turning mode Name", "Background Colour Code", "Reset Label", "Reset Hint"});
+  measure({"Options Title", "Game Tab Label", "Arena size Name", "Arena size Value",
+           "Arena size Min", "Turning mode Name", "Background Colour Code", "Reset Label",
+           "Reset Hint"});
   scene::CloseTopmostPanel(engine);
   Step(30);
   engine::KeysOf(engine).Press(engine::Key::H);
