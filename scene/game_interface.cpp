@@ -26,6 +26,7 @@
 #include "game/simulation/ElementIndicator.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGameUI.h"
+#include "scene/collection_browser.h"
 #include "scene/EscapeCloses.h"
 #include "scene/GameOverDetails.h"
 #include "scene/HideAfterStart.h"
@@ -444,6 +445,7 @@ void BuildInterface(Scene& s, GameData& d) {
   BuildGameOver(s, canvas, d);
   BuildPlayControls(s, canvas);
   BuildOptions(s, canvas, d);
+  BuildCollectionBrowser(s, canvas, *s.Find("Top Bar"), d);
   canvas.AddComponent<ScreenLayout>();
   auto& fps = s.Find("Managers")->AddComponent<ManFPS>();
   fps.fpsPrefab = FpsDisplay();

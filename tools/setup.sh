@@ -8,6 +8,7 @@ RPS_PLAY_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
+  libgtk-3-dev
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file checker and the Debian packaging tools for the install tests.
