@@ -41,7 +41,7 @@ bool InitAudioQuietly() {
   if (!SDL_getenv("SDL_AUDIODRIVER")) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    bool server = false;
+    bool server = SDL_getenv("PULSE_SERVER") != nullptr;
     if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
       for (const char* socket : {"pulse/native", "pipewire-0"})
         server = server || fs::exists(fs::path(runtime) / socket, ec);
