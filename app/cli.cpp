@@ -14,6 +14,7 @@
 #include "app/desktop.h"
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "game/localisation/SupportedLanguages.h"
 
 namespace app {
 namespace {
@@ -69,6 +70,7 @@ constexpr std::uint64_t kMaxFrames = 1'000'000'000;
 constexpr std::uint64_t kMaxRounds = 1'000'000'000;
 constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
 constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
+constexpr std::uint64_t kMaxResizeDrag = 100'000;
 
 // "WHAT@FRAME" values into (what, frame) pairs.
 void AtFrames(const std::string& option, const std::string& what,
@@ -86,7 +88,7 @@ void AtFrames(const std::string& option, const std::string& what,
 // Turns the texts of the command line into options; throws UsageError.
 void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& texts,
                const std::vector<std::string>& clicks, const std::vector<std::string>& drops,
-               Options& options) {
+               const std::vector<std::string>& scrolls, Options& options) {
   auto given = [&](const std::string& name) { return cli.count(name) > 0; };
   if (given("--frames"))
     options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
@@ -120,8 +122,23 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
           "--user-data needs a folder name, not an empty text (leave the option out "
           "for the default folder)"};
   }
+  if (given("--resize-drag"))
+    options.resizeDrag =
+        Whole<int>("--resize-drag", texts.at("--resize-drag"), 1, kMaxResizeDrag);
   AtFrames("--click", "NAME", clicks, options.clicks);
   AtFrames("--drop", "PATH", drops, options.drops);
+  AtFrames("--scroll", "NAME", scrolls, options.scrolls);
+  if (given("--lang")) {
+    const std::string& name = texts.at("--lang");
+    auto chosen = LanguageFromNameIgnoringCase(name);
+    if (!chosen) {
+      std::string names;
+      for (int k = 0; k < kSupportedLanguagesCount; ++k)
+        names += (k ? ", " : "") + LanguageName(static_cast<SupportedLanguages>(k));
+      throw UsageError{"--lang must be one of " + names + " (any case), not '" + name + "'"};
+    }
+    options.language = LanguageName(*chosen);
+  }
 }
 
 }  // namespace
@@ -162,6 +179,13 @@ int Main(int argc, char** argv) {
   cli.add_option("--click", clicks,
                  "Tap the named interface object at a frame: NAME@FRAME (repeatable)")
       ->type_name("NAME@FRAME");
+  std::vector<std::string> scrolls;
+  cli.add_option("--scroll", scrolls,
+                 "Turn the wheel down over the named interface object at a frame, to the end of "
+                 "what it scrolls: NAME@FRAME (repeatable)")
+      ->type_name("NAME@FRAME");
+  text("--lang", "NAME", "Language, as if picked in the options: English, Russian, Turkish, "
+                         "Spanish, French, German, Italian, Japanese, Korean, ChineseSimplified");
   cli.add_option("--import", options.imports,
                  "Load an image file into the collection browser (repeatable)")
       ->type_name("PATH");
@@ -174,10 +198,13 @@ int Main(int argc, char** argv) {
   cli.add_option("--write-icons", iconDir,
                  "Write the application icon into a hicolor theme folder and exit")
       ->type_name("DIR");
+  text("--resize-drag", "N",
+       "Window: widen the window a little every frame for N frames, 1 to " +
+           Grouped(kMaxResizeDrag));
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);
-    Interpret(cli, texts, clicks, drops, options);
+    Interpret(cli, texts, clicks, drops, scrolls, options);
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -59,6 +59,7 @@ int RunHeadless(const Options& options) {
           engine::PointerOf(*engine).Press(*p);
           engine::PointerOf(*engine).Release(*p);
         }
+    ApplyScriptedScrolls(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
     host.Step();
   }

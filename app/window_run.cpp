@@ -4,6 +4,7 @@
 #include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/options.h"
+#include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "app/scene_bridge.h"
 #include "engine/core/engine.h"
@@ -33,6 +34,7 @@ int RunWindow(const Options& options) {
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
+  AddScriptedResize(*engine, *window, options);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
   SetUpWindow(*window, *engine);
@@ -50,6 +52,7 @@ int RunWindow(const Options& options) {
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
+    ApplyScriptedScrolls(*engine, options, frame);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
     double now = engine::Window::Seconds();
     engine->Frame(now - last);

@@ -25,6 +25,7 @@
 #include "game/store/ManLiaderboard.h"
 #include "scene/RememberCollection.h"
 #include "scene/game_data.h"
+#include "scene/game_languages.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
 
@@ -146,6 +147,8 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStoreAndPlatform(s, d);
+    BuildLanguages(s);
   });
 }
 

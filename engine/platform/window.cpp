@@ -152,6 +152,14 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::SetSize(int width, int height) {
+  SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+}
+
+void Window::GetSize(int& width, int& height) const {
+  SDL_GetWindowSize(impl_->window, &width, &height);
+}
+
 void Window::PushClick(Vec2 pixels) {
   int winW = 1, winH = 1;
   SDL_GetWindowSize(impl_->window, &winW, &winH);

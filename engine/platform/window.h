@@ -56,6 +56,10 @@ class Window {
   void Place(const Placement& placement);
   // Sets the icon shown by the desktop for the window (RGBA pixels, rows from the top).
   void SetIcon(const std::vector<unsigned char>& rgba, int width, int height);
+  // Sets the window's size in window points (as a drag of its edge would).
+  void SetSize(int width, int height);
+  // The window's size in window points.
+  void GetSize(int& width, int& height) const;
   // Queues a left-button press and release at a point (drawable pixels from the bottom-left) as
   // real window events, for scripted runs and the window tests.
   void PushClick(Vec2 pixels);
