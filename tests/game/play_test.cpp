@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/scene_bridge.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/time.h"
 #include "engine/platform/keys.h"
 #include "engine/prefs/prefs_store.h"
@@ -405,6 +407,34 @@ TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
   ASSERT_TRUE(StepUntil([] { return !ManGame::i->roundInPlay; }, 60 * 200));
   Step(30);
   measure({"Winner Title", "Winner Name", "Round Time", "Next Round Countdown"});
+}
+
+}  // namespace
+
+namespace {
+
+// The stored off-states hold from the first frame: no fade from full level at launch.
+TEST(PlaySound, StoredChannelStatesHoldFromTheFirstFrame) {
+  engine::LogCapture log;
+  struct Case {
+    bool musicOff, effectsOff;
+  };
+  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(c.musicOff) + std::to_string(c.effectsOff));
+    engine::Engine e{engine::EngineConfig{}};
+    e.prefs().SetInt("musicBool", c.musicOff ? 1 : 0);
+    e.prefs().SetInt("sfxBool", c.effectsOff ? 1 : 0);
+    scene::RegisterGameScene(e);
+    e.LoadScene(scene::kGameSceneIndex);
+    engine::HeadlessHost host(e);
+    host.Step(1);
+    engine::AudioMixer& mixer = e.audio().Mixer();
+    auto normal = [&](engine::AudioGroup g) { return *mixer.SnapshotLevel(g, "Normal"); };
+    EXPECT_FLOAT_EQ(mixer.Level(engine::AudioGroup::Music),
+                    c.musicOff ? 0 : normal(engine::AudioGroup::Music));
+    EXPECT_FLOAT_EQ(mixer.Level(engine::AudioGroup::Effects),
+                    c.effectsOff ? 0 : normal(engine::AudioGroup::Effects));
+  }
 }
 
 }  // namespace
