@@ -2,19 +2,35 @@
 # Installs the Debian packages the build needs, when any is missing. Sourced by ./play and ./check.
 set -euo pipefail
 
-RPS_PACKAGES=(
+# What building and playing needs (./play).
+RPS_PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
-  googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
-  xvfb xauth
   libgtk-3-dev
 )
+# What the tests and benchmarks add (./check): the test libraries, a virtual display for the
+# window tests, the desktop-file checker and the Debian packaging tools for the install tests.
+RPS_CHECK_PACKAGES=(
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xauth desktop-file-utils dpkg-dev
+)
 
+# Installs the packages of the named sets ("play", "check"; both when none is named).
 rps_install_missing() {
+  local sets=("$@")
+  [ ${#sets[@]} -eq 0 ] && sets=(play check)
+  local wanted=()
+  for set in "${sets[@]}"; do
+    case $set in
+      play) wanted+=("${RPS_PLAY_PACKAGES[@]}") ;;
+      check) wanted+=("${RPS_CHECK_PACKAGES[@]}") ;;
+      *) echo "rps_install_missing: no package set '$set'" >&2; return 1 ;;
+    esac
+  done
   local missing=()
-  for p in "${RPS_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
