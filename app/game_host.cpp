@@ -6,6 +6,7 @@
 #include "app/file_import.h"
 #include "app/platform_setup.h"
 #include "app/scene_bridge.h"
+#include "app/study_host.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
@@ -30,7 +31,10 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   std::filesystem::path prefs =
       options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
                                 : std::filesystem::path(options.prefsPath);
-  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
+  if (options.prefsInMemory)
+    engine->SetPrefs(std::make_unique<engine::MemoryPrefsStore>());
+  else
+    engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
   // The scene's language manager takes a stored choice at its creation and stores it again.
   if (!options.language.empty())
     engine->prefs().SetString(ManTranslate::kLanguagePrefsDefault, options.language);
@@ -44,6 +48,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   SetUpUserCollection(*engine, options);
+  SetUpStudy(*engine, options, config.seed);
   return engine;
 }
 
@@ -52,6 +57,15 @@ void ApplyStartSettings(const Options& options) {
   // The options take the defaults when they start, in the scene's first frame.
   if (options.count) ManGame::i->count_default = *options.count;
   if (options.area) ManGame::i->areaSize_default = *options.area;
+}
+
+void PlayScriptedClicks(engine::Engine& engine, const Options& options, long frame) {
+  for (const auto& [name, at] : options.clicks)
+    if (at == frame)
+      if (auto p = ScreenCentreOf(engine, name)) {
+        engine::PointerOf(engine).Press(*p);
+        engine::PointerOf(engine).Release(*p);
+      }
 }
 
 void ApplyScriptedScrolls(engine::Engine& engine, const Options& options, long frame) {

@@ -20,6 +20,7 @@ struct Options {
   bool seedGiven = false;
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::string prefsPath;  // empty: the default place
+  bool prefsInMemory = false;  // no preferences file at all (the processes of a batch)
   std::string screenshotPath;  // a PNG of the last frame, written at exit
   bool debugLines = false;
   // Scripted taps on named interface objects: (object name, frame).
@@ -34,11 +35,26 @@ struct Options {
   // Where the user collection is kept; empty: the player's data folder.
   std::string userDataPath;
   std::optional<int> resizeDrag;  // window: frames of a scripted edge drag
+  // Round studies.
+  std::string historyPath;                  // --history: every ended round, CSV or JSON
+  std::optional<std::uint32_t> replaySeed;  // --replay: the first round plays this seed
+  std::optional<int> batch;                 // --batch N: N headless rounds over several processes
+  std::optional<int> jobs;                  // --jobs J: that many processes
+  int shardIndex = 1, shardCount = 1;       // --shard K/M: the K-th of M equal parts of the batch
+  std::vector<std::string> merge;           // --merge: history files of shards to sum up
+  std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
 };
 
 // Runs the game without a window on the headless host; returns the exit code.
 int RunHeadless(const Options& options);
 // Runs the game in a window; without a display it says so and plays headless.
 int RunWindow(const Options& options);
+// Plays a batch (or one shard of it) over several processes and prints its table; returns the
+// exit code.
+int RunBatch(const Options& options, const char* self);
+// Prints the table of the rounds in the shards' history files.
+int RunMerge(const Options& options);
+// One process of a batch: plays its rounds headless into its history file.
+int RunBatchPart(const Options& options);
 
 }  // namespace app

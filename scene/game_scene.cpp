@@ -26,6 +26,7 @@
 #include "scene/game_languages.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
+#include "scene/study_interface.h"
 
 namespace scene {
 namespace {
@@ -141,6 +142,7 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStudyInterface(s, d);
     BuildStoreAndPlatform(s, d);
     BuildLanguages(s);
   });

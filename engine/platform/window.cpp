@@ -148,6 +148,7 @@ void Window::SetScreenSaver(bool allowed) {
 
 const WindowInput& Window::PumpEvents(PointerInput& pointer) {
   input_.escape = false;
+  input_.replay = false;
   input_.resized = false;
   input_.droppedFiles.clear();
   int winW = 1, winH = 1;
@@ -164,6 +165,7 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
         if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input_.escape = true;
+        if (e.key.keysym.sym == SDLK_p && !e.key.repeat) input_.replay = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;

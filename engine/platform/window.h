@@ -15,6 +15,7 @@ class PointerInput;
 struct WindowInput {
   bool quit = false;
   bool escape = false;
+  bool replay = false;  // P
   bool resized = false;
   std::vector<std::string> droppedFiles;  // paths of files dropped on the window this frame
 };
