@@ -6,14 +6,18 @@ RPS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   xvfb xauth
 )
+# Needed by ./check only: the fuzz targets are built with clang and its fuzzer runtime.
+RPS_CHECK_PACKAGES=(clang libclang-rt-14-dev)
 
+# Extra packages may be named as arguments.
 rps_install_missing() {
   local missing=()
-  for p in "${RPS_PACKAGES[@]}"; do
+  for p in "${RPS_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -30,7 +34,7 @@ rps_build() {
   local stamp="$dir/.rps-configure-args"
   local args="$*"
   if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$args" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake -S "${RPS_SOURCE:-.}" -B "$dir" -G Ninja "$@"
     echo "$args" > "$stamp"
   fi
   cmake --build "$dir" ${RPS_TARGET:+--target "$RPS_TARGET"}
