@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -389,8 +390,17 @@ Bytes WebpAnimated(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A larger progressive file with many scans, for timing the decoder by hand:
+  //   make_image_seeds --scans SIDE COUNT FILE [flat]
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--scans") {
+    Bytes b = JpegWithScans(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5);
+    std::ofstream(argv[4], std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::printf("%s: %zu bytes\n", argv[4], b.size());
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER | --scans SIDE COUNT FILE [flat]\n", argv[0]);
     return 2;
   }
   gRoot = argv[1];
