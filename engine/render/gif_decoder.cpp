@@ -41,6 +41,15 @@ struct GifCloser {
   }
 };
 
+// giflib keeps a record of every frame description it reads; a file of millions of empty frames
+// would make that list hundreds of megabytes. Only the current frame is needed. (Freeing the
+// list does not reset its count, which giflib would then index past.)
+void ForgetFrames(GifFileType* gif) {
+  GifFreeSavedImages(gif);
+  gif->SavedImages = nullptr;
+  gif->ImageCount = 0;
+}
+
 std::string GifReason(int code) {
   const char* text = GifErrorString(code);
   return text ? text : "error " + std::to_string(code);
@@ -81,6 +90,7 @@ bool DecodeGif(Bytes bytes, Image& out, const ImageLimits& limits, std::string* 
     if (type == IMAGE_DESC_RECORD_TYPE) break;
   }
   if (DGifGetImageDesc(gif) == GIF_ERROR) return CorruptGif(error, gif->Error);
+  ForgetFrames(gif);
 
   const GifImageDesc& frame = gif->Image;
   std::int64_t fw = frame.Width, fh = frame.Height;
@@ -137,8 +147,9 @@ bool DecodeGif(Bytes bytes, Image& out, const ImageLimits& limits, std::string* 
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return CorruptGif(error, gif->Error);
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
       int codeSize = 0;
-      if (DGifGetImageDesc(gif) == GIF_ERROR || DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
-        return CorruptGif(error, gif->Error);
+      if (DGifGetImageDesc(gif) == GIF_ERROR) return CorruptGif(error, gif->Error);
+      ForgetFrames(gif);
+      if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return CorruptGif(error, gif->Error);
       while (block)
         if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return CorruptGif(error, gif->Error);
     }

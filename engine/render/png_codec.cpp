@@ -204,8 +204,12 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> temp(name.begin(), name.end());
+  // "<folder>/.<name>.XXXXXX": hidden, and unique once mkstemp fills in the Xs.
+  std::string name = target.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX");
+  std::string full = (folder / name).string();
+  std::vector<char> temp(full.begin(), full.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return SetError(error, "cannot write " + path + ": " + std::strerror(errno));
