@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the preferences store as its file: loading must never crash or hang,
-// and whatever the store then writes must read back as the same values.
+// Feeds arbitrary bytes to the preferences parser and to the store as its file: neither may crash
+// or hang, text the parser accepts must come back the same after being written out, and whatever
+// the store writes must read back as the same values.
 #include <unistd.h>
 
 #include <cstddef>
@@ -7,12 +8,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_parse.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace {
+
+// A few keys of each kind, as the game declares its own.
+const engine::PrefsSchema& Schema() {
+  static const engine::PrefsSchema schema{{{"sim", engine::PrefsSchema::Kind::Counter},
+                                           {"winRock", engine::PrefsSchema::Kind::Counter},
+                                           {"fpsBool", engine::PrefsSchema::Kind::Int},
+                                           {"colorBG", engine::PrefsSchema::Kind::String}}};
+  return schema;
+}
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
@@ -32,6 +45,14 @@ const std::filesystem::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  engine::PrefsParse parsed = engine::ParsePrefsText(text, Schema());
+  if (parsed.parsed) {
+    engine::PrefsParse again =
+        engine::ParsePrefsText(engine::DumpPrefsText(parsed.values, parsed.kept), Schema());
+    if (!again.parsed || again.values != parsed.values || again.kept != parsed.kept) std::abort();
+  }
+
   const auto& folder = Folder();
   const auto path = folder / "prefs.json";
   {
@@ -39,15 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   {
-    engine::FilePrefsStore store(path);
+    engine::FilePrefsStore store(path, Schema());
     for (const auto& [key, value] : store.values()) {
       (void)store.GetInt(key);
       (void)store.GetString(key);
     }
-    store.SetInt("sim", store.GetInt("sim") + 1);
+    // One more round, as the game counts them (a counter at its largest stays there).
+    const std::int32_t rounds = store.GetInt("sim");
+    store.SetInt("sim", rounds < std::numeric_limits<std::int32_t>::max() ? rounds + 1 : rounds);
     store.SetString("text", "fuzz");
     if (store.writable() && store.Save()) {
-      engine::FilePrefsStore again(path);
+      engine::FilePrefsStore again(path, Schema());
       if (again.values() != store.values()) std::abort();
     }
   }

@@ -10,6 +10,7 @@ RPS_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   xvfb xauth
+  libgtk-3-dev
 )
 # Needed by ./check only: the fuzz targets are built with clang and its fuzzer runtime.
 RPS_CHECK_PACKAGES=(clang libclang-rt-14-dev)
