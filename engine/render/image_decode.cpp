@@ -22,6 +22,14 @@ bool Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
   return false;
 }
+
+// 40000000 as "40,000,000".
+std::string Grouped(std::int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  return digits;
+}
 }  // namespace
 
 bool NotAnImage(std::string* error, const std::string& detail) {
@@ -33,8 +41,8 @@ bool Damaged(std::string* error, const std::string& detail) {
 bool TooLarge(std::string* error, std::int64_t width, std::int64_t height,
               const ImageLimits& limits) {
   return Fail(error, "too large: " + SizeText(width, height) + " (at most " +
-                         std::to_string(limits.maxSide) + " pixels a side and " +
-                         std::to_string(limits.maxPixels) + " pixels in all)");
+                         Grouped(limits.maxSide) + " pixels a side and " +
+                         Grouped(limits.maxPixels) + " pixels in all)");
 }
 
 std::string SizeText(std::int64_t width, std::int64_t height) {

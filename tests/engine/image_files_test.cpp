@@ -139,7 +139,7 @@ TEST(ImageFiles, RefusesDamagedCutAndOversizedFiles) {
   const Case cases[] = {
       {"gif-107-bytes-undefined-codes.gif", "damaged file", "GIF"},
       {"gif-0x0-then-65535x65535.gif", "damaged file", "no pixels"},
-      {"gif-35-bytes-16000.gif", "too large: 16000 \u00d7 16000", "16384"},
+      {"gif-35-bytes-16000.gif", "too large: 16000 \u00d7 16000", "16,384 pixels a side"},
       {"gif-35-bytes-4000.gif", "damaged file", "far too little data"},
       {"gif-half.gif", "damaged file", "cut short or corrupt"},
       {"jpeg-header-only-64.jpg", "damaged file", "cut short or corrupt"},
@@ -147,7 +147,7 @@ TEST(ImageFiles, RefusesDamagedCutAndOversizedFiles) {
       {"jpeg-half.jpg", "damaged file", "cut short or corrupt"},
       {"jpeg-progressive-half.jpg", "damaged file", "cut short or corrupt"},
       {"jpeg-2112-scans.jpg", "damaged file", "more than 100 scans"},
-      {"png-8192-69-bytes.png", "too large: 8192 \u00d7 8192", "40000000"},
+      {"png-8192-69-bytes.png", "too large: 8192 \u00d7 8192", "40,000,000 pixels in all"},
       {"png-6000-69-bytes.png", "damaged file", "far too little data for 6000 \u00d7 6000"},
       {"png-half.png", "damaged file", "cut short or corrupt"},
       {"bmp-rle-56-bytes-8192.bmp", "too large: 8192 \u00d7 8192", ""},
