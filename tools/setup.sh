@@ -4,7 +4,7 @@ set -euo pipefail
 
 RPS_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
