@@ -43,11 +43,13 @@ Rgba8 Gradient(int x, int y, int w, int h, bool alpha) {
 constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kClear{0, 0, 0, 0};
 
-// Unique name per test process, so parallel test runs do not meet.
+// A folder of this test process's own, so parallel test runs do not meet.
+fs::path ScratchFolder() {
+  return fs::temp_directory_path() / ("rps-images-" + std::to_string(::getpid()));
+}
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("rps-images-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir / name;
+  fs::create_directories(ScratchFolder());
+  return ScratchFolder() / name;
 }
 
 }  // namespace
@@ -233,8 +235,7 @@ TEST(ImageFiles, ReadsOnlyRegularFilesWithinTheLimit) {
     EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_EQ(kept, 3u);  // the output is untouched
   }
-  fs::remove(fifo);
-  fs::remove(big);
+  fs::remove_all(ScratchFolder());
 }
 
 TEST(ImageFiles, SavingAScreenshotReplacesTheFileWithoutFollowingLinks) {
@@ -272,5 +273,5 @@ TEST(ImageFiles, SavingAScreenshotReplacesTheFileWithoutFollowingLinks) {
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"shot.png", "shot.png.tmp", "victim.txt"}));
-  fs::remove_all(dir);
+  fs::remove_all(ScratchFolder());
 }
