@@ -37,6 +37,12 @@ const std::filesystem::path& Folder() {
     auto dir = base / ("rps-prefs-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    // Removed at exit; the path is kept apart from this static, which is destroyed first.
+    static const std::string* const removeAtExit = new std::string(dir.string());
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*removeAtExit, ignored);
+    });
     return dir;
   }();
   return folder;
