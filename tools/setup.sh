@@ -5,16 +5,19 @@ set -euo pipefail
 # What building and playing needs (./play).
 RPS_PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   libgtk-3-dev
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
-# window tests, the desktop-file checker and the Debian packaging tools for the install tests.
+# window tests, the desktop-file checker and the Debian packaging tools for the install tests,
+# and clang with its fuzzer runtime for the fuzz targets.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 # Installs the packages of the named sets ("play", "check"; both when none is named).
@@ -47,7 +50,7 @@ rps_build() {
   local stamp="$dir/.rps-configure-args"
   local args="$*"
   if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$args" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake -S "${RPS_SOURCE:-.}" -B "$dir" -G Ninja "$@"
     echo "$args" > "$stamp"
   fi
   cmake --build "$dir" ${RPS_TARGET:+--target "$RPS_TARGET"}

@@ -415,13 +415,13 @@ TEST(ImageDecode, RefusesWhatItCannotOrMustNotDecode) {
   };
   const Case cases[] = {
       {"text", {text.begin(), text.end()}, "not an image"},
-      {"nothing", {}, "no image data"},
-      {"header only", {png.begin(), png.begin() + 12}, "damaged"},
-      {"cut short", cut, "cannot be decoded"},
-      {"huge sides", withSize(100000, 100000), "too large"},
+      {"nothing", {}, "not an image: the file is empty"},
+      {"header only", {png.begin(), png.begin() + 12}, "damaged file"},
+      {"cut short", cut, "damaged file"},
+      {"huge sides", withSize(100000, 100000), "too large: 100000 \u00d7 100000"},
       {"too many pixels", withSize(10000, 10000), "too large"},
       {"4 billion wide", withSize(0xFFFFFFFFu, 1), "too large"},
-      {"no pixels", withSize(0, 5), "no pixels"},
+      {"no pixels", withSize(0, 5), "damaged file: the picture has no pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
