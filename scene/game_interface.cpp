@@ -8,6 +8,7 @@
 #include "game/collections/DrawIcon.h"
 #include "game/collections/ManCollection.h"
 #include "game/collections/TopUI.h"
+#include "game/localisation/TextTranslate.h"
 #include "game/presentation/Anim.h"
 #include "game/presentation/ButtonBackground.h"
 #include "game/presentation/ButtonLongPress.h"
@@ -145,7 +146,7 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                 {"Scissors", d.scissors.get(), &stats.scissorsTextObj, &stats.scissorsTextValue}};
   float y = -80;
   for (Row& r : rows) {
-    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {300, 70}, {0, 1}), kPanel,
+    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {340, 70}, {0, 1}), kPanel,
                            kit::RoundedSprite())
                       .object();
     engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon", At({0, 0.5f}, {32, 0}, {62, 62}),
@@ -159,7 +160,7 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                                  At({0, 0.5f}, {86, 0}, {130, 70}, {0, 0.5f}), "0", 46, kText,
                                  engine::TextAnchor::MiddleLeft);
     kit::Label(s, &row, std::string(r.name) + " Wins Caption",
-               At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}), "wins", 36, kDim,
+               At({1, 0.5f}, {-18, 0}, {130, 70}, {1, 0.5f}), "wins", 36, kDim,
                engine::TextAnchor::MiddleRight);
     *r.obj = row;
     *r.text = t;
@@ -281,8 +282,10 @@ engine::Template FpsDisplay() {
             fps._fpsText = kit::Label(s, &root, "Frame Rate Text",
                                       At({0, 0.5f}, {20, 0}, {110, 70}, {0, 0.5f}), "", 44, kWarm,
                                       engine::TextAnchor::MiddleRight);
-            kit::Label(s, &root, "Frame Rate Caption", At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}),
-                       "fps", 36, kDim, engine::TextAnchor::MiddleRight);
+            // Made after the scene's languages pass, so it binds its caption itself.
+            TranslateLabel(kit::Label(s, &root, "Frame Rate Caption",
+                                      At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}), "fps", 36, kDim,
+                                      engine::TextAnchor::MiddleRight));
             fps._hudRefreshRate = 1;
           }};
 }
