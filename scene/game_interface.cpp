@@ -128,10 +128,10 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
   engine::UiImage& headBack = kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}),
                                        kPanel, kit::RoundedSprite());
   kit::Label(s, &headBack.object(), "Simulations And Round Caption",
-             At({0, 0.5f}, {22, 0}, {200, 70}, {0, 0.5f}), "Games", 40, kDim,
+             At({0, 0.5f}, {22, 0}, {160, 70}, {0, 0.5f}), "Games", 40, kDim,
              engine::TextAnchor::MiddleLeft);
   engine::Text& head = kit::Label(s, &headBack.object(), "Simulations And Round Text",
-                                  At({1, 0.5f}, {-22, 0}, {230, 70}, {1, 0.5f}), "#0 (0)", 46,
+                                  At({1, 0.5f}, {-22, 0}, {220, 70}, {1, 0.5f}), "#0 (0)", 46,
                                   kText, engine::TextAnchor::MiddleRight);
   stats.simulationAndRoundObj = headBack.object();
   stats.simulationAndRoundText = head;

@@ -56,20 +56,22 @@ void BuildRoundCard(Scene& s, ManStudy& study) {
   if (!panel) return;
   // The panel moves up a little to make room for the card below it.
   if (auto* rt = panel->GetComponent<engine::RectTransform>()) rt->anchoredPosition.y = 200;
-  Object& card = kit::Box(s, panel, "Round Card", At({0.5f, 0}, {0, -16}, {760, 360}, {0.5f, 1}),
+  // Narrow enough to clear the control column; the prediction's line runs the card's whole
+  // width below the replay button, as it grows long in some languages.
+  Object& card = kit::Box(s, panel, "Round Card", At({0.5f, 0}, {0, -16}, {730, 370}, {0.5f, 1}),
                           kPanel, kit::RoundedSprite())
                      .object();
-  study.seedText = kit::Label(s, &card, "Round Seed", At({0, 1}, {30, -18}, {500, 46}, {0, 1}), "",
+  study.seedText = kit::Label(s, &card, "Round Seed", At({0, 1}, {30, -18}, {460, 46}, {0, 1}), "",
                               30, kDim, engine::TextAnchor::MiddleLeft);
   study.seedText->wrap = false;
   study.predictionText =
-      kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -66}, {520, 50}, {0, 1}), "", 36,
+      kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -80}, {670, 48}, {0, 1}), "", 36,
                  kWarm, engine::TextAnchor::MiddleLeft);
   study.predictionText->wrap = false;
   study.replayButton = kit::ButtonBox(
-      s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton, "Replay", 36);
-  Legend(s, card, "Round Legend", -118, 220, 30);
-  study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 22}, {700, 170}, {0.5f, 0}), 6);
+      s, &card, "Replay Button", At({1, 1}, {-22, -12}, {200, 62}, {1, 1}), kButton, "Replay", 36);
+  Legend(s, card, "Round Legend", -130, 220, 30);
+  study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 20}, {680, 170}, {0.5f, 0}), 6);
 }
 
 // Over the statistics block, while a round is in play: the same chart as it grows.
