@@ -5,6 +5,10 @@
 #include "game/localisation/ManTranslate.h"
 
 std::string LocalText(const std::string& key, std::initializer_list<std::string> values) {
+  return LocalText(key, std::vector<std::string>(values));
+}
+
+std::string LocalText(const std::string& key, const std::vector<std::string>& values) {
   std::string text = ManTranslate::i ? ManTranslate::i->TranslateExtra(key) : key;
   std::size_t at = 0;
   for (const std::string& value : values) {
