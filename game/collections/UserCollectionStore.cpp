@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManImageImport.h"
@@ -52,19 +53,9 @@ bool UserCollectionStore::Save(const Collection& collection,
     list << k << ' ' << SlotFile(k) << '\n';
   }
   // The list goes last: it names only pictures that are already complete on disk.
-  std::filesystem::path path = folder / kList, temp = folder / (std::string(kList) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << list.str();
-    out.flush();
-    if (!out) {
-      L::E("cannot write " + temp.string());
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    L::E("cannot write " + path.string() + ": " + ec.message());
+  std::string error;
+  if (!engine::WriteFileAtomically((folder / kList).string(), list.str(), &error)) {
+    L::E(error);
     return false;
   }
   return true;
