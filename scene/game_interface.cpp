@@ -49,25 +49,9 @@ using engine::Vec2;
 using engine::Vec3;
 using kit::At;
 using kit::Fill;
+using kit::PanelAnim;
 
 using namespace palette;
-
-// Appear and disappear of an interface object, in real time (it keeps moving while paused).
-Anim& PanelAnim(Object& o, bool playOnEnable) {
-  if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
-  o.AddComponent<Holder>();
-  auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.7f, 0.7f, 1};
-  anim.startScale = {1, 1, 1};
-  anim.startDur = 0.28f;
-  anim.startEase = engine::Ease::OutBack;
-  anim.endScale = {0.7f, 0.7f, 1};
-  anim.endDur = 0.18f;
-  anim.endEase = engine::Ease::InQuad;
-  anim.endFade = 0;
-  anim.activeStart = playOnEnable;
-  return anim;
-}
 
 // A gentle pulse for buttons and pictures that invite a look.
 void Pulse(Anim& anim, float amount, float halfCycle) {

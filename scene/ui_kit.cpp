@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/tween/easing.h"
+#include "game/Holder.h"
+#include "game/presentation/Anim.h"
 #include "game/presentation/ButtonLongPress.h"
 
 namespace scene::kit {
@@ -53,6 +56,22 @@ engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string 
   if (!caption.empty())
     Label(s, &img.object(), name + " Label", Fill(8), caption, fontSize, engine::Color::White());
   return b;
+}
+
+Anim& PanelAnim(engine::Object& o, bool playOnEnable) {
+  if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
+  o.AddComponent<Holder>();
+  auto& anim = o.AddComponent<Anim>();
+  anim.instantScale = {0.7f, 0.7f, 1};
+  anim.startScale = {1, 1, 1};
+  anim.startDur = 0.28f;
+  anim.startEase = engine::Ease::OutBack;
+  anim.endScale = {0.7f, 0.7f, 1};
+  anim.endDur = 0.18f;
+  anim.endEase = engine::Ease::InQuad;
+  anim.endFade = 0;
+  anim.activeStart = playOnEnable;
+  return anim;
 }
 
 HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,

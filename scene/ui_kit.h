@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 
+class Anim;
 class ButtonLongPress;
 
 namespace scene::kit {
@@ -55,6 +56,10 @@ HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::
                            const Place& p, engine::Color boxColor, engine::Color textColor,
                            const std::string& caption, int fontSize, const std::string& hint,
                            float holdSeconds);
+
+// The appear and disappear of a panel, in real time (it keeps moving while the game is paused):
+// a grow from 70 % with a slight overshoot, a quicker shrink back that switches it off.
+Anim& PanelAnim(engine::Object& o, bool playOnEnable);
 
 // Procedural shapes for the interface.
 engine::SpriteRef DiscSprite();
