@@ -203,9 +203,7 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
       kit::ButtonBox(s, &panel, "Done", At({1, 1}, {-150, -80}, {220, 100}), kAccent, "Done", 46);
   ui.closeButton = done;
   engine::Ref<Anim> panelAnim = anim;
-  done.onClick.Subscribe(done, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
+  kit::ClosesOnClick(done, anim);
   // Escape closes it as Done does: the user collection becomes current.
   auto& escape = panel.AddComponent<EscapeCloses>();
   escape.anim = anim;

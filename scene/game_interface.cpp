@@ -289,12 +289,8 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
   engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
   engine::Ref<Anim> panelAnim = anim;
-  close.onClick.Subscribe(close, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
-  backdropButton.onClick.Subscribe(backdropButton, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
+  kit::ClosesOnClick(close, anim);
+  kit::ClosesOnClick(backdropButton, anim);
 
   // Tabs above one scroll view; the Game tab now, more tabs join the row later.
   Object& tabRow = kit::Node(s, &p, "Tab Row", At({0.5f, 1}, {0, -150}, {900, 96}, {0.5f, 1}));

@@ -131,15 +131,7 @@ RatingPictures& Pictures(engine::Engine& engine) {
 
 // Shows in with a slight growth and a fade, closes the other way and is then destroyed.
 Anim& ClosingPanelAnim(Object& o) {
-  o.AddComponent<engine::CanvasGroup>();
-  o.AddComponent<Holder>();
-  auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.92f, 0.92f, 1};
-  anim.startDur = 0.3f;
-  anim.startEase = engine::Ease::OutCubic;
-  anim.endScale = {0.92f, 0.92f, 1};
-  anim.endDur = 0.2f;
-  anim.endEase = engine::Ease::InQuad;
+  Anim& anim = kit::PanelAnim(o, true, {0.92f, 0.3f, engine::Ease::OutCubic, 0.2f});
   anim.destroy = true;
   o.AddComponent<EscapeCloses>().anim = anim;
   return anim;
@@ -268,10 +260,7 @@ engine::Template RatingDialog(std::string projectPage) {
                                                    "not now", 48, Color::Black());
             TranslateLabel(notNowLabel);
             rating.darkColorTextList.push_back(notNowLabel);
-            engine::Ref<Anim> close = anim;
-            notNow.onClick.Subscribe(notNow, [close] {
-              if (close) close->AnimEnd();
-            });
+            kit::ClosesOnClick(notNow, anim);
             auto& unattended = root.AddComponent<UnattendedAnswer>();
             unattended.answer = notNow;
             unattended.after = kUnattendedAnswerSeconds;

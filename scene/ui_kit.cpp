@@ -58,20 +58,27 @@ engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string 
   return b;
 }
 
-Anim& PanelAnim(engine::Object& o, bool playOnEnable) {
+Anim& PanelAnim(engine::Object& o, bool playOnEnable, const PanelMotion& motion) {
   if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
   o.AddComponent<Holder>();
   auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.7f, 0.7f, 1};
+  anim.instantScale = {motion.scale, motion.scale, 1};
   anim.startScale = {1, 1, 1};
-  anim.startDur = 0.28f;
-  anim.startEase = engine::Ease::OutBack;
-  anim.endScale = {0.7f, 0.7f, 1};
-  anim.endDur = 0.18f;
+  anim.startDur = motion.startDur;
+  anim.startEase = motion.startEase;
+  anim.endScale = {motion.scale, motion.scale, 1};
+  anim.endDur = motion.endDur;
   anim.endEase = engine::Ease::InQuad;
   anim.endFade = 0;
   anim.activeStart = playOnEnable;
   return anim;
+}
+
+void ClosesOnClick(engine::Button& button, Anim& anim) {
+  engine::Ref<Anim> panel = anim;
+  button.onClick.Subscribe(button, [panel] {
+    if (panel) panel->AnimEnd();
+  });
 }
 
 HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,
