@@ -47,13 +47,15 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   if (::fsync(fd) != 0) return abandon(std::strerror(errno), true);
   if (::close(fd) != 0) return abandon(std::strerror(errno), false);
   if (::rename(temp.data(), path.c_str()) != 0) return abandon(std::strerror(errno), false);
-  // The rename itself becomes durable with the folder.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolder(folder.string());
   return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {

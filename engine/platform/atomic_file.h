@@ -21,4 +21,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
                          std::string* error);
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error);
 
+// Flushes a folder's entries to disk ("" is the current folder): a rename in it lasts only then.
+// Best effort: a folder that cannot be opened is left as it is.
+void SyncFolder(const std::string& folder);
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -156,14 +157,6 @@ ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::str
   ::close(fd);
   if (outcome.kind != ReadOutcome::Kind::Read) text.clear();
   return outcome;
-}
-
-// The rename itself is durable only once the folder's entry is on disk.
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -458,7 +451,7 @@ bool FilePrefsStore::Persist(const Values& values) {
     ReportWriteFailure("renaming " + Quoted(temp) + " over it failed: " + message);
     return false;
   }
-  SyncFolder(folder);
+  SyncFolder(folder.string());
   if (failureReported_) {
     failureReported_ = false;
     Log::Info("prefs: wrote " + Quoted(path_) + " again");
