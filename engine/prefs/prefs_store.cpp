@@ -1,7 +1,6 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/user_folders.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -256,15 +255,8 @@ FilePrefsStore::~FilePrefsStore() {
 }
 
 fs::path FilePrefsStore::DefaultPath() {
-  const fs::path tail = fs::path("rps-arena") / "prefs.json";
-  // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config && fs::path(config).is_absolute()) return fs::path(config) / tail;
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".config" / tail;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
-    return fs::path(entry->pw_dir) / ".config" / tail;
-  return {};
+  const fs::path base = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? fs::path() : base / "rps-arena" / "prefs.json";
 }
 
 void FilePrefsStore::Load() {

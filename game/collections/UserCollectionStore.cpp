@@ -1,12 +1,12 @@
 #include "game/collections/UserCollectionStore.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/user_folders.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManImageImport.h"
@@ -21,14 +21,8 @@ std::string SlotFile(std::size_t index) { return "slot-" + std::to_string(index)
 }  // namespace
 
 std::filesystem::path UserCollectionStore::DefaultFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (data && *data) {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-  }
+  std::filesystem::path base = engine::UserBaseFolder("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) base = std::filesystem::path(".") / ".local" / "share";  // no home known
   return base / "rps-arena" / "user-collection";
 }
 
