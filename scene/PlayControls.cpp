@@ -116,10 +116,13 @@ namespace {
 void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const char* what) {
   float y = -150 - 74.0f * row;
   std::string name = std::string("Help ") + what;
-  kit::Label(s, &parent, name + " Key", At({0, 1}, {50, y}, {260, 70}, {0, 0.5f}), key, 44, kWarm,
-             engine::TextAnchor::MiddleLeft);
-  kit::Label(s, &parent, name, At({0, 1}, {310, y}, {440, 70}, {0, 0.5f}), what, 44, kText,
-             engine::TextAnchor::MiddleLeft);
+  // A gap between the columns; one line each, shrunk to its box when long.
+  kit::Label(s, &parent, name + " Key", At({0, 1}, {50, y}, {225, 70}, {0, 0.5f}), key, 44, kWarm,
+             engine::TextAnchor::MiddleLeft)
+      .wrap = false;
+  kit::Label(s, &parent, name, At({0, 1}, {295, y}, {465, 70}, {0, 0.5f}), what, 44, kText,
+             engine::TextAnchor::MiddleLeft)
+      .wrap = false;
 }
 
 }  // namespace

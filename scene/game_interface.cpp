@@ -8,6 +8,7 @@
 #include "game/collections/DrawIcon.h"
 #include "game/collections/ManCollection.h"
 #include "game/collections/TopUI.h"
+#include "game/localisation/TextTranslate.h"
 #include "game/presentation/Anim.h"
 #include "game/presentation/ButtonBackground.h"
 #include "game/presentation/ButtonLongPress.h"
@@ -111,10 +112,10 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
   engine::UiImage& headBack = kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}),
                                        kPanel, kit::RoundedSprite());
   kit::Label(s, &headBack.object(), "Simulations And Round Caption",
-             At({0, 0.5f}, {22, 0}, {200, 70}, {0, 0.5f}), "Games", 40, kDim,
+             At({0, 0.5f}, {22, 0}, {160, 70}, {0, 0.5f}), "Games", 40, kDim,
              engine::TextAnchor::MiddleLeft);
   engine::Text& head = kit::Label(s, &headBack.object(), "Simulations And Round Text",
-                                  At({1, 0.5f}, {-22, 0}, {230, 70}, {1, 0.5f}), "#0 (0)", 46,
+                                  At({1, 0.5f}, {-22, 0}, {220, 70}, {1, 0.5f}), "#0 (0)", 46,
                                   kText, engine::TextAnchor::MiddleRight);
   stats.simulationAndRoundObj = headBack.object();
   stats.simulationAndRoundText = head;
@@ -129,7 +130,7 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                 {"Scissors", d.scissors.get(), &stats.scissorsTextObj, &stats.scissorsTextValue}};
   float y = -80;
   for (Row& r : rows) {
-    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {300, 70}, {0, 1}), kPanel,
+    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {340, 70}, {0, 1}), kPanel,
                            kit::RoundedSprite())
                       .object();
     engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon", At({0, 0.5f}, {32, 0}, {62, 62}),
@@ -143,7 +144,7 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                                  At({0, 0.5f}, {86, 0}, {130, 70}, {0, 0.5f}), "0", 46, kText,
                                  engine::TextAnchor::MiddleLeft);
     kit::Label(s, &row, std::string(r.name) + " Wins Caption",
-               At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}), "wins", 36, kDim,
+               At({1, 0.5f}, {-18, 0}, {130, 70}, {1, 0.5f}), "wins", 36, kDim,
                engine::TextAnchor::MiddleRight);
     *r.obj = row;
     *r.text = t;
@@ -265,8 +266,10 @@ engine::Template FpsDisplay() {
             fps._fpsText = kit::Label(s, &root, "Frame Rate Text",
                                       At({0, 0.5f}, {20, 0}, {110, 70}, {0, 0.5f}), "", 44, kWarm,
                                       engine::TextAnchor::MiddleRight);
-            kit::Label(s, &root, "Frame Rate Caption", At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}),
-                       "fps", 36, kDim, engine::TextAnchor::MiddleRight);
+            // Made after the scene's languages pass, so it binds its caption itself.
+            TranslateLabel(kit::Label(s, &root, "Frame Rate Caption",
+                                      At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}), "fps", 36, kDim,
+                                      engine::TextAnchor::MiddleRight));
             fps._hudRefreshRate = 1;
           }};
 }

@@ -35,12 +35,17 @@ PopulationChart& Chart(Scene& s, Object& parent, const std::string& name, const 
   return chart;
 }
 
+// Each kind's colour mark and name; the name carries its kind's key, so it follows the language.
 void Legend(Scene& s, Object& parent, const std::string& name, float y, float width, int fontSize) {
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
+    const float x = 30 + k * width;
+    kit::Label(s, &parent, name + " " + kKinds[k] + " Mark", At({0, 1}, {x, y}, {36, 44}, {0, 1}),
+               "\u25A0", fontSize, kKindColours[k], engine::TextAnchor::MiddleLeft);
     kit::Label(s, &parent, name + " " + kKinds[k],
-               At({0, 1}, {30 + k * width, y}, {width, 44}, {0, 1}),
-               std::string("\u25A0 ") + kKinds[k], fontSize, kKindColours[k],
-               engine::TextAnchor::MiddleLeft);
+               At({0, 1}, {x + 36, y}, {width - 46, 44}, {0, 1}), kKinds[k], fontSize,
+               kKindColours[k], engine::TextAnchor::MiddleLeft)
+        .wrap = false;
+  }
 }
 
 // Under the game-over panel: round and seed, the prediction's result, replay, the chart.
@@ -49,20 +54,22 @@ void BuildRoundCard(Scene& s, ManStudy& study) {
   if (!panel) return;
   // The panel moves up a little to make room for the card below it.
   if (auto* rt = panel->GetComponent<engine::RectTransform>()) rt->anchoredPosition.y = 200;
-  Object& card = kit::Box(s, panel, "Round Card", At({0.5f, 0}, {0, -16}, {760, 360}, {0.5f, 1}),
+  // Narrow enough to clear the control column; the prediction's line runs the card's whole
+  // width below the replay button, as it grows long in some languages.
+  Object& card = kit::Box(s, panel, "Round Card", At({0.5f, 0}, {0, -16}, {730, 370}, {0.5f, 1}),
                           kPanel, kit::RoundedSprite())
                      .object();
-  study.seedText = kit::Label(s, &card, "Round Seed", At({0, 1}, {30, -18}, {500, 46}, {0, 1}), "",
+  study.seedText = kit::Label(s, &card, "Round Seed", At({0, 1}, {30, -18}, {460, 46}, {0, 1}), "",
                               30, kDim, engine::TextAnchor::MiddleLeft);
   study.seedText->wrap = false;
   study.predictionText =
-      kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -66}, {520, 50}, {0, 1}), "", 36,
+      kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -80}, {670, 48}, {0, 1}), "", 36,
                  kWarm, engine::TextAnchor::MiddleLeft);
   study.predictionText->wrap = false;
   study.replayButton = kit::ButtonBox(
-      s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton, "Replay", 36);
-  Legend(s, card, "Round Legend", -118, 220, 30);
-  study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 22}, {700, 170}, {0.5f, 0}), 6);
+      s, &card, "Replay Button", At({1, 1}, {-22, -12}, {200, 62}, {1, 1}), kButton, "Replay", 36);
+  Legend(s, card, "Round Legend", -130, 220, 30);
+  study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 20}, {680, 170}, {0.5f, 0}), 6);
 }
 
 // Over the statistics block, while a round is in play: the same chart as it grows.
@@ -104,7 +111,7 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
   button.object().AddComponent<Holder>();
   auto& tab = button.object().AddComponent<Tab>();
   const float rowHeight = 50;
-  const float top = 170;
+  const float top = 206;
   Object& page = kit::Node(
       s, view, "History Page",
       {{0, 1}, {1, 1}, {0, 0}, {0, top + rowHeight * ManStudy::kHistoryShown + 40}, {0.5f, 1}});
@@ -114,11 +121,11 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
       kit::Label(s, &page, "Prediction Score", At({0, 1}, {30, -10}, {880, 60}, {0, 1}), "", 36,
                  kWarm, engine::TextAnchor::MiddleLeft);
   study.predictionStatsText->wrap = false;
-  kit::Label(s, &page, "Prediction Hint", At({0, 1}, {30, -70}, {880, 46}, {0, 1}),
+  // Two lines' room: the hint runs longer in some languages.
+  kit::Label(s, &page, "Prediction Hint", At({0, 1}, {30, -70}, {880, 84}, {0, 1}),
              "Tap a kind in the top bar as a round starts to predict the winner.", 28, kDim,
-             engine::TextAnchor::MiddleLeft)
-      .wrap = false;
-  kit::Label(s, &page, "History Head", At({0, 1}, {30, -124}, {880, 46}, {0, 1}),
+             engine::TextAnchor::MiddleLeft);
+  kit::Label(s, &page, "History Head", At({0, 1}, {30, -160}, {880, 46}, {0, 1}),
              "round  winner  time  largest R/P/S  seed  count/area", 28, kDim,
              engine::TextAnchor::MiddleLeft)
       .wrap = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/languages.png: for each of the ten languages the options panel (scrolled to its end)
-# and the game-over panel, from headless screenshots of the Release build.
+# Makes docs/languages.png: for each of the ten languages the options panel (scrolled to its end),
+# the game-over panel with its round card, the help overlay and the History tab, from headless
+# screenshots of the Release build.
 # Usage: tools/language-sheet.sh [output.png]   (needs imagemagick; run ./play --version first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +14,21 @@ for lang in English Russian Turkish Spanish French German Italian Japanese Korea
   "$bin" --headless --lang "$lang" --seed 3 --frames 200 --click "Settings Button@5" \
     --scroll "Options Scroll@40" --screenshot "$work/options.png" --prefs "$work/$lang-a.json" \
     >/dev/null 2>&1
+  # One element of each kind in a small arena: the round is over within 200 frames; Paper is
+  # picked as the winner at its start.
+  "$bin" --headless --lang "$lang" --seed 3 --frames 200 --count 1 --area 4 \
+    --click "Paper Picture@10" --screenshot "$work/over.png" --prefs "$work/$lang-b.json" \
+    >/dev/null 2>&1
+  "$bin" --headless --lang "$lang" --seed 3 --frames 120 --click "Help Button@60" \
+    --screenshot "$work/help.png" --prefs "$work/$lang-c.json" >/dev/null 2>&1
   "$bin" --headless --lang "$lang" --seed 3 --frames 300 --count 1 --area 4 \
-    --screenshot "$work/over.png" --prefs "$work/$lang-b.json" >/dev/null 2>&1
+    --click "Paper Picture@10" --click "Settings Button@200" --click "History Tab@230" \
+    --screenshot "$work/history.png" --prefs "$work/$lang-d.json" >/dev/null 2>&1
   convert \( "$work/options.png" -resize 300x533 \) \
-    \( "$work/over.png" -crop 800x860+140+470 +repage -resize 300x323 \) -append "$work/$lang.png"
+    \( "$work/over.png" -crop 780x1420+150+250 +repage -resize 300x546 \) \
+    \( "$work/help.png" -crop 800x920+90+500 +repage -resize 300x345 \) \
+    \( "$work/history.png" -crop 1000x560+40+260 +repage -resize 300x168 \) \
+    -background '#1b1f27' -gravity center -append "$work/$lang.png"
   tiles+=(-label "--lang $lang" "$work/$lang.png")
 done
 montage "${tiles[@]}" -tile 5x2 -geometry +6+6 -background '#1b1f27' -fill '#e8ebf2' \

@@ -13,6 +13,7 @@
 #include "game/collections/ManCollection.h"
 #include "game/collections/ManImageImport.h"
 #include "game/collections/UserCollectionStore.h"
+#include "game/localisation/ManTranslate.h"
 #include "game/presentation/ManMoveObject.h"
 
 void ManCollectionUI::Start() {
@@ -30,8 +31,12 @@ void ManCollectionUI::Start() {
   if (ManImageImport::i) {
     ManImageImport::i->onChangeRAM.Subscribe(*this, [this] { SetRamText(); });
     ManImageImport::i->onImportRefused.Subscribe(
-        *this, [this](const std::string& message) { ShowMessage(message); });
+        *this, [this](const LocalMessage& message) { ShowMessage(message); });
   }
+  if (ManTranslate::i)
+    ManTranslate::i->onChangeLanguage.Subscribe(*this, [this] {
+      if (!lastMessage_.empty()) ShowMessage(lastMessage_);
+    });
 }
 
 void ManCollectionUI::SetCollectionItemIndex(CollectionItemIcon& collectionItemIcon) {
@@ -78,10 +83,10 @@ void ManCollectionUI::SetRamText() {
     ramValueText->text = ManImageImport::i->GetUserTexturesMemoryCapacity();
 }
 
-void ManCollectionUI::ShowMessage(const std::string& message) {
+void ManCollectionUI::ShowMessage(const LocalMessage& message) {
   lastMessage_ = message;
   if (!messageText) return;
-  messageText->text = message;
+  messageText->text = message.Text();
   messageText->object().SetActive(!message.empty());
 }
 
@@ -89,11 +94,11 @@ std::string ManCollectionUI::ImportFile(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (!ManImageImport::i) return name + ": the image import is not available";
   engine::SpriteRef made;
-  lastMessage_.clear();
+  lastMessage_ = {};
   ManImageImport::i->LoadTexture(path, [&made](std::shared_ptr<engine::Texture> texture) {
     if (texture) made = ManImageImport::UserSpriteFor(*texture, texture->name());
   });
-  if (!made) return name + ": " + (lastMessage_.empty() ? "not loaded" : lastMessage_);
+  if (!made) return name + ": " + (lastMessage_.empty() ? "not loaded" : lastMessage_.Text());
   int w = static_cast<int>(made->rect.width), h = static_cast<int>(made->rect.height);
   OnSpriteCreated(made);
   return "imported " + name + ": " + std::to_string(w) + " × " + std::to_string(h) +

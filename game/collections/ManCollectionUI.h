@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/render/texture.h"
+#include "game/localisation/LocalText.h"
 
 namespace engine {
 class Button;
@@ -55,6 +56,7 @@ class ManCollectionUI : public engine::Component {
   std::string ImportFile(const std::string& path);
 
  private:
-  void ShowMessage(const std::string& message);
-  std::string lastMessage_;
+  // Shows the message (in the current language, again at a change) or, when empty, hides it.
+  void ShowMessage(const LocalMessage& message);
+  LocalMessage lastMessage_;
 };

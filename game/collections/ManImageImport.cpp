@@ -47,21 +47,21 @@ engine::Task ManImageImport::LoadAndGetTexture(TextureCallback onTextureLoaded) 
   co_await engine::NextFrame();
 }
 
-std::string ManImageImport::ReadUserImage(const std::string& path, engine::Texture& texture,
-                                          std::string* detail, bool* unreadable) {
+LocalMessage ManImageImport::ReadUserImage(const std::string& path, engine::Texture& texture,
+                                           std::string* detail, bool* unreadable) {
   std::string error;
   bool read = false;
-  auto fail = [&](std::string message) {
+  auto fail = [&](std::string key, std::vector<std::string> values = {}) {
     if (detail) *detail = error;
     if (unreadable) *unreadable = !read;
-    return message;
+    return LocalMessage{std::move(key), std::move(values)};
   };
   std::error_code ec;
   auto bytesOnDisk = std::filesystem::file_size(path, ec);
   if (!ec && bytesOnDisk > kMaxFileBytes) {
     error = std::to_string(bytesOnDisk) + " bytes, over " + std::to_string(kMaxFileBytes);
-    return fail("This file is too large to read: " + Format::FormatMemorySize(float(bytesOnDisk)) +
-                " (at most 64 MB)");
+    return fail("This file is too large to read: {} (at most 64 MB)",
+                {Format::FormatMemorySize(float(bytesOnDisk))});
   }
   std::vector<std::uint8_t> bytes;
   if (!engine::ReadFileBytes(path, bytes, &error, kMaxFileBytes))
@@ -73,8 +73,8 @@ std::string ManImageImport::ReadUserImage(const std::string& path, engine::Textu
   if (info.width > kMaxSide || info.height > kMaxSide ||
       std::int64_t{info.width} * info.height > kMaxPixels) {
     error = info.format + " of " + SizeText(info.width, info.height) + " pixels";
-    return fail("This image is too large: " + SizeText(info.width, info.height) +
-                " (at most 40 million pixels, 16,384 a side)");
+    return fail("This image is too large: {} (at most 40 million pixels, 16,384 a side)",
+                {SizeText(info.width, info.height)});
   }
   engine::ImageLimits limits;
   limits.maxSide = kMaxSide;
@@ -89,7 +89,7 @@ void ManImageImport::LoadTexture(const std::string& path, const TextureCallback&
   auto texture = std::make_shared<engine::Texture>(2, 2, name);
   std::string detail;
   bool unreadable = false;
-  std::string message = ReadUserImage(path, *texture, &detail, &unreadable);
+  LocalMessage message = ReadUserImage(path, *texture, &detail, &unreadable);
   if (!message.empty()) {
     // A file that cannot be read is an error of the pick; a file read and refused, a warning.
     if (unreadable)

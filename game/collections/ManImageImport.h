@@ -21,6 +21,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 #include "engine/render/texture.h"
+#include "game/localisation/LocalText.h"
 
 class ManImageImport : public engine::Component {
  public:
@@ -36,8 +37,8 @@ class ManImageImport : public engine::Component {
 
   std::vector<std::shared_ptr<engine::Texture>> texturesList;
   engine::Event<> onChangeRAM;
-  // A picked file was refused; the text is for the player.
-  engine::Event<std::string> onImportRefused;
+  // A picked file was refused; the message is for the player (in the current language).
+  engine::Event<LocalMessage> onImportRefused;
 
   void OnCreate() override { i = this; }
 
@@ -57,6 +58,6 @@ class ManImageImport : public engine::Component {
   // The player's message for a file that cannot be used, or empty when it can; fills `texture`.
   // `unreadable` tells a file that could not be read at all (missing, a folder, over 64 MB) from
   // one that was read and refused.
-  static std::string ReadUserImage(const std::string& path, engine::Texture& texture,
-                                   std::string* detail = nullptr, bool* unreadable = nullptr);
+  static LocalMessage ReadUserImage(const std::string& path, engine::Texture& texture,
+                                    std::string* detail = nullptr, bool* unreadable = nullptr);
 };

@@ -72,7 +72,7 @@ int UserCollectionStore::Restore(Collection& collection) const {
     }
     auto texture = std::make_shared<engine::Texture>(2, 2, file);
     std::string detail;
-    std::string refused =
+    LocalMessage refused =
         ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
     if (!refused.empty()) {
       L::W("position " + std::to_string(index) + " stays empty: " + (folder / file).string() +

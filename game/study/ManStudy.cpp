@@ -7,6 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
 #include "game/diagnostics/L.h"
+#include "game/localisation/LocalText.h"
+#include "game/localisation/ManTranslate.h"
 #include "game/settings/ManOption.h"
 #include "game/settings/Pref.h"
 #include "game/settings/PrefKeys.h"
@@ -31,10 +33,11 @@ int KindIndex(const ElementType* kind) {
   return -1;
 }
 
-std::string Seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f s", s);
-  return buf;
+std::string Seconds(double s) { return LocalText("{} s", {LocalNumber(s, 1)}); }
+
+// A history record's winner ("draw" or a kind's name) in the current language.
+std::string WinnerName(const std::string& winner) {
+  return LocalKindName(winner == "draw" ? "" : winner);
 }
 
 }  // namespace
@@ -55,6 +58,11 @@ void ManStudy::Start() {
     if (predictButtons[k]) predictButtons[k]->onClick.Subscribe(*this, [this, k] { Predict(k); });
   ShowMarks();
   ShowHistory();
+  if (ManTranslate::i)
+    ManTranslate::i->onChangeLanguage.Subscribe(*this, [this] {
+      ShowRoundCard();
+      ShowHistory();
+    });
 }
 
 study::RoundSettings ManStudy::CurrentSettings() const {
@@ -179,23 +187,35 @@ void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
     chart->winner = w;
   }
   if (liveChartBox) liveChartBox->SetActive(false);  // the game-over panel shows the round now
-  if (seedText)
-    seedText->text =
-        "Round " + std::to_string(r.number) + "  \u00B7  seed " + std::to_string(r.seed);
-
-  std::string said;
+  cardNumber_ = r.number;
+  cardSeed_ = r.seed;
+  cardPick_ = predicted_;
   if (predicted_ >= 0) {
     study::PredictionScore score = LoadScore();
-    auto result =
+    cardResult_ =
         study::ScorePrediction(score, kKindNames[predicted_], w >= 0 ? kKindNames[w] : "");
-    if (result != study::PredictionResult::Draw) SaveScore(score);
-    std::string pick = std::string("Your pick ") + kKindNames[predicted_] + ": ";
-    if (result == study::PredictionResult::Right) said = pick + "right!";
-    if (result == study::PredictionResult::Wrong) said = pick + "wrong";
-    if (result == study::PredictionResult::Draw) said = pick + "a draw scores nothing";
+    if (cardResult_ != study::PredictionResult::Draw) SaveScore(score);
+  }
+  ShowRoundCard();
+  ShowHistory();
+}
+
+void ManStudy::ShowRoundCard() {
+  if (cardNumber_ == 0) return;  // no round has ended yet
+  if (seedText)
+    seedText->text = LocalText("Round {}  \u00B7  seed {}",
+                               {std::to_string(cardNumber_), std::to_string(cardSeed_)});
+  std::string said;
+  if (cardPick_ >= 0) {
+    const std::string pick = LocalKindName(kKindNames[cardPick_]);
+    if (cardResult_ == study::PredictionResult::Right)
+      said = LocalText("Your pick {}: right!", {pick});
+    if (cardResult_ == study::PredictionResult::Wrong)
+      said = LocalText("Your pick {}: wrong", {pick});
+    if (cardResult_ == study::PredictionResult::Draw)
+      said = LocalText("Your pick {}: a draw scores nothing", {pick});
   }
   if (predictionText) predictionText->text = said;
-  ShowHistory();
 }
 
 void ManStudy::WriteHistory() {
@@ -261,13 +281,11 @@ void ManStudy::SaveScore(const study::PredictionScore& s) {
 void ManStudy::ShowHistory() {
   if (predictionStatsText) {
     study::PredictionScore s = LoadScore();
-    char buf[160];
-    if (s.scored > 0)
-      std::snprintf(buf, sizeof buf, "Predictions: %d of %d right (%.0f%%), best streak %d",
-                    s.right, s.scored, 100 * s.Accuracy(), s.bestStreak);
-    else
-      std::snprintf(buf, sizeof buf, "Predictions: none scored yet");
-    predictionStatsText->text = buf;
+    predictionStatsText->text =
+        s.scored > 0 ? LocalText("Predictions: {} of {} right ({}%), best streak {}",
+                                 {std::to_string(s.right), std::to_string(s.scored),
+                                  LocalNumber(100 * s.Accuracy(), 0), std::to_string(s.bestStreak)})
+                     : LocalText("Predictions: none scored yet");
   }
   const auto& history = study::StudyRunOf(scene().engine()).history;
   for (std::size_t row = 0; row < historyRows.size(); ++row) {
@@ -277,11 +295,12 @@ void ManStudy::ShowHistory() {
       const study::RoundRecord& r = history[history.size() - 1 - row];
       char row[160];
       std::snprintf(row, sizeof row, "#%d  %s  %s  %d/%d/%d  %llu  %d/%d", r.number,
-                    r.winner.c_str(), Seconds(r.time).c_str(), r.largest[0], r.largest[1],
-                    r.largest[2], static_cast<unsigned long long>(r.seed), r.count, r.areaSize);
+                    WinnerName(r.winner).c_str(), Seconds(r.time).c_str(), r.largest[0],
+                    r.largest[1], r.largest[2], static_cast<unsigned long long>(r.seed), r.count,
+                    r.areaSize);
       text = row;
     } else if (row == 0) {
-      text = "No round has ended yet.";
+      text = LocalText("No round has ended yet.");
     }
     historyRows[row]->text = text;
   }

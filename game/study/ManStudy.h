@@ -69,6 +69,7 @@ class ManStudy : public engine::Component {
   double RoundTime() const;
   void ShowMarks();
   void ShowHistory();
+  void ShowRoundCard();
   void WriteHistory();
 
   study::PopulationSampler sampler_;
@@ -78,4 +79,10 @@ class ManStudy : public engine::Component {
   bool began_ = false;
   bool spawned_ = false;
   int predicted_ = -1;
+  // What the round card shows: the last ended round, the pick made for it (-1: none) and how the
+  // pick scored; kept so the card can be written again in another language.
+  int cardNumber_ = 0;
+  std::uint64_t cardSeed_ = 0;
+  int cardPick_ = -1;
+  study::PredictionResult cardResult_ = study::PredictionResult::None;
 };

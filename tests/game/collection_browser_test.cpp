@@ -20,6 +20,7 @@
 #include "game/collections/ManCollection.h"
 #include "game/collections/ManCollectionUI.h"
 #include "game/collections/ManImageImport.h"
+#include "game/localisation/ManTranslate.h"
 #include "game/presentation/UiDotIndicator.h"
 #include "game/simulation/ManGame.h"
 #include "scene/EscapeCloses.h"
@@ -147,6 +148,11 @@ TEST_F(BrowserTest, ADroppedFileOpensTheBrowserWithItsTileAndABadOneSaysWhy) {
   engine::Object* message = Find("Import Message");
   EXPECT_TRUE(message->activeSelf());
   EXPECT_EQ(message->GetComponent<engine::Text>()->text, "This file is not an image we can read");
+  // The message follows a change of the language while it shows.
+  ManTranslate::i->SetLanguage(SupportedLanguages::Spanish);
+  Step(1);
+  EXPECT_EQ(message->GetComponent<engine::Text>()->text,
+            "Este archivo no es una imagen que sepamos leer");
   EXPECT_FALSE(Find("User Tile 1"));
   EXPECT_EQ(ManImageImport::i->texturesList.size(), 1u);
   fs::remove(text);

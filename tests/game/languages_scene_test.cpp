@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +21,11 @@
 #include "engine/ui/widgets.h"
 #include "game/localisation/ManTranslate.h"
 #include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
 #include "game/store/AD.h"
 #include "game/store/Immortal.h"
 #include "game/store/LastRoundRecord.h"
+#include "game/study/StudyRun.h"
 #include "scene/game_data.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_fixture.h"
@@ -221,6 +225,99 @@ TEST_F(LanguagesSceneTest, TheRatingDialogAndTheIntermissionCardFollowTheLanguag
     EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
   }
   EXPECT_NE(Find("Intermission"), nullptr);  // still open: every check saw the card
+}
+
+// Texts that code writes (the game-over details, the round card, the History tab) and the labels
+// of the help overlay and the statistics follow the language, again at a change; in all ten
+// languages they fit with real glyphs.
+TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
+  engine.prefs().SetString("Language", "German");
+  engine.prefs().SetInt("statisticsBool", 1);
+  engine.prefs().SetInt("fpsBool", 1);
+  scene::RegisterGameScene(engine);
+  engine.LoadScene(scene::kGameSceneIndex);
+  ManGame::i->count_default = 1;  // a short round
+  ManGame::i->areaSize_default = 4;
+  ManWin::i->winDelay = 1000;  // the game-over panel stays for every check
+  Step(10);
+  Press("Paper Picture");  // predicts Paper
+  ASSERT_TRUE(StepUntil([&] { return Find("Game Over")->activeInHierarchy(); }, 60 * 60));
+  Step(1);
+  const auto& history = study::StudyRunOf(engine).history;
+  ASSERT_EQ(history.size(), 1u);
+  const study::RoundRecord& round = history.back();
+  const bool right = round.winner == "Paper";
+  const std::string seed = std::to_string(round.seed);
+  Press("Help Button");
+  Press("Settings Button");
+  Step(30);
+  Press("History Tab");
+  Step(2);
+
+  struct Language {
+    SupportedLanguages language;
+    std::map<std::string, std::string> kinds;    // by the record's winner
+    std::map<std::string, std::string> exact;    // by label
+    std::map<std::string, std::string> pattern;  // by label, a regular expression
+  };
+  const Language languages[] = {
+      {SupportedLanguages::German,
+       {{"Rock", "Stein"}, {"Paper", "Papier"}, {"Scissors", "Schere"}, {"draw", "Unentschieden"}},
+       {{"Next Round Countdown", "Nächste Runde in 1000"},
+        {"Round Seed", "Runde 1  \u00B7  Seed " + seed},
+        {"Prediction Result", right ? "Dein Tipp Papier: richtig!" : "Dein Tipp Papier: falsch"},
+        {"Round Legend Scissors", "Schere"},
+        {"Rock Wins Caption", "Siege"},
+        {"Simulations And Round Caption", "Spiele"},
+        {"Help Title", "Tasten"},
+        {"Help pause / resume Key", "Leertaste"},
+        {"Help replay the last round", "Runde wiederholen"},
+        {"History Head", "Runde  Gewinner  Zeit  max. St/Pa/Sch  Seed  Anzahl/Fläche"},
+        {"Prediction Score", right ? "Tipps: 1 von 1 richtig (100 %), beste Serie 1"
+                                   : "Tipps: 0 von 1 richtig (0 %), beste Serie 0"}},
+       {{"Round Time", "Rundendauer \\d+,\\d s"}, {"History Row 1", "#1  WINNER  \\d+,\\d s  .*"}}},
+      {SupportedLanguages::French,
+       {{"Rock", "Pierre"}, {"Paper", "Feuille"}, {"Scissors", "Ciseaux"}, {"draw", "Égalité"}},
+       {{"Next Round Countdown", "Manche suivante dans 1000"},
+        {"Round Seed", "Manche 1  \u00B7  graine " + seed},
+        {"Prediction Result",
+         right ? "Votre choix, Feuille : juste !" : "Votre choix, Feuille : raté"},
+        {"Round Legend Scissors", "Ciseaux"},
+        {"Rock Wins Caption", "victoires"},
+        {"Frame Rate Caption", "i/s"},
+        {"Help Title", "Touches"},
+        {"Help close the panel Key", "Échap"},
+        {"Help pause / resume", "pause / reprise"},
+        {"History Head", "manche  gagnant  durée  max P/F/C  graine  nombre/zone"}},
+       {{"Round Time", "Durée de la manche \\d+,\\d s"},
+        {"History Row 1", "#1  WINNER  \\d+,\\d s  .*"}}},
+  };
+  for (const Language& l : languages) {
+    SCOPED_TRACE(LanguageName(l.language));
+    if (l.language != ManTranslate::i->currentLanguage) ManTranslate::i->SetLanguage(l.language);
+    Step(2);
+    const std::string winner = l.kinds.at(round.winner);
+    EXPECT_EQ(Shown("Winner Name"), round.winner == "draw" ? "" : winner);
+    for (const auto& [name, text] : l.exact) EXPECT_EQ(Shown(name.c_str()), text) << name;
+    for (auto [name, pattern] : l.pattern) {
+      if (auto at = pattern.find("WINNER"); at != std::string::npos) pattern.replace(at, 6, winner);
+      EXPECT_TRUE(std::regex_match(Shown(name.c_str()), std::regex(pattern)))
+          << name << ": " << Shown(name.c_str());
+    }
+  }
+
+  for (int k = 0; k < kSupportedLanguagesCount; ++k) {
+    const auto language = static_cast<SupportedLanguages>(k);
+    SCOPED_TRACE(LanguageName(language));
+    log.Clear();
+    ManTranslate::i->SetLanguage(language);
+    Step(130);
+    ExpectEveryLabelFits();
+    EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
+  }
+  // Every check saw the panels open.
+  for (const char* name : {"Game Over", "Round Card", "Help", "History Page", "Frame Rate"})
+    EXPECT_TRUE(Find(name)->activeInHierarchy()) << name;
 }
 
 TEST_F(LanguagesSceneTest, ClearStatisticsWipesTheStoreOnlyAfterAHold) {

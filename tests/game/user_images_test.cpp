@@ -121,7 +121,8 @@ class ImageImportTest : public EngineFixture {
     import = ManImageImport::i;
     import->onChangeRAM.Subscribe([this] { ++ramChanges;
   });
-    import->onImportRefused.Subscribe([this](const std::string& m) { refusals.push_back(m); });
+    import->onImportRefused.Subscribe(
+        [this](const LocalMessage& m) { refusals.push_back(m.Text()); });
 }  // namespace
 // Runs a whole pick with the given answer; returns whether the callback came and its picture.
 std::pair<int, engine::SpriteRef> Pick(std::optional<std::string> answer) {
