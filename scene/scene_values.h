@@ -1,6 +1,6 @@
 #pragma once
 // Every edit-time value of the game scene in one place. Chosen so that a round at the default
-// settings runs about half a minute to a minute and a half from spawn to win.
+// settings runs about ten seconds to half a minute from spawn to win.
 #include "engine/core/math.h"
 
 namespace scene::values {
@@ -9,7 +9,9 @@ namespace scene::values {
 inline constexpr bool turningModeDefault = false;
 inline constexpr bool japaneseModeDefault = false;
 inline constexpr int countDefault = 30;      // per kind
-inline constexpr int areaSizeDefault = 10;   // camera half-height, world units
+// Camera half-height in world units. The arena keeps below the top bar, which leaves the
+// elements a band of about half the view; 13 gives them room for rounds of 10-30 s.
+inline constexpr int areaSizeDefault = 13;
 inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
 inline constexpr int roundStart = 0;
 

@@ -52,18 +52,18 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   Step(1);  // the round starts, and spawns at the end of the same frame
   EXPECT_EQ(ManGame::i->round, 1);
   ASSERT_TRUE(ManGame::i->gameStart);
-  // Arena 10, offset 0.68, a 1080 x 1920 screen, the view raised by a tenth of its half-height:
-  // x reaches 0.36 x 10 x 1080 / 1920 and y 0.36 x 10 plus the raise of 1, either side.
-  EXPECT_NEAR(ManElement::i->xWorldMax, 2.025f, 1e-4);
-  EXPECT_NEAR(ManElement::i->yWorldMax, 4.6f, 1e-4);
+  // Arena 13, offset 0.68, a 1080 x 1920 screen, the view raised by a tenth of its half-height:
+  // x reaches 0.36 x 13 x 1080 / 1920 and y 0.36 x 13 plus the raise of 1.3, either side.
+  EXPECT_NEAR(ManElement::i->xWorldMax, 2.6325f, 1e-4);
+  EXPECT_NEAR(ManElement::i->yWorldMax, 5.98f, 1e-4);
   int count = ManElement::i->count;
   EXPECT_GT(count, 0);
   EXPECT_EQ(static_cast<int>(ManElement::i->activeElementList.size()), 3 * count);
   EXPECT_EQ(InPlay(), 3 * count);
   for (auto& o : ManElement::i->activeElementList) {
     engine::Vec3 p = o->transform().position();
-    EXPECT_LE(std::abs(p.x), 2.025f);
-    EXPECT_LE(std::abs(p.y), 4.6f);
+    EXPECT_LE(std::abs(p.x), 2.6325f);
+    EXPECT_LE(std::abs(p.y), 5.98f);
   }
 }
 
