@@ -118,7 +118,7 @@ TEST(ElementIndexGame, WholeGamesPlayTheSameWithTheIndexAsWithTheScan) {
     int frames;
     bool severalRounds;
   };
-  for (Case c : {Case{"sliding", false, 30, 6000, true}, Case{"turning", true, 30, 6000, true},
+  for (Case c : {Case{"sliding", false, 30, 6000, true}, Case{"turning", true, 30, 9000, true},
                  Case{"crowded", false, 150, 1200, false}}) {
     std::vector<std::uint32_t> scan = PlayGame(true, c.turning, c.perKind, c.frames);
     std::vector<std::uint32_t> index = PlayGame(false, c.turning, c.perKind, c.frames);
