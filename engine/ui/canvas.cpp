@@ -62,4 +62,8 @@ Canvas* RootCanvasOf(const Object& o) {
   return found;
 }
 
+void Canvas::OnDestroy() {
+  if (auto* list = scene().FindSystem<ComponentList<Canvas>>()) list->Remove(*this);
+}
+
 }  // namespace engine

@@ -491,3 +491,34 @@ TEST(ImageDecode, ReadsTheSizeFromEachFormatsHeader) {
     EXPECT_EQ(error.find("too large") != std::string::npos, !c.accepted) << error;
   }
 }
+
+namespace {
+
+// Nothing need draw for the list to let go of destroyed renderers: a headless run that spawns
+// and destroys elements for hours must not grow.
+TEST(SpriteRendererList, DropsDestroyedRenderersAtOnceAndKeepsTheOrder) {
+  Engine engine;
+  engine.RegisterScene(0, [](Scene&) {});
+  engine.LoadScene(0);
+  Scene& scene = engine.scene();
+  auto spawn = [&](const char* name) -> SpriteRenderer& {
+    return scene.CreateObject(name).AddComponent<SpriteRenderer>();
+  };
+  SpriteRenderer& first = spawn("first");
+  SpriteRenderer& hidden = spawn("hidden");
+  hidden.SetEnabled(false);  // disabled, not gone: kept, but not among the enabled
+  auto& list = scene.GetSystem<ComponentList<SpriteRenderer>>();
+  for (int round = 0; round < 50; ++round) {
+    std::vector<SpriteRenderer*> crowd;
+    for (int k = 0; k < 200; ++k) crowd.push_back(&spawn("crowd"));
+    for (SpriteRenderer* s : crowd) s->object().Destroy();
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(list.size(), 2u) << "round " << round;
+    EXPECT_LE(list.slots(), 4u) << "round " << round;
+  }
+  SpriteRenderer& last = spawn("last");
+  hidden.SetEnabled(true);
+  EXPECT_EQ(list.Enabled(), (std::vector<SpriteRenderer*>{&first, &hidden, &last}));
+}
+
+}  // namespace
