@@ -56,6 +56,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool destroyed_ = false;
   bool inBuild_ = false;
+  bool hasUpdate_ = false;  // the type overrides Update
   std::vector<TaskHandle> tasks_;
 };
 

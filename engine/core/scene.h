@@ -81,7 +81,8 @@ class Scene {
 
   Engine& engine_;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> components_;  // scene order
+  std::vector<Component*> unstarted_;             // not started yet, scene order
+  std::vector<Component*> updaters_;              // those with a frame step, scene order
   std::vector<std::vector<Component*>> pending_;  // components added during a build
   SystemRegistry systems_;
   bool hasDestroyed_ = false;
