@@ -78,6 +78,8 @@ T& Object::AddComponent(A&&... args) {
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   // Only components that have a frame step take part in the scene's per-frame pass.
   c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  c->hasTriggerStay_ =
+      !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Component&)>;
   return static_cast<T&>(Attach(std::move(c)));
 }
 

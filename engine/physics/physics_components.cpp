@@ -177,12 +177,15 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.
     if (entry(selfUser) != self || entry(otherUser) != other) return;
     Collider2D* otherCollider = other->colliders.front();
+    for (const Collider2D* c : self->colliders)
+      if (c->ignoreSameTag && self->object->tag() == other->object->tag()) return;
     // By index: a handler may add components (nothing is removed before the frame ends), and no
     // copy is made for each of the many pairs of a crowded step.
     const auto& comps = self->object->components();
     const std::size_t n = comps.size();
     for (std::size_t k = 0; k < n && k < comps.size(); ++k)
-      if (comps[k]->isActiveAndEnabled()) comps[k]->OnTriggerStay(*otherCollider);
+      if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
+        comps[k]->OnTriggerStay(*otherCollider);
   };
   deliver(ea, a, eb, b);
   deliver(eb, b, ea, a);

@@ -38,6 +38,8 @@ class Collider2D : public Component {
  public:
   bool isTrigger = true;  // the world only has trigger areas
   Vec2 offset;
+  // Overlaps with objects of this object's own tag are not reported to this object's components.
+  bool ignoreSameTag = false;
 
   void OnCreate() override;
   void OnDestroy() override;

@@ -19,8 +19,8 @@ void ElementType::AddElement(Element& element) {
 }
 
 void ElementType::RemoveElement(Element& element) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const engine::Ref<Element>& e) { return e.get() == &element; });
+  // By address alone: no need to ask each entry whether it still exists.
+  auto it = std::find(list.begin(), list.end(), &element);
   if (it != list.end()) list.erase(it);
   ++listVersion_;
 }
