@@ -1,66 +1,192 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "app/options.h"
 #include "engine/core/log.h"
 
 namespace app {
+namespace {
+
+// Every mistake on the command line ends the program with this status and one message.
+constexpr int kUsageError = 2;
+
+struct UsageError {
+  std::string message;
+};
+
+// 10000 as "10,000": limits in messages and in --help read at a glance.
+std::string Grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+// A whole number in plain decimal digits (no sign, no spaces, no hex, no exponent) within
+// [lo, hi]; anything else is a usage error naming the option and the range.
+template <typename T>
+T Whole(const std::string& option, const std::string& text, std::uint64_t lo, std::uint64_t hi) {
+  const std::string range = "a whole number from " + Grouped(lo) + " to " + Grouped(hi);
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const bool digitsOnly =
+      !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (!digitsOnly || ptr != end || ec == std::errc::result_out_of_range || value < lo || value > hi)
+    throw UsageError{option + " must be " + range + ", not '" + text + "'"};
+  return static_cast<T>(value);
+}
+
+// The folder of a screenshot must exist and take new files now, not after a whole run.
+void CheckScreenshotPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) throw UsageError{"--screenshot needs a file name, not an empty text"};
+  std::error_code error;
+  if (fs::is_directory(path, error))
+    throw UsageError{"--screenshot needs a file name, and '" + path + "' is a folder"};
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, error))
+    throw UsageError{"--screenshot: the folder '" + folder.string() + "' does not exist"};
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw UsageError{"--screenshot: the folder '" + folder.string() + "' is not writable"};
+}
+
+constexpr std::uint64_t kMaxFrames = 1'000'000'000;
+constexpr std::uint64_t kMaxRounds = 1'000'000'000;
+constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
+constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
+
+// "WHAT@FRAME" values into (what, frame) pairs.
+void AtFrames(const std::string& option, const std::string& what,
+              const std::vector<std::string>& values,
+              std::vector<std::pair<std::string, long>>& out) {
+  for (const std::string& v : values) {
+    auto at = v.rfind('@');
+    if (at == std::string::npos || at == 0)
+      throw UsageError{option + " must be " + what + "@FRAME, not '" + v + "'"};
+    out.emplace_back(v.substr(0, at), Whole<long>("the frame of " + option + " " + v,
+                                                  v.substr(at + 1), 0, kMaxFrames));
+  }
+}
+
+// Turns the texts of the command line into options; throws UsageError.
+void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& texts,
+               const std::vector<std::string>& clicks, const std::vector<std::string>& drops,
+               Options& options) {
+  auto given = [&](const std::string& name) { return cli.count(name) > 0; };
+  if (given("--frames"))
+    options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
+  if (given("--rounds")) {
+    options.rounds = Whole<int>("--rounds", texts.at("--rounds"), 1, kMaxRounds);
+    options.headless = true;
+  }
+  if (given("--seed")) {
+    options.seed = Whole<std::uint64_t>("--seed", texts.at("--seed"), 0,
+                                        std::numeric_limits<std::uint64_t>::max());
+    options.seedGiven = true;
+  }
+  if (given("--count"))
+    options.count = Whole<int>("--count", texts.at("--count"), kMinCount, kMaxCount);
+  if (given("--area")) options.area = Whole<int>("--area", texts.at("--area"), kMinArea, kMaxArea);
+  if (given("--prefs")) {
+    options.prefsPath = texts.at("--prefs");
+    if (options.prefsPath.empty())
+      throw UsageError{
+          "--prefs needs a file name, not an empty text (leave the option out for "
+          "the default file)"};
+  }
+  if (given("--screenshot")) {
+    options.screenshotPath = texts.at("--screenshot");
+    CheckScreenshotPath(options.screenshotPath);
+  }
+  if (given("--user-data")) {
+    options.userDataPath = texts.at("--user-data");
+    if (options.userDataPath.empty())
+      throw UsageError{
+          "--user-data needs a folder name, not an empty text (leave the option out "
+          "for the default folder)"};
+  }
+  AtFrames("--click", "NAME", clicks, options.clicks);
+  AtFrames("--drop", "PATH", drops, options.drops);
+}
+
+}  // namespace
 
 int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
                " - a self-playing battle of rock, paper and scissors"};
+  cli.footer(
+      "--count and --area reach beyond the options panel's sliders (up to 1,000 elements "
+      "and 80 in the extra mode) on purpose, for stress runs and benchmarks; the panel "
+      "then shows the value given here until its slider is moved.\n"
+      "Every mistake on the command line exits with status 2.");
   Options options;
   std::string logLevel = "info";
-  long frames = 0;
+  // Numbers are read as texts and checked here, so that every mistake gets the same message
+  // form and status.
+  std::map<std::string, std::string> texts;
+  auto text = [&](const std::string& name, const std::string& type, const std::string& help) {
+    return cli.add_option(name, texts[name], help)->type_name(type);
+  };
   cli.add_flag("--headless", options.headless, "Play without a window");
-  auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-  int rounds = 0;
-  auto* roundsOpt = cli.add_option("--rounds", rounds, "Headless: play until N rounds have ended")
-                        ->check(CLI::PositiveNumber);
-  auto* seedOpt = cli.add_option("--seed", options.seed, "Seed of the random generator (same seed, same game)");
+  text("--frames", "N", "Stop after N frames, 1 to " + Grouped(kMaxFrames));
+  text("--rounds", "N", "Headless: play until N rounds have ended, 1 to " + Grouped(kMaxRounds));
+  text("--seed", "S",
+       "Seed of the random generator, 0 to 18,446,744,073,709,551,615 (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
       ->check(CLI::IsMember({"info", "warning", "error"}));
-  cli.add_option("--prefs", options.prefsPath, "Preferences file (default: the user's config folder)");
-  cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at exit");
+  text("--prefs", "PATH", "Preferences file (default: the user's config folder)");
+  text("--screenshot", "PATH",
+       "Write a PNG of the last frame at exit, also when the window is closed");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
-  int count = 0;
-  auto* countOpt = cli.add_option("--count", count, "Elements per kind at start")
-                       ->check(CLI::Range(0, 100000));
-  int area = 0;
-  auto* areaOpt = cli.add_option("--area", area, "Arena size at start (half-height, world units)")
-                      ->check(CLI::Range(1, 1000));
+  text("--count", "N",
+       "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
+  text("--area", "A",
+       "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
+           Grouped(kMaxArea));
   std::vector<std::string> clicks;
-  cli.add_option("--click", clicks, "Tap the named interface object at a frame: NAME@FRAME (repeatable)");
+  cli.add_option("--click", clicks,
+                 "Tap the named interface object at a frame: NAME@FRAME (repeatable)")
+      ->type_name("NAME@FRAME");
+  cli.add_option("--import", options.imports,
+                 "Load an image file into the collection browser (repeatable)")
+      ->type_name("PATH");
+  std::vector<std::string> drops;
+  cli.add_option("--drop", drops,
+                 "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)")
+      ->type_name("PATH@FRAME");
+  text("--user-data", "PATH", "Folder of the user collection (default: the user's data folder)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+    Interpret(cli, texts, clicks, drops, options);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "rps-arena: " << e.what() << " (see --help)\n";
+    return kUsageError;
+  } catch (const UsageError& e) {
+    std::cerr << "rps-arena: " << e.message << "\n";
+    return kUsageError;
+  }
 
-  if (framesOpt->count()) options.frames = frames;
-  if (roundsOpt->count()) {
-    options.rounds = rounds;
-    options.headless = true;
-  }
-  options.seedGiven = seedOpt->count() > 0;
-  if (countOpt->count()) options.count = count;
-  if (areaOpt->count()) options.area = area;
-  for (const std::string& c : clicks) {
-    auto at = c.rfind('@');
-    long frame = -1;
-    if (at != std::string::npos) {
-      try {
-        frame = std::stol(c.substr(at + 1));
-      } catch (const std::exception&) {
-        frame = -1;
-      }
-    }
-    if (at == std::string::npos || at == 0 || frame < 0) {
-      std::cerr << "--click wants NAME@FRAME, got '" << c << "'\n";
-      return 2;
-    }
-    options.clicks.emplace_back(c.substr(0, at), frame);
-  }
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},

@@ -1,5 +1,6 @@
 #include "app/game_host.h"
 
+#include "app/file_import.h"
 #include "app/scene_bridge.h"
 #include "engine/core/log.h"
 
@@ -11,6 +12,7 @@
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/rect_transform.h"
+#include "game/settings/PrefSchema.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
 
@@ -26,7 +28,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   std::filesystem::path prefs =
       options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
                                 : std::filesystem::path(options.prefsPath);
-  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs));
+  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
   std::unique_ptr<engine::AudioBackend> backend;
   if (withSoundDevice)
     backend = std::make_unique<engine::SdlMixerAudioBackend>();
@@ -35,6 +37,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
+  SetUpUserCollection(*engine, options);
   return engine;
 }
 

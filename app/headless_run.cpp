@@ -1,15 +1,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "engine/render/offscreen_renderer.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/pointer.h"
 #include "engine/core/time.h"
 #include "game/simulation/ElementType.h"
@@ -52,6 +52,7 @@ int RunHeadless(const Options& options) {
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);
+    ImportFiles(*engine, options, k);
     for (const auto& [name, at] : options.clicks)
       if (at == k)
         if (auto p = ScreenCentreOf(*engine, name)) {
@@ -59,31 +60,19 @@ int RunHeadless(const Options& options) {
           engine::PointerOf(*engine).Release(*p);
         }
     if (options.rounds && reporter.ended >= *options.rounds) break;
-    // Only the last frame is drawn, in software, when a screenshot is asked for.
-    if (k == frames - 1 && !options.screenshotPath.empty()) {
-      auto& render = engine->AddSystem<engine::RenderSystem>(*engine);
-      render.SetDebugLines(options.debugLines);
-      engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
-      render.SetBackend(std::make_shared<engine::OffscreenRenderer>(engine->screenWidth(),
-                                                                    engine->screenHeight()));
-    }
     host.Step();
   }
-  if (!options.screenshotPath.empty()) {
-    auto* render = engine->FindSystem<engine::RenderSystem>();
-    auto* offscreen = render ? dynamic_cast<engine::OffscreenRenderer*>(render->backend()) : nullptr;
-    if (!offscreen || !offscreen->SavePng(options.screenshotPath)) {
-      engine::Log::Error("app | RunHeadless | could not write the screenshot " + options.screenshotPath);
-      return 1;
-    }
-  }
+  int status = 0;
+  if (!options.screenshotPath.empty() &&
+      !WriteHeadlessScreenshot(*engine, options.screenshotPath, options.debugLines))
+    status = 1;
   if (options.rounds || reporter.ended > 0) {
     engine::PrefsStore& p = engine->prefs();
     std::printf("totals: sim %d, Rock %d, Paper %d, Scissors %d\n", p.GetInt("sim"),
                 p.GetInt("totalRockWin"), p.GetInt("totalPaperWin"), p.GetInt("totalScissorsWin"));
   }
-  engine->prefs().Save();
-  return 0;
+  if (!SavePrefsAtExit(engine->prefs())) status = 1;
+  return status;
 }
 
 }  // namespace app

@@ -24,6 +24,12 @@ struct Options {
   bool debugLines = false;
   // Scripted taps on named interface objects: (object name, frame).
   std::vector<std::pair<std::string, long>> clicks;
+  // Image files loaded into the collection browser as if picked, once the scene has started.
+  std::vector<std::string> imports;
+  // Window: files dropped on the window at a frame (path, frame), as real window events.
+  std::vector<std::pair<std::string, long>> drops;
+  // Where the user collection is kept; empty: the player's data folder.
+  std::string userDataPath;
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -1,8 +1,10 @@
 #include <memory>
 
+#include "app/file_import.h"
 #include "app/game_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
@@ -43,12 +45,12 @@ int RunWindow(const Options& options) {
     if (input.escape) scene::CloseTopmostPanel(*engine);
     engine->SetScreenSize(window->width(), window->height());
     ApplyStartSettings(options);
+    WindowFiles(*engine, *window, input, options, frame);
+    ImportFiles(*engine, options, frame);
     for (const auto& [name, at] : options.clicks)
       if (at == frame)
         if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
     bool lastFrame = options.frames && frame + 1 >= *options.frames;
-    if (lastFrame && !options.screenshotPath.empty())
-      window->renderer()->RequestScreenshot(options.screenshotPath);
     double now = engine::Window::Seconds();
     engine->Frame(now - last);
     last = now;
@@ -60,12 +62,17 @@ int RunWindow(const Options& options) {
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
-  engine->prefs().Save();
+  // Written however the run ends: the last frame, the window closed, or the game quitting.
+  int status = 0;
+  if (!options.screenshotPath.empty() &&
+      !WriteWindowScreenshot(*window->renderer(), render, options.screenshotPath))
+    status = 1;
+  if (!SavePrefsAtExit(engine->prefs())) status = 1;
   // The renderer's textures go before the window's SDL renderer.
   render.SetBackend(nullptr);
   engine.reset();
   window.reset();
-  return 0;
+  return status;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/ui/widgets.h"
 #include "game/presentation/Anim.h"
 
 namespace scene {
@@ -11,6 +12,8 @@ namespace scene {
 class EscapeCloses : public engine::Component {
  public:
   engine::Ref<Anim> anim;
+  // When set, Escape taps this button instead (a panel whose closing does more than hide).
+  engine::Ref<engine::Button> closeButton;
 };
 
 // Closes the open panel drawn last; false when none is open.
@@ -19,7 +22,10 @@ inline bool CloseTopmostPanel(engine::Engine& engine) {
   for (EscapeCloses* p : engine.scene().FindComponents<EscapeCloses>())
     if (p->object().activeInHierarchy() && p->anim) top = p;
   if (!top) return false;
-  top->anim->AnimEnd();
+  if (top->closeButton)
+    top->closeButton->Click();
+  else
+    top->anim->AnimEnd();
   return true;
 }
 

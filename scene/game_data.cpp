@@ -2,6 +2,7 @@
 
 #include "game/collections/BuiltInCollections.h"
 #include "game/collections/Collection.h"
+#include "game/collections/UserCollectionStore.h"
 
 namespace scene {
 namespace {
@@ -15,7 +16,16 @@ std::shared_ptr<ElementType> MakeKind(const char* name, int index, engine::Audio
   return k;
 }
 
-std::shared_ptr<GameData> MakeGameData() {
+struct FolderSetting {
+  std::string folder;
+};
+
+FolderSetting& FolderOf(engine::Engine& engine) {
+  return engine.Shared<FolderSetting>("scene.userCollectionFolder",
+                                      [] { return std::make_shared<FolderSetting>(); });
+}
+
+std::shared_ptr<GameData> MakeGameData(const std::string& userFolder) {
   auto d = std::make_shared<GameData>();
   d->sounds = SynthesizeGameSounds();
   // Each kind's clip is the sound of an element joining it.
@@ -30,6 +40,9 @@ std::shared_ptr<GameData> MakeGameData() {
   d->scissors->enemyType = d->rock.get();
   d->collections = MakeBuiltInCollections(128);
   d->userCollection = MakeUserCollection();
+  d->userCollectionFolder = userFolder;
+  if (!userFolder.empty()) UserCollectionStore{userFolder}.Restore(*d->userCollection);
+  d->emojiGrid = MakeEmojiGridSprites(d->collections, 128);
   d->userPlaceholder = MakeUserCollectionPlaceholder(128);
   d->drawPicture = MakeEmojiSprite("\U0001F91D", 256);  // handshake
   return d;
@@ -38,7 +51,12 @@ std::shared_ptr<GameData> MakeGameData() {
 }  // namespace
 
 GameData& SharedGameData(engine::Engine& engine) {
-  return engine.Shared<GameData>("game-data", [] { return MakeGameData(); });
+  std::string folder = FolderOf(engine).folder;
+  return engine.Shared<GameData>("game-data", [folder] { return MakeGameData(folder); });
+}
+
+void SetUserCollectionFolder(engine::Engine& engine, std::string folder) {
+  FolderOf(engine).folder = std::move(folder);
 }
 
 }  // namespace scene

@@ -26,6 +26,7 @@
 #include "game/simulation/ElementIndicator.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGameUI.h"
+#include "scene/collection_browser.h"
 #include "scene/game_data.h"
 #include "scene/EscapeCloses.h"
 #include "scene/HideAfterStart.h"
@@ -386,6 +387,7 @@ void BuildInterface(Scene& s, GameData& d) {
   BuildStatistics(s, canvas, d);
   BuildGameOver(s, canvas, d);
   BuildOptions(s, canvas, d);
+  BuildCollectionBrowser(s, canvas, *s.Find("Top Bar"), d);
   auto& fps = s.Find("Managers")->AddComponent<ManFPS>();
   fps.fpsPrefab = FpsDisplay();
   fps.prefKey = PrefKeys::Key::fpsBool;

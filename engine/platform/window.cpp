@@ -149,6 +149,17 @@ void Window::PushClick(Vec2 pixels) {
   }
 }
 
+void Window::PushDrop(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.windowID = SDL_GetWindowID(impl_->window);
+  // SDL frees the path of a drop event with SDL_free once it has been handled.
+  e.drop.file = static_cast<char*>(SDL_malloc(path.size() + 1));
+  if (!e.drop.file) return;
+  SDL_memcpy(e.drop.file, path.c_str(), path.size() + 1);
+  if (SDL_PushEvent(&e) != 1) SDL_free(e.drop.file);
+}
+
 double Window::Seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
@@ -164,6 +175,7 @@ void Window::SetScreenSaver(bool allowed) {
 const WindowInput& Window::PumpEvents(PointerInput& pointer) {
   input_.escape = false;
   input_.resized = false;
+  input_.droppedFiles.clear();
   int winW = 1, winH = 1;
   SDL_GetWindowSize(impl_->window, &winW, &winH);
   float sx = static_cast<float>(width()) / std::max(1, winW);
@@ -181,6 +193,12 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          input_.droppedFiles.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events

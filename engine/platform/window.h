@@ -16,6 +16,7 @@ struct WindowInput {
   bool quit = false;
   bool escape = false;
   bool resized = false;
+  std::vector<std::string> droppedFiles;  // paths of files dropped on the window this frame
 };
 
 class Window {
@@ -42,6 +43,8 @@ class Window {
   // Queues a left-button press and release at a point (drawable pixels from the bottom-left) as
   // real window events, for scripted runs and the window tests.
   void PushClick(Vec2 pixels);
+  // Queues a file dropped on the window as a real window event, for scripted runs and tests.
+  void PushDrop(const std::string& path);
   std::shared_ptr<SdlRenderer> renderer() const { return renderer_; }
   const std::string& rendererName() const { return rendererName_; }
   // A monotonic clock in seconds, for frame times.

@@ -2,19 +2,22 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 // ---- the map ---------------------------------------------------------------------------------
 
@@ -41,8 +44,10 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefsStore::DeleteAll() {
-  if (values_.empty()) return;
+  if (values_.empty() && !HoldsUnreadEntries()) return;
   values_.clear();
+  changed_.clear();
+  wiped_ = true;
   dirty_ = true;
 }
 
@@ -55,6 +60,7 @@ void PrefsStore::Store(std::string_view key, Value value) {
     if (it->second == value) return;
     it->second = std::move(value);
   }
+  changed_.emplace(key);
   dirty_ = true;
 }
 
@@ -66,12 +72,12 @@ void PrefsStore::ReplaceValues(Values values) {
 bool PrefsStore::Save() {
   if (!Persist(values_)) return false;
   dirty_ = false;
+  changed_.clear();
+  wiped_ = false;
   return true;
 }
 
-void PrefsStore::CommitIfDirty() {
-  if (dirty_) Save();
-}
+bool PrefsStore::CommitIfDirty() { return !dirty_ || Save(); }
 
 // ---- file steps ------------------------------------------------------------------------------
 
@@ -81,25 +87,69 @@ std::error_code LastError() { return {errno, std::system_category()}; }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Reads the whole file; ENOENT in the result means there is no file.
-std::error_code ReadWholeFile(const fs::path& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  char buffer[8192];
-  std::error_code result;
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      result = LastError();
-      break;
+struct ReadOutcome {
+  enum class Kind { Read, Missing, Refused } kind = Kind::Read;
+  std::string why;  // when refused: what the path is, or the error
+};
+
+std::string WhatItIs(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Reads the whole file when it is a regular file of at most `limit` bytes. The kind is checked
+// before opening (opening a FIFO for reading waits for a writer; some devices act on open) and
+// again on the open descriptor, which is opened without waiting; the read stops past `limit`
+// whatever the size said, so a file that grows, or a device in its place, cannot fill memory.
+ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::string& text) {
+  auto refused = [](std::string why) {
+    return ReadOutcome{ReadOutcome::Kind::Refused, std::move(why)};
+  };
+  const std::string tooLarge =
+      "holds more than the " + std::to_string(limit >> 20) + " MB a preferences file may hold";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
+    return refused(LastError().message());
+  }
+  if (!S_ISREG(info.st_mode))
+    return refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
+    return refused(LastError().message());
+  }
+  ReadOutcome outcome;
+  if (::fstat(fd, &info) != 0) {
+    outcome = refused(LastError().message());
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
+  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    outcome = refused(tooLarge + " (" + std::to_string(info.st_size) + " bytes)");
+  } else {
+    char buffer[8192];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > limit) break;
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        outcome = refused(LastError().message());
+        break;
+      }
     }
+    if (outcome.kind == ReadOutcome::Kind::Read && text.size() > limit)
+      outcome = refused(tooLarge);  // it grew while being read
   }
   ::close(fd);
-  return result;
+  if (outcome.kind != ReadOutcome::Kind::Read) text.clear();
+  return outcome;
 }
 
 // The rename itself is durable only once the folder's entry is on disk.
@@ -110,22 +160,17 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-std::string Dump(const PrefsStore::Values& values, const fs::path& path) {
-  json object = json::object();
-  for (const auto& [key, value] : values) {
-    if (const auto* i = std::get_if<std::int32_t>(&value))
-      object[key] = *i;
-    else
-      object[key] = std::get<std::string>(value);
-  }
-  try {
-    return object.dump(2) + "\n";
-  } catch (const json::type_error&) {
-    // JSON text must be UTF-8; the file keeps the rest of the text rather than nothing.
-    Log::Warning("prefs: a key or text for " + Quoted(path) +
-                 " is not valid UTF-8; its bad bytes are written as U+FFFD");
-    return object.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  }
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+  fs::path out = path;
+  out += std::string(suffix);
+  return out;
+}
+
+std::int64_t IntOf(const PrefsStore::Values& values, std::string_view key) {
+  auto it = values.find(key);
+  if (it == values.end()) return 0;
+  const auto* i = std::get_if<std::int32_t>(&it->second);
+  return i ? *i : 0;
 }
 
 }  // namespace
@@ -153,11 +198,62 @@ std::error_code PrefsFileOps::Rename(const fs::path& from, const fs::path& to) {
   return {};
 }
 
+// ---- the lock beside the file ----------------------------------------------------------------
+
+// Holds the flock on "<name>.lock" while alive. Another copy holds it only for one write, so a
+// short wait is enough; past it the caller gives up rather than freezing the game.
+class FilePrefsStore::Lock {
+ public:
+  static constexpr auto kWait = std::chrono::seconds(3);
+
+  explicit Lock(FilePrefsStore& store) {
+    if (store.lockFd_ < 0) {
+      const fs::path lockPath = WithSuffix(store.path_, ".lock");
+      store.lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (store.lockFd_ < 0) {
+        error_ = "cannot open " + Quoted(lockPath) + ": " + LastError().message();
+        return;
+      }
+    }
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    while (::flock(store.lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
+        error_ = errno == EWOULDBLOCK
+                     ? "another copy of the game kept " + Quoted(WithSuffix(store.path_, ".lock")) +
+                           " locked for more than 3 s"
+                     : "cannot lock " + Quoted(WithSuffix(store.path_, ".lock")) + ": " +
+                           LastError().message();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    fd_ = store.lockFd_;
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
 // ---- the file store --------------------------------------------------------------------------
 
-FilePrefsStore::FilePrefsStore(fs::path path, std::unique_ptr<PrefsFileOps> ops)
-    : path_(std::move(path)), ops_(ops ? std::move(ops) : std::make_unique<PrefsFileOps>()) {
+FilePrefsStore::FilePrefsStore(fs::path path, PrefsSchema schema, std::unique_ptr<PrefsFileOps> ops)
+    : path_(std::move(path)),
+      schema_(std::move(schema)),
+      ops_(ops ? std::move(ops) : std::make_unique<PrefsFileOps>()) {
   Load();
+}
+
+FilePrefsStore::~FilePrefsStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 fs::path FilePrefsStore::DefaultPath() {
@@ -178,49 +274,73 @@ void FilePrefsStore::Load() {
     Log::Warning("prefs: no config or home folder is known; preferences last for this run only");
     return;
   }
+  if (!StaleTemps().empty()) {
+    Lock lock(*this);
+    if (lock.held()) RemoveStaleTemps();
+  }
+
   std::string text;
-  if (std::error_code error = ReadWholeFile(path_, text)) {
-    if (error == std::errc::no_such_file_or_directory) return;  // first run
+  const ReadOutcome read = ReadRegularFile(path_, kMaxFileBytes, text);
+  if (read.kind == ReadOutcome::Kind::Missing) return;  // first run
+  if (read.kind == ReadOutcome::Kind::Refused) {
     writable_ = false;
-    Log::Warning("prefs: cannot read " + Quoted(path_) + ": " + error.message() +
+    Log::Warning("prefs: cannot read " + Quoted(path_) + ": " + read.why +
                  "; starting from defaults, the file is left as it is and changes are not saved");
     return;
   }
-
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    KeepAside(std::string("does not parse (") + e.what() + ")");
+  PrefsParse parse = ParsePrefsText(text, schema_);
+  if (!parse.parsed) {
+    KeepAside(parse.error);
     return;
   }
-  if (!document.is_object()) {
-    KeepAside(std::string("holds a JSON ") + document.type_name() + ", not an object");
-    return;
-  }
-  Values loaded;
-  for (const auto& [key, value] : document.items()) {
-    if (value.is_string()) {
-      loaded.emplace(key, value.get<std::string>());
-    } else if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
-               value <= std::numeric_limits<std::int32_t>::max()) {
-      loaded.emplace(key, value.get<std::int32_t>());
-    } else {
-      const std::string what = value.is_number() ? std::string("a number that is not a 32-bit int")
-                                                 : std::string("a ") + value.type_name();
-      KeepAside("holds " + what + " under key '" + key + "'");
-      return;
-    }
-  }
+  ReportProblems(parse.problems);
+  kept_ = std::move(parse.kept);
+  RememberCounters(parse.values);
   // Loading is not a change: nothing is written until a value differs from the file.
-  ReplaceValues(std::move(loaded));
+  ReplaceValues(std::move(parse.values));
+}
+
+std::vector<fs::path> FilePrefsStore::StaleTemps() const {
+  const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+  const std::string prefix = path_.filename().string() + ".tmp-";
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string pid = name.substr(prefix.size());
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos)
+      found.push_back(it->path());
+  }
+  return found;
+}
+
+void FilePrefsStore::RemoveStaleTemps() const {
+  // Temp files exist only while their writer holds the lock, so under the lock every one is
+  // left over from a run that was killed mid-write.
+  for (const fs::path& temp : StaleTemps()) {
+    std::error_code ignored;
+    if (fs::remove(temp, ignored))
+      Log::Info("prefs: removed " + Quoted(temp) + ", left by an interrupted write");
+  }
+}
+
+void FilePrefsStore::ReportProblems(const std::vector<std::string>& problems) const {
+  for (const std::string& problem : problems)
+    Log::Warning("prefs: " + Quoted(path_) + ": " + problem +
+                 "; its text stays in the file until this key is set again");
+}
+
+void FilePrefsStore::RememberCounters(const Values& values) {
+  counterBase_.clear();
+  for (const auto& [key, kind] : schema_.keys)
+    if (kind == PrefsSchema::Kind::Counter) counterBase_[key] = IntOf(values, key);
 }
 
 void FilePrefsStore::KeepAside(std::string_view reason) {
   fs::path aside;
   for (int n = 1;; ++n) {
-    aside = path_;
-    aside += ".corrupt-" + std::to_string(n);
+    aside = WithSuffix(path_, ".corrupt-" + std::to_string(n));
     std::error_code ignored;
     if (!fs::exists(fs::symlink_status(aside, ignored))) break;
   }
@@ -243,6 +363,29 @@ void FilePrefsStore::ReportWriteFailure(std::string_view reason) {
                "; any old file is unchanged and the values are kept for the next try");
 }
 
+PrefsStore::Values FilePrefsStore::Merge(const Values& mine, const PrefsParse& onDisk) const {
+  // Keys this run did not set follow the file, which another copy may have changed.
+  Values merged = onDisk.values;
+  for (const std::string& key : changedKeys()) {
+    auto it = mine.find(key);
+    if (it == mine.end()) continue;
+    merged.insert_or_assign(key, it->second);
+  }
+  for (const auto& [key, kind] : schema_.keys) {
+    if (kind != PrefsSchema::Kind::Counter) continue;
+    // No base when the run started without a file: every count of this run is its own.
+    auto base = counterBase_.find(key);
+    const std::int64_t increment =
+        IntOf(mine, key) - (base == counterBase_.end() ? 0 : base->second);
+    if (increment == 0) continue;
+    const std::int64_t sum = IntOf(onDisk.values, key) + increment;
+    merged.insert_or_assign(key, static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                     sum, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max())));
+  }
+  return merged;
+}
+
 bool FilePrefsStore::Persist(const Values& values) {
   if (!writable_) return false;
 
@@ -253,11 +396,49 @@ bool FilePrefsStore::Persist(const Values& values) {
     ReportWriteFailure("creating the folder " + Quoted(folder) + " failed: " + error.message());
     return false;
   }
+  Lock lock(*this);
+  if (!lock.held()) {
+    ReportWriteFailure(lock.error());
+    return false;
+  }
+
+  // What the file holds now: another copy may have written since this one last looked.
+  Values merged = values;
+  std::map<std::string, std::string, std::less<>> kept;
+  if (!wipedSinceWrite()) {
+    kept = kept_;
+    std::string text;
+    const ReadOutcome read = ReadRegularFile(path_, kMaxFileBytes, text);
+    if (read.kind == ReadOutcome::Kind::Refused) {
+      ReportWriteFailure("it " + read.why);
+      return false;
+    }
+    if (read.kind == ReadOutcome::Kind::Read) {
+      PrefsParse onDisk = ParsePrefsText(text, schema_);
+      if (onDisk.parsed) {
+        merged = Merge(values, onDisk);
+        kept = std::move(onDisk.kept);
+      } else {
+        // Someone wrote over it with text that is not ours: keep that, then write this run's.
+        KeepAside(onDisk.error);
+        if (!writable_) return false;
+      }
+    }
+    // A missing file was removed behind this run's back: its own values are the best there are.
+  }
+  for (auto it = kept.begin(); it != kept.end();) {
+    if (!merged.count(it->first)) {
+      ++it;
+      continue;
+    }
+    Log::Warning("prefs: " + Quoted(path_) + ": key '" + it->first + "' held " + it->second +
+                 ", which could not be read; it is now replaced");
+    it = kept.erase(it);
+  }
 
   // The new text goes next to the old file so that the rename stays within one file system.
-  fs::path temp = path_;
-  temp += ".tmp-" + std::to_string(::getpid());
-  if ((error = ops_->WriteDurably(temp, Dump(values, path_)))) {
+  const fs::path temp = WithSuffix(path_, ".tmp-" + std::to_string(::getpid()));
+  if ((error = ops_->WriteDurably(temp, DumpPrefsText(merged, kept)))) {
     const std::string message = error.message();
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -276,6 +457,9 @@ bool FilePrefsStore::Persist(const Values& values) {
     failureReported_ = false;
     Log::Info("prefs: wrote " + Quoted(path_) + " again");
   }
+  kept_ = std::move(kept);
+  RememberCounters(merged);
+  ReplaceValues(std::move(merged));
   return true;
 }
 

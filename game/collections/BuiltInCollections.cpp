@@ -24,6 +24,14 @@ constexpr std::array<BuiltIn, 6> kBuiltIns{{
     {"Tools", {"🔨", "📜", "🗡️"}},
 }};
 
+// More pictures for the emoji grid, beyond those of the collections.
+constexpr const char* kGridExtras[] = {
+    "😀", "😎",    "🤖", "👻", "👽",      "💀",    "🎃", "🐶",       "🐸", "🐵",      "🦊", "🐼",
+    "🐧", "🦁", "🐯",    "🐙", "🦄",   "🐝",    "🐢", "🦖",    "🍎", "🍕",      "🍩",    "🍉",
+    "🌵", "🌙",    "⭐",    "⚡", "❄️", "🌈",    "⚽", "🏀",       "🎲", "🎸",      "🚀",    "🚗",
+    "⚓", "💎",    "👑",    "🎁", "💣",      "🧲", "🔑", "🛡️", "🏆", "❤️",
+};
+
 constexpr const char* kPlaceholderEmoji = "➕";
 
 engine::SpriteRef SpriteFrom(engine::EmojiRasterizer& raster, std::string_view emoji, int size) {
@@ -47,6 +55,17 @@ std::vector<std::shared_ptr<Collection>> MakeBuiltInCollections(int pictureSize)
     for (const char* e : builtIn.emoji) c->spriteList.push_back(SpriteFrom(raster, e, pictureSize));
     out.push_back(std::move(c));
   }
+  return out;
+}
+
+std::vector<engine::SpriteRef> MakeEmojiGridSprites(
+    const std::vector<std::shared_ptr<Collection>>& builtIns, int pictureSize) {
+  std::vector<engine::SpriteRef> out;
+  for (const auto& c : builtIns)
+    for (const auto& sprite : c->spriteList)
+      if (sprite) out.push_back(sprite);
+  engine::EmojiRasterizer raster;
+  for (const char* e : kGridExtras) out.push_back(SpriteFrom(raster, e, pictureSize));
   return out;
 }
 

@@ -20,5 +20,11 @@ std::shared_ptr<Collection> MakeUserCollection();
 // The picture shown in a user position that holds nothing yet.
 engine::SpriteRef MakeUserCollectionPlaceholder(int pictureSize = kBuiltInPictureSize);
 
+// The pictures of the collection browser's emoji grid: every picture of the built-in collections,
+// in their order, then more emoji of the same size.
+std::vector<engine::SpriteRef> MakeEmojiGridSprites(
+    const std::vector<std::shared_ptr<Collection>>& builtIns,
+    int pictureSize = kBuiltInPictureSize);
+
 // One emoji as a sprite of pictureSize pixels, one world unit wide.
 engine::SpriteRef MakeEmojiSprite(std::string_view emoji, int pictureSize = kBuiltInPictureSize);

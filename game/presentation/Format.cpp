@@ -120,6 +120,11 @@ engine::Color Format::HSVToRGB(float h, float s, float v, float a) {
 }
 
 std::string Format::ColorToHSVCode(engine::Color color) {
+  // The stored form holds four numbers from 0 to 1. A colour read from a hand-edited text can
+  // lie far outside (even be infinite or not a number); it is stored as the nearest colour
+  // there is, never as "nan" or "inf" that no later start could read.
+  for (float* channel : {&color.r, &color.g, &color.b, &color.a})
+    *channel = std::isnan(*channel) ? 0.0f : std::clamp(*channel, 0.0f, 1.0f);
   float h = 0, s = 0, v = 0;
   RGBToHSV(color, h, s, v);
   return Fixed3(h) + "|" + Fixed3(s) + "|" + Fixed3(v) + "|" + Fixed3(color.a);

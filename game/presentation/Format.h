@@ -11,7 +11,8 @@ class Format {
  public:
   Format() = delete;
 
-  // "h|s|v|a", each with three decimals: pure white is "0.000|0.000|1.000|1.000".
+  // "h|s|v|a", each with three decimals: pure white is "0.000|0.000|1.000|1.000". Channels
+  // outside 0..1 are clamped first (not a number counts as 0).
   static std::string ColorToHSVCode(engine::Color color);
   // The reverse; a text that is not four bar-separated numbers gives opaque black (logged).
   static engine::Color HSVStringToColor(std::string_view hsvString);

@@ -21,6 +21,13 @@ void SliderElement::ChangeSliderValue(float value) {
   // The widget clamps; when that changes its value it re-enters here with the clamped value
   // before this call goes on to report the value it was given.
   if (slider) slider->SetValue(value);
+  // The widget re-entered above with its clamped value, which cleared this; a value beyond the
+  // widget's range (only code passes one: the command line's count and area) stays the setting
+  // and the label until the slider is moved.
+  if (slider && slider->value() != value)
+    beyondSlider_ = value;
+  else
+    beyondSlider_.reset();
   onChange.Invoke(value);
   UpdateValueText(value);
   if (ripObj) ripObj->SetActive(value == extraMax);
@@ -30,10 +37,13 @@ void SliderElement::UpdateMinMax() {
   if (!slider) return;
   bool extra = ManGame::i && ManGame::i->japaneseMode;
   slider->SetMinValue(min);
-  slider->SetMaxValue(extra ? extraMax : max);
+  slider->SetMaxValue(extra ? extraMax : max);  // may clamp, report and clear beyondSlider_
   if (minText) minText->text = Shortest(slider->minValue());
   if (maxText) maxText->text = Shortest(slider->maxValue());
-  UpdateValueText(slider->value());
+  if (beyondSlider_ && *beyondSlider_ >= slider->minValue() && *beyondSlider_ <= slider->maxValue())
+    ChangeSliderValue(*beyondSlider_);  // the new limits reach it: the widget takes it over
+  else
+    UpdateValueText(beyondSlider_.value_or(slider->value()));
 }
 
 void SliderElement::UpdateValueText(float theFloat) {

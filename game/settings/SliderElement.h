@@ -1,6 +1,7 @@
 #pragma once
 // A labelled numeric slider with two upper limits: `max` normally, `extraMax` while the extra
 // (Japanese) mode is on. Every value that enters it is reported through `onChange`.
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -40,4 +41,7 @@ class SliderElement : public engine::Component {
   static std::string FormatValue(float theFloat);
   // Shortest decimal text that reads back as the same float.
   static std::string Shortest(float value);
+
+ private:
+  std::optional<float> beyondSlider_;  // the last value given, while the widget could not hold it
 };

@@ -1,5 +1,7 @@
 // The program as a user runs it: batch rounds, reproducible seeds, the preferences file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +20,9 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Program(const std::string& args) {
+Outcome Program(const std::string& args, const std::string& environment = "") {
   fs::path errFile = fs::temp_directory_path() / ("rps-cli-err-" + std::to_string(::getpid()));
-  std::string cmd = std::string(RPS_BINARY) + " " + args + " 2>" + errFile.string();
+  std::string cmd = environment + std::string(RPS_BINARY) + " " + args + " 2>" + errFile.string();
   Outcome r{-1, {}, {}};
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -89,12 +90,84 @@ TEST_F(CliTest, WithoutADisplayTheGameSaysSoAndPlaysHeadless) {
   EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
-TEST_F(CliTest, VersionAndBadArguments) {
+TEST_F(CliTest, VersionAndHelp) {
   Outcome v = Program("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_NE(v.out.find("RPS Arena"), std::string::npos);
-  Outcome bad = Program("--log-level loud");
-  EXPECT_NE(bad.status, 0);
+  Outcome h = Program("--help");
+  EXPECT_EQ(h.status, 0);
+  EXPECT_NE(h.out.find("beyond the options panel's sliders"), std::string::npos) << h.out;
+}
+
+// Every mistake exits with status 2 before anything runs, naming the option and what it takes.
+TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
+  const std::string folder = dir.string();
+  const struct {
+    std::string args;
+    std::string said;
+  } cases[] = {
+      {"--count 0", "--count must be a whole number from 1 to 10,000, not '0'"},
+      {"--count 10001", "--count must be a whole number from 1 to 10,000"},
+      {"--count 1.5", "--count must be a whole number from 1 to 10,000, not '1.5'"},
+      {"--count ' 5'", "--count must be"},
+      {"--area 3", "--area must be a whole number from 4 to 500"},
+      {"--area 501", "--area must be a whole number from 4 to 500"},
+      {"--seed -1", "--seed must be a whole number from 0 to 18,446,744,073,709,551,615"},
+      {"--seed 18446744073709551616", "--seed must be a whole number from 0 to"},
+      {"--seed 0x10", "--seed must be"},
+      {"--seed +5", "--seed must be"},
+      {"--frames 0", "--frames must be a whole number from 1 to 1,000,000,000, not '0'"},
+      {"--rounds -2", "--rounds must be a whole number from 1 to 1,000,000,000"},
+      {"--prefs ''", "--prefs needs a file name"},
+      {"--screenshot ''", "--screenshot needs a file name"},
+      {"--screenshot " + folder, "is a folder"},
+      {"--screenshot " + folder + "/missing/shot.png", "does not exist"},
+      {"--click Play@soon", "the frame of --click Play@soon must be a whole number"},
+      {"--click @5", "--click must be NAME@FRAME"},
+      {"--drop picture.png@-1", "the frame of --drop picture.png@-1 must be a whole number"},
+      {"--user-data ''", "--user-data needs a folder name"},
+      {"--log-level loud", "--log-level"},
+      {"--no-such-option", "--no-such-option"},
+      {"--count", "--count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    // Should a case run after all, it must not touch the real preferences.
+    Outcome r = Program("--headless " + c.args, "XDG_CONFIG_HOME=" + folder + " ");
+    EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir / "rps-arena")) << "nothing ran";
+}
+
+TEST_F(CliTest, TheEdgesOfTheRangesAreAccepted) {
+  Outcome r = Program(
+      "--headless --frames 2 --seed 18446744073709551615 --count 1 --area 4 "
+      "--prefs " +
+      (dir / "e.json").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(CliTest, AScreenshotIsWrittenAfterBatchRounds) {
+  const fs::path shot = dir / "rounds.png";
+  Outcome r = Program("--headless --rounds 1 --count 1 --seed 5 --screenshot " + shot.string() +
+                      " --prefs " + (dir / "s.json").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream png(shot, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// The run's totals are what the player keeps: losing them is not a success.
+TEST_F(CliTest, PreferencesThatCannotBeSavedMakeTheExitStatusNonZero) {
+  fs::create_directories(dir / "taken.json");  // a folder where the file belongs
+  Outcome r =
+      Program("--headless --rounds 1 --count 1 --seed 5 --prefs " + (dir / "taken.json").string());
+  EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
+  EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << "the run itself went on";
 }
 
 }  // namespace

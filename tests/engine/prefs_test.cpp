@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -51,8 +59,12 @@ class PrefsFile : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Files beside the preferences, not counting the lock file, which stays there on purpose.
   int FilesInDir() const {
-    return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().extension() != ".lock") ++n;
+    return n;
   }
 
   fs::path dir_;
@@ -172,7 +184,7 @@ TEST_F(PrefsFile, FailedRenameLeavesTheOldFileWholeAndRetries) {
   }
   const std::string before = ReadFile(path_);
 
-  FilePrefsStore store(path_, std::move(ops));
+  FilePrefsStore store(path_, {}, std::move(ops));
   flaky.failRename = true;
   LogCapture capture;
   store.SetInt("sim", 2);
@@ -202,16 +214,13 @@ TEST_F(PrefsFile, FailedRenameLeavesTheOldFileWholeAndRetries) {
 TEST_F(PrefsFile, UnparsableFileIsKeptAsideAndTheStoreStartsEmpty) {
   const struct {
     const char* name;
-    const char* text;
+    std::string text;
   } cases[] = {
       {"not JSON", "{\"sim\": 4,"},
       {"empty file", ""},
       {"an array", "[1, 2]"},
-      {"a fraction", "{\"sim\": 1.5}"},
-      {"beyond 32 bits", "{\"sim\": 4294967296}"},
-      {"a boolean", "{\"musicBool\": true}"},
-      {"a nested object", "{\"a\": {}}"},
-      {"null", "{\"a\": null}"},
+      {"a number no double holds", "{\"sim\": 3, \"x\": -333e333333}"},
+      {"nested past the limit", "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,4 +305,229 @@ TEST(PrefsDefaultPath, FollowsXdgConfigHomeThenHome) {
   }
   put("XDG_CONFIG_HOME", savedXdg);
   put("HOME", savedHome);
+}
+
+// --- what a file may hold ---------------------------------------------------------------------
+
+namespace {
+
+engine::PrefsSchema TestSchema() {
+  using Kind = engine::PrefsSchema::Kind;
+  return {{{"sim", Kind::Counter},
+           {"totalRockWin", Kind::Counter},
+           {"fpsBool", Kind::Int},
+           {"backgroundColor", Kind::String}}};
+}
+
+}  // namespace
+
+// One entry that does not fit its key costs that entry only: the rest of the file is read.
+TEST(PrefsParse, EntriesThatDoNotFitAreDroppedByNameAndTheRestKept) {
+  using V = engine::PrefsValues;
+  const struct {
+    const char* text;
+    V values;
+    std::vector<std::string> dropped;  // keys kept aside, each named in a problem line
+  } cases[] = {
+      {R"({"fpsBool": 5.0, "sim": 7})", V{{"sim", 7}}, {"fpsBool"}},
+      {R"({"sim": 5.0, "totalRockWin": 2})", V{{"totalRockWin", 2}}, {"sim"}},
+      {R"({"fpsBool": true, "sim": 2})", V{{"sim", 2}}, {"fpsBool"}},
+      {R"({"sim": 4294967296, "x": -2147483649, "fpsBool": 1})", V{{"fpsBool", 1}}, {"sim", "x"}},
+      {R"({"sim": "12", "totalRockWin": "many"})", V{}, {"sim", "totalRockWin"}},
+      {R"({"backgroundColor": 5, "fpsBool": "1"})", V{}, {"backgroundColor", "fpsBool"}},
+      {R"({"other": "x", "n": -3, "a": null, "b": {}, "c": [1], "d": 1e2})",
+       V{{"other", std::string("x")}, {"n", -3}},
+       {"a", "b", "c", "d"}},
+      {R"({"sim": 2147483647, "low": -2147483648, "backgroundColor": ""})",
+       V{{"sim", 2147483647}, {"low", INT_MIN}, {"backgroundColor", std::string()}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const engine::PrefsParse p = engine::ParsePrefsText(c.text, TestSchema());
+    ASSERT_TRUE(p.parsed) << p.error;
+    EXPECT_EQ(p.values, c.values);
+    std::vector<std::string> kept;
+    for (const auto& [key, raw] : p.kept) kept.push_back(key);
+    EXPECT_EQ(kept, c.dropped);
+    ASSERT_EQ(p.problems.size(), c.dropped.size());
+    for (std::size_t k = 0; k < c.dropped.size(); ++k)
+      EXPECT_NE(p.problems[k].find("'" + c.dropped[k] + "'"), std::string::npos) << p.problems[k];
+  }
+}
+
+TEST_F(PrefsFile, ADroppedEntryStaysInTheFileUntilItsKeyIsSet) {
+  WriteFile(path_, R"({"sim": "12", "fpsBool": 5.0, "totalRockWin": 3})");
+  LogCapture capture;
+  FilePrefsStore store(path_, TestSchema());
+  EXPECT_EQ(store.GetInt("totalRockWin"), 3);
+  EXPECT_FALSE(store.HasKey("sim")) << "a counter held as text reads as absent";
+  EXPECT_EQ(capture.Count("key 'sim'"), 1);
+  EXPECT_EQ(capture.Count("key 'fpsBool'"), 1);
+  EXPECT_FALSE(fs::exists(path_.string() + ".corrupt-1")) << "the file is not sent aside";
+
+  store.SetInt("totalRockWin", 4);  // another key changes: the dropped texts are written back
+  ASSERT_TRUE(store.CommitIfDirty());
+  nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+  EXPECT_EQ(file["sim"], "12");
+  EXPECT_EQ(file["fpsBool"], 5.0);
+  EXPECT_EQ(file["totalRockWin"], 4);
+
+  capture.Clear();
+  store.SetInt("sim", 1);  // the run really sets it: replaced, and said so
+  ASSERT_TRUE(store.CommitIfDirty());
+  file = nlohmann::json::parse(ReadFile(path_));
+  EXPECT_EQ(file["sim"], 1);
+  EXPECT_EQ(file["fpsBool"], 5.0);
+  EXPECT_TRUE(capture.Contains("key 'sim' held \"12\""));
+
+  store.DeleteAll();  // the player's wipe removes them too
+  ASSERT_TRUE(store.CommitIfDirty());
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(path_)), nlohmann::json::object());
+}
+
+namespace {
+
+// Runs `body` in a child process and fails, instead of hanging the run, when it takes longer.
+void WithinSeconds(int seconds, const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    body();
+    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+    if (waited > seconds * 1000) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "still running after " << seconds << " s";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed (see above)";
+}
+
+}  // namespace
+
+// Only a regular file of at most 1 MB is read; anything else gets a warning, the defaults, and is
+// never written over.
+TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* said;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+      {"a symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "a character device"},
+      {"a symlink to /dev/urandom",
+       [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }, "a character device"},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "a folder"},
+      {"a valid file of 100 MB",
+       [](const fs::path& p) {
+         WriteFile(p, "{\"sim\": 5}");
+         fs::resize_file(p, 100u << 20);  // sparse: costs no disk
+       },
+       "more than the 1 MB"},
+      {"just over 1 MB",
+       [](const fs::path& p) {
+         WriteFile(p, "{\"sim\": \"" + std::string(FilePrefsStore::kMaxFileBytes, 'x') + "\"}");
+       },
+       "more than the 1 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_);
+    const auto before = fs::symlink_status(path_).type();
+    WithinSeconds(5, [&] {
+      LogCapture capture;
+      FilePrefsStore store(path_, TestSchema());
+      EXPECT_FALSE(store.writable());
+      EXPECT_TRUE(store.values().empty());
+      EXPECT_TRUE(capture.Contains(c.said))
+          << (capture.lines().empty() ? "" : capture.lines()[0].text);
+      store.SetInt("sim", 1);
+      EXPECT_FALSE(store.CommitIfDirty());
+    });
+    EXPECT_EQ(fs::symlink_status(path_).type(), before) << "left as it was";
+  }
+  // A file of exactly the limit is read.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  std::string text = "{\"sim\": 9, \"pad\": \"\"}";
+  text.insert(text.size() - 2, std::string(FilePrefsStore::kMaxFileBytes - text.size(), 'x'));
+  WriteFile(path_, text);
+  EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 9);
+}
+
+TEST_F(PrefsFile, TempFilesOfInterruptedWritesAreRemovedAtStart) {
+  WriteFile(path_, "{\"sim\": 2}");
+  for (const char* name :
+       {"prefs.json.tmp-4242", "prefs.json.tmp-1", "prefs.json.tmp-notapid", "other.json.tmp-4242"})
+    WriteFile(dir_ / name, "{");
+  LogCapture capture;
+  FilePrefsStore store(path_, TestSchema());
+  EXPECT_EQ(store.GetInt("sim"), 2);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp-4242"));
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp-1"));
+  EXPECT_TRUE(fs::exists(dir_ / "prefs.json.tmp-notapid")) << "not a name this store writes";
+  EXPECT_TRUE(fs::exists(dir_ / "other.json.tmp-4242")) << "another file's";
+  EXPECT_TRUE(capture.Contains("prefs.json.tmp-4242"));
+}
+
+// Two copies of the game on one file: each write adds this copy's increments to what the file
+// holds by then, and keys one copy did not set keep what the other wrote.
+TEST_F(PrefsFile, TwoStoresOnOneFileAddUpTheirCountersAndKeepEachOthersKeys) {
+  // Both start before there is a file, as two first runs do.
+  FilePrefsStore a(path_, TestSchema()), b(path_, TestSchema());
+  for (int round = 0; round < 3; ++round) {
+    a.SetInt("sim", a.GetInt("sim") + 1);
+    ASSERT_TRUE(a.CommitIfDirty());
+    b.SetInt("sim", b.GetInt("sim") + 1);
+    b.SetInt("totalRockWin", b.GetInt("totalRockWin") + 1);
+    ASSERT_TRUE(b.CommitIfDirty());
+  }
+  a.SetInt("fpsBool", 1);
+  ASSERT_TRUE(a.CommitIfDirty());
+  b.SetString("backgroundColor", "0.000|0.000|0.500|1.000");
+  ASSERT_TRUE(b.CommitIfDirty());
+
+  FilePrefsStore after(path_, TestSchema());
+  EXPECT_EQ(after.GetInt("sim"), 6);
+  EXPECT_EQ(after.GetInt("totalRockWin"), 3);
+  EXPECT_EQ(after.GetInt("fpsBool"), 1) << "b did not set it, so a's value stays";
+  EXPECT_EQ(after.GetString("backgroundColor"), "0.000|0.000|0.500|1.000");
+  EXPECT_EQ(b.GetInt("sim"), 6) << "a write also brings in the other copy's rounds";
+
+  a.DeleteAll();  // a wipe is a wipe: the other copy's totals go too, then it counts from 0
+  ASSERT_TRUE(a.CommitIfDirty());
+  b.SetInt("sim", b.GetInt("sim") + 1);
+  ASSERT_TRUE(b.CommitIfDirty());
+  EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 1);
+}
+
+TEST_F(PrefsFile, TwoProcessesCountingAtOnceLoseNoRound) {
+  constexpr int kEach = 150;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FilePrefsStore store(path_, TestSchema());
+      for (int k = 0; k < kEach; ++k) {
+        store.SetInt("sim", store.GetInt("sim") + 1);
+        if (!store.CommitIfDirty()) std::_Exit(1);
+      }
+      std::_Exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 2 * kEach);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <string>
@@ -409,6 +410,34 @@ TEST(ColourFormatTest, MalformedColourTextIsOpaqueBlackWithAWarning) {
   EXPECT_NEAR(c.g, 1, 1e-6f);
   EXPECT_NEAR(c.b, 1, 1e-6f);
   EXPECT_EQ(c.a, 1000);
+}
+
+// A hand-edited colour text can read as a colour far outside 0..1 (the reading does not clamp);
+// storing it again must give a text the next start can read, never "-nan|inf|...".
+TEST(ColourFormatTest, OutOfRangeColoursAreStoredAsTheNearestStorableColour) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    engine::Color color;
+    const char* code;
+  } cases[] = {
+      {"huge saturation and value", Format::HSVStringToColor("0|1e30|1e30|1"),
+       "0.000|1.000|1.000|1.000"},
+      {"negative saturation", Format::HSVStringToColor("0.5|-1e30|1e30|1"),
+       "0.000|0.000|1.000|1.000"},
+      {"alpha above one", Format::HSVStringToColor("0|0|0.5|7"), "0.000|0.000|0.500|1.000"},
+      {"infinities and not-a-number", {inf, nan, -inf, nan}, "0.000|1.000|1.000|0.000"},
+      {"below zero and above one", {-1, 2, 0.5f, -3}, "0.417|1.000|1.000|0.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = Format::ColorToHSVCode(c.color);
+    EXPECT_EQ(code, c.code);
+    engine::LogCapture log;
+    Format::HSVStringToColor(code);
+    EXPECT_TRUE(log.lines().empty()) << "the stored text reads back";
+  }
 }
 
 // A locale that writes a comma as the decimal separator, as German does.

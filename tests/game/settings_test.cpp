@@ -205,6 +205,35 @@ TEST_F(SliderTest, OutOfRangeValueReportsTheClampedValueFirstThenItself) {
   EXPECT_EQ(valueText->text, "7 m");
 }
 
+// The command line starts the count and the area beyond the sliders' limits: the value stays the
+// setting and the label through extra-mode changes until the new limits reach it.
+TEST_F(SliderTest, AValueBeyondTheWidgetSurvivesLimitChangesUntilTheyReachIt) {
+  element->ChangeSliderValue(50);  // beyond even extraMax
+  game->japaneseMode = true;
+  element->UpdateMinMax();
+  game->japaneseMode = false;
+  element->UpdateMinMax();
+  EXPECT_EQ(reported, (std::vector<float>{20, 50})) << "no limit change lowered it";
+  EXPECT_EQ(valueText->text, "50 m");
+
+  reported.clear();
+  element->ChangeSliderValue(25);  // beyond max, within extraMax
+  game->japaneseMode = true;
+  element->UpdateMinMax();
+  EXPECT_FLOAT_EQ(slider->value(), 25) << "the widget takes it over once it can";
+  EXPECT_EQ(valueText->text, "25 m");
+  game->japaneseMode = false;
+  element->UpdateMinMax();  // and from then on it is an ordinary value: pulled back under max
+  EXPECT_FLOAT_EQ(reported.back(), 20);
+  EXPECT_EQ(valueText->text, "20 m");
+
+  element->ChangeSliderValue(50);
+  slider->SetValue(7);  // a drag ends it
+  game->japaneseMode = true;
+  element->UpdateMinMax();
+  EXPECT_EQ(valueText->text, "7 m");
+}
+
 // --- switch ------------------------------------------------------------------------------------
 
 TEST_F(SettingsTest, PersistingSwitchRestoresItsStoredStateAtStart) {

@@ -1,0 +1,104 @@
+#include "game/collections/UserCollectionStore.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "engine/render/image_decode.h"
+#include "game/collections/Collection.h"
+#include "game/collections/ManImageImport.h"
+#include "game/diagnostics/L.h"
+
+namespace {
+
+constexpr const char* kList = "collection.txt";
+
+std::string SlotFile(std::size_t index) { return "slot-" + std::to_string(index) + ".png"; }
+
+}  // namespace
+
+std::filesystem::path UserCollectionStore::DefaultFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (data && *data) {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+  }
+  return base / "rps-arena" / "user-collection";
+}
+
+bool UserCollectionStore::Save(const Collection& collection,
+                               const engine::SpriteRef& placeholder) const {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    L::E("cannot make " + folder.string() + ": " + ec.message());
+    return false;
+  }
+  std::ostringstream list;
+  for (std::size_t k = 0; k < collection.spriteList.size(); ++k) {
+    const engine::SpriteRef& sprite = collection.spriteList[k];
+    if (!Collection::HasPicture(sprite) || sprite == placeholder) continue;
+    std::string error;
+    if (!engine::SavePng(engine::ToImage(*sprite->texture), (folder / SlotFile(k)).string(),
+                         &error)) {
+      L::E(error);
+      return false;
+    }
+    list << k << ' ' << SlotFile(k) << '\n';
+  }
+  // The list goes last: it names only pictures that are already complete on disk.
+  std::filesystem::path path = folder / kList, temp = folder / (std::string(kList) + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << list.str();
+    out.flush();
+    if (!out) {
+      L::E("cannot write " + temp.string());
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    L::E("cannot write " + path.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+int UserCollectionStore::Restore(Collection& collection) const {
+  std::ifstream in(folder / kList);
+  if (!in) return 0;  // nothing kept yet
+  int restored = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long index = -1;
+    std::string file;
+    if (!(fields >> index >> file) || index < 0 ||
+        static_cast<std::size_t>(index) >= collection.spriteList.size() ||
+        file.find('/') != std::string::npos) {
+      L::W("skipped a broken line of " + (folder / kList).string() + ": '" + line + "'");
+      continue;
+    }
+    auto texture = std::make_shared<engine::Texture>(2, 2, file);
+    std::string detail;
+    std::string refused =
+        ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
+    if (!refused.empty()) {
+      L::W("position " + std::to_string(index) + " stays empty: " + (folder / file).string() +
+           ": " + detail);
+      continue;
+    }
+    float side = static_cast<float>(texture->width());
+    collection.spriteList[static_cast<std::size_t>(index)] =
+        engine::Sprite::Create(texture, {0, 0, side, static_cast<float>(texture->height())},
+                               {0.5f, 0.5f}, side > 0 ? side : 1, file);
+    ++restored;
+  }
+  return restored;
+}
