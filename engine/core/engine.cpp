@@ -19,10 +19,12 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config.screenHeight),
       previous_(gCurrent) {
   gCurrent = this;
+  Time::Use(&time_);
+  Random::Use(&random_);
   prefs_ = std::make_unique<MemoryPrefsStore>();
   audio_ = std::make_unique<Audio>(nullptr);
   tweens_ = std::make_unique<Tweens>();
-  scene_ = std::make_unique<Scene>(*this);
+  scene_ = std::make_unique<Scene>(*this, tasks_);
 }
 
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> store) {
@@ -40,6 +42,8 @@ Engine::~Engine() {
   tweens_->KillAll();
   prefs_->CommitIfDirty();
   gCurrent = previous_;
+  Time::Use(previous_ ? &previous_->time_ : nullptr);
+  Random::Use(previous_ ? &previous_->random_ : nullptr);
 }
 
 Engine& Engine::Current() {
@@ -82,7 +86,8 @@ void Engine::ForEachSystem(F&& f) {
 void Engine::Frame(double realDeltaSeconds) {
   inFrame_ = true;
   TimeState& t = time_;
-  float clamped = static_cast<float>(std::clamp(realDeltaSeconds, 0.0, double(TimeState::kMaxFrameTime)));
+  float clamped =
+      static_cast<float>(std::clamp(realDeltaSeconds, 0.0, double(TimeState::kMaxFrameTime)));
   t.unscaledDeltaTime = clamped;
   t.deltaTime = clamped * t.timeScale;
   t.time += t.deltaTime;
@@ -125,20 +130,5 @@ void Engine::Frame(double realDeltaSeconds) {
     DoLoad(index);
   }
 }
-
-// --- static access for components ---
-
-float Time::timeScale() { return Engine::Current().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().time().timeScale = std::max(0.0f, scale); }
-float Time::deltaTime() { return Engine::Current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-double Time::time() { return Engine::Current().time().time; }
-double Time::unscaledTime() { return Engine::Current().time().unscaledTime; }
-double Time::realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
-std::uint64_t Time::frameCount() { return Engine::Current().time().frameCount; }
-
-float Random::value() { return Engine::Current().random().Value(); }
-float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-int Random::Range(int min, int max) { return Engine::Current().random().RangeInt(min, max); }
 
 }  // namespace engine

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/task.h"
 
 namespace engine {
 
-Scene::Scene(Engine& engine) : engine_(engine) {}
+Scene::Scene(Engine& engine, TaskScheduler& tasks) : engine_(engine), tasks_(tasks) {}
 
 Scene::~Scene() {
   // Components may still reach engine services in their destroy hooks: tear down while they exist.
