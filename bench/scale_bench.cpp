@@ -61,7 +61,7 @@ void Frame(benchmark::State& state) {
   for (auto _ : state) crowd.host.Step(frames);
   state.counters["elements"] = static_cast<double>(3 * perKind);
   state.counters["inPlay"] = static_cast<double>(crowd.inPlay());
-  state.counters["frame_ms"] = benchmark::Counter(
+  state.counters["frame_time"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * frames,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,

@@ -60,7 +60,8 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   // The object's body components remember the body once it exists.
   for (auto& c : o.components()) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && !rb->body_.IsNull()) return rb->body_;
-    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && !col->body_.IsNull()) return col->body_;
+    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && !col->body_.IsNull())
+      return col->body_;
   }
   std::uint32_t index;
   if (!free_.empty()) {
@@ -102,6 +103,8 @@ void PhysicsSystem::Register(Collider2D& c) {
   if (!e) return;
   ++e->users;
   e->colliders.push_back(&c);
+  e->ignoreSameTag =
+      e->colliders.size() == 1 ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   c.AddShape(world_, e->body);
 }
 
@@ -113,7 +116,12 @@ void PhysicsSystem::Unregister(Component& c) {
   std::uint64_t user = world_.GetUser(body);
   if (user == 0 || user > entries_.size() || !entries_[user - 1]) return;
   auto& e = entries_[user - 1];
-  if (col) std::erase(e->colliders, col);
+  if (col) {
+    std::erase(e->colliders, col);
+    e->ignoreSameTag = !e->colliders.empty();
+    for (const Collider2D* left : e->colliders)
+      e->ignoreSameTag = e->ignoreSameTag && left->ignoreSameTag;
+  }
   // The body goes with its object, or when its last collider goes.
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
@@ -173,6 +181,8 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   Entry* eb = entry(b);
   if (!ea || !eb) return;
   ++pairsReported_;
+  // Most pairs of a crowd are of one kind: done here, before the per-side checks below.
+  if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
   auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.
     if (entry(selfUser) != self || entry(otherUser) != other) return;

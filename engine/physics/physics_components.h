@@ -90,6 +90,8 @@ class PhysicsSystem : public System {
     std::uint32_t version = 0;
     std::vector<Collider2D*> colliders;
     int users = 0;  // components holding this body
+    // Every collider ignores objects of its own tag (as read when each collider was created).
+    bool ignoreSameTag = false;
   };
   Entry* EntryOf(BodyId body);
   void Report(std::uint64_t a, std::uint64_t b);
