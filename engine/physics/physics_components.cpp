@@ -174,7 +174,9 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   auto entry = [this](std::uint64_t u) -> Entry* {
     if (u == 0 || u > entries_.size()) return nullptr;
     Entry* e = entries_[u - 1].get();
-    if (!e || !e->life->alive || e->object->IsDestroying() || e->colliders.empty()) return nullptr;
+    // No need to ask the object's life token (a cache miss for every pair of a crowd): an entry
+    // lives only while a body component of its object does, and those unregister when torn down.
+    if (!e || e->colliders.empty() || e->object->IsDestroying()) return nullptr;
     return e;
   };
   Entry* ea = entry(a);
