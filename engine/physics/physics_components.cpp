@@ -9,13 +9,18 @@ namespace engine {
 
 // --- Rigidbody2D ---
 
-void Rigidbody2D::OnCreate() { scene().GetSystem<PhysicsSystem>().BodyOf(object()); }
+void Rigidbody2D::OnCreate() {
+  system_ = &scene().GetSystem<PhysicsSystem>();
+  system_->BodyOf(object());
+}
 void Rigidbody2D::OnDestroy() {
+  system_ = nullptr;
   if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
-  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->world().ApplyImpulse(body_, impulse);
+  PhysicsSystem* s = system_ ? system_ : scene().FindSystem<PhysicsSystem>();
+  if (s) s->world().ApplyImpulse(body_, impulse);
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -48,7 +53,14 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
   world_.SetPairHandler([this](std::uint64_t a, std::uint64_t b) { Report(a, b); });
 }
 
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() {
+  // Bodies of objects that outlive this scene's systems must not push into a world that is gone.
+  for (auto& e : entries_)
+    if (e)
+      for (auto& c : e->object->components())
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->system_ == this)
+          rb->system_ = nullptr;
+}
 
 PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
   std::uint64_t user = world_.GetUser(body);

@@ -15,6 +15,7 @@ namespace engine {
 class Scene;
 class Object;
 class Collider2D;
+class PhysicsSystem;
 
 class Rigidbody2D : public Component {
  public:
@@ -32,6 +33,8 @@ class Rigidbody2D : public Component {
  private:
   friend class PhysicsSystem;
   BodyId body_;
+  // The scene's physics, found once: pushes come every frame. It outlives the scene's objects.
+  PhysicsSystem* system_ = nullptr;
 };
 
 class Collider2D : public Component {
