@@ -296,13 +296,20 @@ TEST_P(RenderBackends, SdlAndOffscreenAgree) {
     bool turned = false;  // on the turned quad
   };
   const Probe probes[] = {
-      {5, 5, kBackground},         {15, 15, kRed},
-      {45, 15, kGreen},            {45, 25, Color::White()},
-      {55, 25, kBackground},       {55, 45, kRed, true},
-      {45, 75, Color::White(), true}, {55, 75, kGreen, true},
-      {65, 45, kBackground, true}, {15, 105, Color::White()},
-      {15, 115, kGreen},           {50, 120, Color{0, 0, 1, 1}},
-      {70, 120, kBackground},      {45, 150, Color::White()},
+      {5, 5, kBackground},
+      {15, 15, kRed},
+      {45, 15, kGreen},
+      {45, 25, Color::White()},
+      {55, 25, kBackground},
+      {55, 45, kRed, true},
+      {45, 75, Color::White(), true},
+      {55, 75, kGreen, true},
+      {65, 45, kBackground, true},
+      {15, 105, Color::White()},
+      {15, 115, kGreen},
+      {50, 120, Color{0, 0, 1, 1}},
+      {70, 120, kBackground},
+      {45, 150, Color::White()},
       {45, 152, kBackground},
   };
   for (const Probe& p : probes) {
