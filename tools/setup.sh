@@ -9,6 +9,7 @@ RPS_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   xvfb xauth
+  python3
   libgtk-3-dev
 )
 
