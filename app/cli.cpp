@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,8 @@
 
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "game/localisation/SupportedLanguages.h"
+#include "game/study/RoundRecord.h"
 
 namespace app {
 namespace {
@@ -49,25 +52,27 @@ T Whole(const std::string& option, const std::string& text, std::uint64_t lo, st
   return static_cast<T>(value);
 }
 
-// The folder of a screenshot must exist and take new files now, not after a whole run.
-void CheckScreenshotPath(const std::string& path) {
+// The folder of an output file (a screenshot, a history) must exist and take new files now, not
+// after a whole run.
+void CheckOutputFile(const std::string& option, const std::string& path) {
   namespace fs = std::filesystem;
-  if (path.empty()) throw UsageError{"--screenshot needs a file name, not an empty text"};
+  if (path.empty()) throw UsageError{option + " needs a file name, not an empty text"};
   std::error_code error;
   if (fs::is_directory(path, error))
-    throw UsageError{"--screenshot needs a file name, and '" + path + "' is a folder"};
+    throw UsageError{option + " needs a file name, and '" + path + "' is a folder"};
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, error))
-    throw UsageError{"--screenshot: the folder '" + folder.string() + "' does not exist"};
+    throw UsageError{option + ": the folder '" + folder.string() + "' does not exist"};
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    throw UsageError{"--screenshot: the folder '" + folder.string() + "' is not writable"};
+    throw UsageError{option + ": the folder '" + folder.string() + "' is not writable"};
 }
 
 constexpr std::uint64_t kMaxFrames = 1'000'000'000;
 constexpr std::uint64_t kMaxRounds = 1'000'000'000;
 constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
 constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
+constexpr std::uint64_t kMaxResizeDrag = 100'000;
 
 // "WHAT@FRAME" values into (what, frame) pairs.
 void AtFrames(const std::string& option, const std::string& what,
@@ -85,7 +90,7 @@ void AtFrames(const std::string& option, const std::string& what,
 // Turns the texts of the command line into options; throws UsageError.
 void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& texts,
                const std::vector<std::string>& clicks, const std::vector<std::string>& drops,
-               Options& options) {
+               const std::vector<std::string>& scrolls, Options& options) {
   auto given = [&](const std::string& name) { return cli.count(name) > 0; };
   if (given("--frames"))
     options.frames = Whole<long>("--frames", texts.at("--frames"), 1, kMaxFrames);
@@ -110,7 +115,7 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
   }
   if (given("--screenshot")) {
     options.screenshotPath = texts.at("--screenshot");
-    CheckScreenshotPath(options.screenshotPath);
+    CheckOutputFile("--screenshot", options.screenshotPath);
   }
   if (given("--user-data")) {
     options.userDataPath = texts.at("--user-data");
@@ -119,8 +124,82 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
           "--user-data needs a folder name, not an empty text (leave the option out "
           "for the default folder)"};
   }
+  if (given("--resize-drag"))
+    options.resizeDrag =
+        Whole<int>("--resize-drag", texts.at("--resize-drag"), 1, kMaxResizeDrag);
   AtFrames("--click", "NAME", clicks, options.clicks);
   AtFrames("--drop", "PATH", drops, options.drops);
+  AtFrames("--scroll", "NAME", scrolls, options.scrolls);
+  if (given("--lang")) {
+    const std::string& name = texts.at("--lang");
+    auto chosen = LanguageFromNameIgnoringCase(name);
+    if (!chosen) {
+      std::string names;
+      for (int k = 0; k < kSupportedLanguagesCount; ++k)
+        names += (k ? ", " : "") + LanguageName(static_cast<SupportedLanguages>(k));
+      throw UsageError{"--lang must be one of " + names + " (any case), not '" + name + "'"};
+    }
+    options.language = LanguageName(*chosen);
+  }
+}
+
+constexpr std::uint64_t kMaxBatch = 100'000'000, kMaxJobs = 4096, kMaxShards = 1'000'000;
+
+// "A<sep>B" as two whole numbers, each checked as Whole does.
+std::pair<std::uint64_t, std::uint64_t> Pair(const std::string& option, const std::string& text,
+                                             char sep, const std::string& form) {
+  auto at = text.find(sep);
+  if (at == std::string::npos)
+    throw UsageError{option + " must be " + form + ", not '" + text + "'"};
+  return {Whole<std::uint64_t>(option, text.substr(0, at), 1, kMaxBatch),
+          Whole<std::uint64_t>(option, text.substr(at + 1), 1, kMaxBatch)};
+}
+
+// The round-study options: history file, replay, batch, shards, merge.
+void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string>& texts,
+                    Options& options) {
+  auto given = [&](const std::string& name) { return cli.count(name) > 0; };
+  if (given("--history")) {
+    options.historyPath = texts.at("--history");
+    study::HistoryFormat format;
+    if (!study::HistoryFormatOf(options.historyPath, &format))
+      throw UsageError{"--history must be a file name ending in .csv or .json, not '" +
+                       options.historyPath + "'"};
+    CheckOutputFile("--history", options.historyPath);
+  }
+  if (given("--replay"))
+    options.replaySeed = Whole<std::uint32_t>("--replay", texts.at("--replay"), 1, 4294967295u);
+  if (given("--batch")) options.batch = Whole<int>("--batch", texts.at("--batch"), 1, kMaxBatch);
+  if (given("--jobs")) options.jobs = Whole<int>("--jobs", texts.at("--jobs"), 1, kMaxJobs);
+  if (given("--shard")) {
+    auto [k, m] = Pair("--shard", texts.at("--shard"), '/', "K/M with 1 <= K <= M");
+    if (m > kMaxShards || k > m)
+      throw UsageError{"--shard must be K/M with 1 <= K <= M <= " + Grouped(kMaxShards) +
+                       ", not '" + texts.at("--shard") + "'"};
+    options.shardIndex = static_cast<int>(k);
+    options.shardCount = static_cast<int>(m);
+  }
+  if ((given("--jobs") || given("--shard")) && !given("--batch"))
+    throw UsageError{"--jobs and --shard go with --batch"};
+  if (given("--batch") && (given("--rounds") || given("--frames") || given("--replay") ||
+                           !options.clicks.empty() || given("--screenshot")))
+    throw UsageError{
+        "--batch plays rounds of its own: it goes with no --rounds, --frames, --replay, --click "
+        "or --screenshot"};
+  if (!options.merge.empty() && (given("--batch") || options.headless || given("--replay")))
+    throw UsageError{"--merge only reads files: it goes with no --batch, --headless or --replay"};
+  if (given("--batch-part")) {
+    auto [first, count] = Pair("--batch-part", texts.at("--batch-part"), ':', "FIRST:COUNT");
+    if (options.historyPath.empty()) throw UsageError{"--batch-part needs --history"};
+    options.batchPart = std::make_pair(static_cast<int>(first), static_cast<int>(count));
+  }
+  if (given("--batch") && !options.seedGiven) {
+    // The batch's processes must share one seed; it is printed, so the study can be repeated.
+    options.seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
+        1000000000u;
+    options.seedGiven = true;
+  }
 }
 
 }  // namespace
@@ -161,6 +240,14 @@ int Main(int argc, char** argv) {
   cli.add_option("--click", clicks,
                  "Tap the named interface object at a frame: NAME@FRAME (repeatable)")
       ->type_name("NAME@FRAME");
+  std::vector<std::string> scrolls;
+  cli.add_option("--scroll", scrolls,
+                 "Turn the wheel down over the named interface object at a frame, to the end of "
+                 "what it scrolls: NAME@FRAME (repeatable)")
+      ->type_name("NAME@FRAME");
+  text("--lang", "NAME",
+       "Language, as if picked in the options: English, Russian, Turkish, "
+       "Spanish, French, German, Italian, Japanese, Korean, ChineseSimplified");
   cli.add_option("--import", options.imports,
                  "Load an image file into the collection browser (repeatable)")
       ->type_name("PATH");
@@ -169,10 +256,28 @@ int Main(int argc, char** argv) {
                  "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)")
       ->type_name("PATH@FRAME");
   text("--user-data", "PATH", "Folder of the user collection (default: the user's data folder)");
+  text("--resize-drag", "N",
+       "Window: widen the window a little every frame for N frames, 1 to " +
+           Grouped(kMaxResizeDrag));
+  text("--history", "PATH.csv|PATH.json",
+       "Write every ended round to a CSV or JSON file (after each round and at exit)");
+  text("--replay", "SEED", "Start with the round of this seed, as the game-over panel shows it");
+  text("--batch", "N",
+       "Play N headless rounds over several processes and print their table, 1 to " +
+           Grouped(kMaxBatch));
+  text(
+      "--jobs", "J",
+      "With --batch: the number of processes, 1 to " + Grouped(kMaxJobs) + " (default: the cores)");
+  text("--shard", "K/M", "With --batch: play only the K-th of M equal parts");
+  cli.add_option("--merge", options.merge,
+                 "Print the table of the rounds in these history files (shards of a batch)")
+      ->type_name("FILE");
+  text("--batch-part", "FIRST:COUNT", "One process of a batch (started by --batch)")->group("");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);
-    Interpret(cli, texts, clicks, drops, options);
+    Interpret(cli, texts, clicks, drops, scrolls, options);
+    InterpretStudy(cli, texts, options);
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -194,6 +299,9 @@ int Main(int argc, char** argv) {
   options.logLevel = levels.at(logLevel);
   engine::Log::SetMinLevel(options.logLevel);
 
+  if (!options.merge.empty()) return RunMerge(options);
+  if (options.batchPart) return RunBatchPart(options);
+  if (options.batch) return RunBatch(options, argv[0]);
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 

@@ -1,17 +1,20 @@
 #include "app/game_host.h"
 
-#include "app/file_import.h"
-#include "app/scene_bridge.h"
-#include "engine/core/log.h"
-
 #include <chrono>
 #include <filesystem>
 
+#include "app/file_import.h"
+#include "app/platform_setup.h"
+#include "app/scene_bridge.h"
+#include "app/study_host.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
+#include "game/localisation/ManTranslate.h"
 #include "game/settings/PrefSchema.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
@@ -28,16 +31,24 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   std::filesystem::path prefs =
       options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
                                 : std::filesystem::path(options.prefsPath);
-  engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
+  if (options.prefsInMemory)
+    engine->SetPrefs(std::make_unique<engine::MemoryPrefsStore>());
+  else
+    engine->SetPrefs(std::make_unique<engine::FilePrefsStore>(prefs, GamePrefsSchema()));
+  // The scene's language manager takes a stored choice at its creation and stores it again.
+  if (!options.language.empty())
+    engine->prefs().SetString(ManTranslate::kLanguagePrefsDefault, options.language);
   std::unique_ptr<engine::AudioBackend> backend;
   if (withSoundDevice)
     backend = std::make_unique<engine::SdlMixerAudioBackend>();
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  SetUpPlatform(*engine, withSoundDevice);
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);
   SetUpUserCollection(*engine, options);
+  SetUpStudy(*engine, options, config.seed);
   return engine;
 }
 
@@ -46,6 +57,25 @@ void ApplyStartSettings(const Options& options) {
   // The options take the defaults when they start, in the scene's first frame.
   if (options.count) ManGame::i->count_default = *options.count;
   if (options.area) ManGame::i->areaSize_default = *options.area;
+}
+
+void PlayScriptedClicks(engine::Engine& engine, const Options& options, long frame) {
+  for (const auto& [name, at] : options.clicks)
+    if (at == frame)
+      if (auto p = ScreenCentreOf(engine, name)) {
+        engine::PointerOf(engine).Press(*p);
+        engine::PointerOf(engine).Release(*p);
+      }
+}
+
+void ApplyScriptedScrolls(engine::Engine& engine, const Options& options, long frame) {
+  for (const auto& [name, at] : options.scrolls)
+    if (at == frame)
+      if (auto p = ScreenCentreOf(engine, name)) {
+        engine::PointerInput& pointer = engine::PointerOf(engine);
+        pointer.Move(*p);
+        pointer.Scroll({0, -1000});
+      }
 }
 
 std::optional<engine::Vec2> ScreenCentreOf(engine::Engine& engine, const std::string& name) {

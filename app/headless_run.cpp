@@ -3,6 +3,7 @@
 
 #include "app/file_import.h"
 #include "app/game_host.h"
+#include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
 #include "app/run_end.h"
@@ -53,12 +54,8 @@ int RunHeadless(const Options& options) {
     reporter.Attach();
     ApplyStartSettings(options);
     ImportFiles(*engine, options, k);
-    for (const auto& [name, at] : options.clicks)
-      if (at == k)
-        if (auto p = ScreenCentreOf(*engine, name)) {
-          engine::PointerOf(*engine).Press(*p);
-          engine::PointerOf(*engine).Release(*p);
-        }
+    PlayScriptedClicks(*engine, options, k);
+    ApplyScriptedScrolls(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
     host.Step();
   }
@@ -72,6 +69,7 @@ int RunHeadless(const Options& options) {
                 p.GetInt("totalRockWin"), p.GetInt("totalPaperWin"), p.GetInt("totalScissorsWin"));
   }
   if (!SavePrefsAtExit(engine->prefs())) status = 1;
+  if (!FinishStudy(*engine)) status = 1;
   return status;
 }
 

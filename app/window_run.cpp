@@ -1,9 +1,14 @@
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/file_import.h"
+#include "app/fixed_step.h"
 #include "app/game_host.h"
+#include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -33,37 +38,51 @@ int RunWindow(const Options& options) {
   render.SetBackend(window->renderer());
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
+  AddScriptedResize(*engine, *window, options);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
 
+  // The game runs on fixed frames; the window only decides how many per displayed frame.
+  FixedStepDriver driver(*engine);
+  driver.frameLimit = options.frames;
+  // Files the window received since the last game frame, handed to the first one that runs.
+  engine::WindowInput received;
+  driver.beforeFrame.push_back([&](long) { ApplyStartSettings(options); });
+  driver.beforeFrame.push_back([&](long frame) {
+    WindowFiles(*engine, *window, received, options, frame);
+    received.droppedFiles.clear();
+  });
+  driver.beforeFrame.push_back([&](long frame) { ImportFiles(*engine, options, frame); });
+  driver.beforeFrame.push_back([&](long frame) { PlayScriptedClicks(*engine, options, frame); });
+  driver.beforeFrame.push_back([&](long frame) { ApplyScriptedScrolls(*engine, options, frame); });
   double last = engine::Window::Seconds();
   const double first = last;
-  long frame = 0;
-  while (!engine->quitRequested()) {
+  // The first displayed frame runs one game frame at once.
+  double owed = FixedStepClock::kFrame;
+  while (!driver.done()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
     if (input.escape) scene::CloseTopmostPanel(*engine);
+    if (input.replay) ReplayLastRound();
+    received.droppedFiles.insert(received.droppedFiles.end(), input.droppedFiles.begin(),
+                                 input.droppedFiles.end());
     engine->SetScreenSize(window->width(), window->height());
-    ApplyStartSettings(options);
-    WindowFiles(*engine, *window, input, options, frame);
-    ImportFiles(*engine, options, frame);
-    for (const auto& [name, at] : options.clicks)
-      if (at == frame)
-        if (auto p = ScreenCentreOf(*engine, name)) window->PushClick(*p);
-    bool lastFrame = options.frames && frame + 1 >= *options.frames;
     double now = engine::Window::Seconds();
-    engine->Frame(now - last);
+    // A display faster than the game (or one without vsync) waits a little between its frames.
+    if (driver.Display(now - last + owed) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    owed = 0;
     last = now;
-    if (lastFrame) break;
-    ++frame;
   }
   double seconds = engine::Window::Seconds() - first;
+  long frame = driver.frames() - 1;
   if (seconds > 0)
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;
+  if (!FinishStudy(*engine)) status = 1;
   if (!options.screenshotPath.empty() &&
       !WriteWindowScreenshot(*window->renderer(), render, options.screenshotPath))
     status = 1;

@@ -119,10 +119,12 @@ void BuildSlots(Scene& s, Object& panel, ManCollectionUI& ui) {
 }
 
 void BuildUserArea(Scene& s, Object& panel, ManCollectionUI& ui) {
-  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 330}, {300, 70}, {0, 0.5f}), "User",
+  // The title ends where the memory figure begins, so a long translation shrinks instead of
+  // running into it.
+  kit::Label(s, &panel, "User Images Title", At({0, 0}, {40, 330}, {270, 70}, {0, 0.5f}), "User",
              46, kText, engine::TextAnchor::MiddleLeft);
   ui.ramValueText =
-      kit::Label(s, &panel, "User Images Memory", At({0, 0}, {250, 330}, {260, 70}, {0, 0.5f}),
+      kit::Label(s, &panel, "User Images Memory", At({0, 0}, {320, 330}, {200, 70}, {0, 0.5f}),
                  "0 B", 40, kDim, engine::TextAnchor::MiddleLeft);
   ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 330}, {230, 96}),
                                  kAccent, "Load", 44);

@@ -285,6 +285,8 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
 
   engine::Object& view = kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -110}, {-40, -300}});
   view.AddComponent<engine::RectMask>();
+  // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
+  view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
   Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1380}, {0.5f, 1}});
   tab.content = g;
@@ -336,26 +338,9 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   sfx.objDisableSound = kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
 
   // Reset asks for a hold: it wipes the look of the game and reloads everything.
-  engine::UiImage& reset = kit::Box(s, &g, "Reset", At({1, 1}, {-170, y}, {260, 130}), kWarm, kit::RoundedSprite());
-  kit::Label(s, &reset.object(), "Reset Label", At({0.5f, 0.5f}, {0, 14}, {240, 70}), "Reset", 48, kText);
-  kit::Label(s, &reset.object(), "Reset Hint", At({0.5f, 0.5f}, {0, -36}, {240, 40}), "hold", 28, kText);
-  engine::UiImage& track = kit::Box(s, &reset.object(), "Reset Progress", {{0, 0}, {1, 0}, {0, 14}, {-40, 10}},
-                                    {0, 0, 0, 0.25f});
-  track.raycastTarget = false;
-  engine::UiImage& fill = kit::Box(s, &track.object(), "Reset Progress Fill", {{0, 0}, {0, 1}, {}, {}, {0, 0.5f}}, kText);
-  fill.raycastTarget = false;
-  auto& progress = track.object().AddComponent<engine::Slider>();
-  progress.fillRect = fill.object().GetComponent<engine::RectTransform>();
-  progress.interactable = false;
-  // The action sits on an object of its own with nothing to tap, so only a completed hold fires it.
-  Object& action = kit::Node(s, &reset.object(), "Reset Action", Fill());
-  auto& actionButton = action.AddComponent<engine::Button>();
-  auto& hold = reset.object().AddComponent<ButtonLongPress>();
-  hold.button = actionButton;
-  hold.progressSlider = progress;
-  hold.holdDuration = 1.2f;
-  hold.returnDuration = 0.4f;
-  options.defaultButton = actionButton;
+  kit::HoldButtonParts reset = kit::HoldButton(s, &g, "Reset", At({1, 1}, {-170, y}, {260, 130}),
+                                               kWarm, kText, "Reset", 48, "hold", 1.2f);
+  options.defaultButton = *reset.action;
 
   // Shown by the settings button; hidden once every widget in it has started.
   p.AddComponent<HideAfterStart>();

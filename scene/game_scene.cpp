@@ -23,8 +23,10 @@
 #include "game/simulation/TEST.h"
 #include "game/store/ManLiaderboard.h"
 #include "scene/game_data.h"
+#include "scene/game_languages.h"
 #include "scene/game_parts.h"
 #include "scene/scene_values.h"
+#include "scene/study_interface.h"
 
 namespace scene {
 namespace {
@@ -142,6 +144,9 @@ void RegisterGameScene(engine::Engine& engine) {
     GameData& d = SharedGameData(engine);
     BuildArena(s, d);
     BuildInterface(s, d);
+    BuildStudyInterface(s, d);
+    BuildStoreAndPlatform(s, d);
+    BuildLanguages(s);
   });
 }
 

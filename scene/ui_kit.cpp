@@ -1,9 +1,10 @@
 #include "scene/ui_kit.h"
 
-#include "engine/core/engine.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/engine.h"
+#include "game/presentation/ButtonLongPress.h"
 
 namespace scene::kit {
 
@@ -54,6 +55,36 @@ engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string 
   return b;
 }
 
+HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,
+                           const Place& p, engine::Color boxColor, engine::Color textColor,
+                           const std::string& caption, int fontSize, const std::string& hint,
+                           float holdSeconds) {
+  const float w = p.size.x, h = p.size.y;
+  engine::UiImage& box = Box(s, parent, name, p, boxColor, RoundedSprite());
+  engine::Object& o = box.object();
+  engine::Text& label = Label(s, &o, name + " Label", At({0.5f, 0.5f}, {0, 14}, {w - 20, h - 60}),
+                              caption, fontSize, textColor);
+  engine::Text& hintLabel = Label(
+      s, &o, name + " Hint", At({0.5f, 0.5f}, {0, 34 - h / 2}, {w - 20, 36}), hint, 28, textColor);
+  engine::UiImage& track =
+      Box(s, &o, name + " Progress", {{0, 0}, {1, 0}, {0, 10}, {-40, 8}}, {0, 0, 0, 0.25f});
+  track.raycastTarget = false;
+  engine::UiImage& fill = Box(s, &track.object(), name + " Progress Fill",
+                              {{0, 0}, {0, 1}, {}, {}, {0, 0.5f}}, textColor);
+  fill.raycastTarget = false;
+  auto& progress = track.object().AddComponent<engine::Slider>();
+  progress.fillRect = fill.object().GetComponent<engine::RectTransform>();
+  progress.interactable = false;
+  engine::Object& action = Node(s, &o, name + " Action", Fill());
+  auto& actionButton = action.AddComponent<engine::Button>();
+  auto& hold = o.AddComponent<ButtonLongPress>();
+  hold.button = actionButton;
+  hold.progressSlider = progress;
+  hold.holdDuration = holdSeconds;
+  hold.returnDuration = 0.4f;
+  return {&box, &label, &hintLabel, &actionButton, &hold};
+}
+
 namespace {
 
 // A white shape with a soft edge, given by its signed distance (negative inside) in pixels.
@@ -95,6 +126,10 @@ Shapes& TheShapes() {
 }  // namespace
 
 engine::SpriteRef DiscSprite() { return TheShapes().disc; }
+engine::SpriteRef ShapeSprite(int w, int h, const std::function<float(float, float)>& distance,
+                              const char* name) {
+  return Shape(w, h, distance, name);
+}
 engine::SpriteRef RoundedSprite() { return TheShapes().rounded; }
 
 }  // namespace scene::kit

@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers the scene builder uses to lay out interface objects in reference pixels
 // (1080 x 1920, origin bottom-left).
+#include <functional>
 #include <string>
 
 #include "engine/core/scene.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
+
+class ButtonLongPress;
 
 namespace scene::kit {
 
@@ -37,8 +40,28 @@ engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string 
                           const Place& p, engine::Color color, const std::string& caption = {},
                           int fontSize = 56, engine::SpriteRef sprite = {});
 
+// A button that acts only after a hold of `holdSeconds`: a box with a caption and a small hint
+// under it, a progress bar along its bottom, and the action button on a child of its own with
+// nothing to tap, so that only a completed hold fires it. Parts are named after `name`
+// (" Label", " Hint", " Progress", " Progress Fill", " Action").
+struct HoldButtonParts {
+  engine::UiImage* box;
+  engine::Text* label;
+  engine::Text* hint;
+  engine::Button* action;
+  ButtonLongPress* hold;
+};
+HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,
+                           const Place& p, engine::Color boxColor, engine::Color textColor,
+                           const std::string& caption, int fontSize, const std::string& hint,
+                           float holdSeconds);
+
 // Procedural shapes for the interface.
 engine::SpriteRef DiscSprite();
 engine::SpriteRef RoundedSprite();
+// A white picture of any shape, given by its signed distance in pixels (negative inside, x and y
+// from the bottom-left), with a soft edge.
+engine::SpriteRef ShapeSprite(int w, int h, const std::function<float(float, float)>& distance,
+                              const char* name);
 
 }  // namespace scene::kit

@@ -54,6 +54,9 @@ class Engine {
 
   // Runs one frame of `realDeltaSeconds` real time.
   void Frame(double realDeltaSeconds);
+  // The next fixed step comes a whole step after this moment, whatever time was left over:
+  // something that starts now then sees the same steps whenever it starts.
+  void ResetFixedStepPhase() { fixedAccumulator_ = 0; }
 
   Scene& scene() { return *scene_; }
   TimeState& time() { return time_; }

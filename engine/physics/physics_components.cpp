@@ -1,6 +1,8 @@
 #include "engine/physics/physics_components.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -76,6 +78,8 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
       return col->body_;
   }
   std::uint32_t index;
+  // With every entry free, the lowest goes first, as in a new system (see PhysicsWorld).
+  if (free_.size() == entries_.size()) std::sort(free_.begin(), free_.end(), std::greater<>());
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -354,6 +355,10 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   }
 
   std::uint32_t index;
+  // An empty world hands out its slots from the lowest up, as a new one would: the order of the
+  // overlap reports then follows the order of creation, whatever the world held before.
+  if (BodyCount() == 0 && impl_->doomed.empty())
+    std::sort(impl_->freeSlots.begin(), impl_->freeSlots.end(), std::greater<>());
   if (!impl_->freeSlots.empty()) {
     index = impl_->freeSlots.back();
     impl_->freeSlots.pop_back();

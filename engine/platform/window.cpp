@@ -127,6 +127,14 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::SetSize(int width, int height) {
+  SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+}
+
+void Window::GetSize(int& width, int& height) const {
+  SDL_GetWindowSize(impl_->window, &width, &height);
+}
+
 void Window::PushClick(Vec2 pixels) {
   int winW = 1, winH = 1;
   SDL_GetWindowSize(impl_->window, &winW, &winH);
@@ -174,6 +182,7 @@ void Window::SetScreenSaver(bool allowed) {
 
 const WindowInput& Window::PumpEvents(PointerInput& pointer) {
   input_.escape = false;
+  input_.replay = false;
   input_.resized = false;
   input_.droppedFiles.clear();
   int winW = 1, winH = 1;
@@ -190,6 +199,7 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
         if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input_.escape = true;
+        if (e.key.keysym.sym == SDLK_p && !e.key.repeat) input_.replay = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;

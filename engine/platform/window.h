@@ -15,6 +15,7 @@ class PointerInput;
 struct WindowInput {
   bool quit = false;
   bool escape = false;
+  bool replay = false;  // P
   bool resized = false;
   std::vector<std::string> droppedFiles;  // paths of files dropped on the window this frame
 };
@@ -40,6 +41,10 @@ class Window {
   int width() const;
   int height() const;
   void ToggleFullscreen();
+  // Sets the window's size in window points (as a drag of its edge would).
+  void SetSize(int width, int height);
+  // The window's size in window points.
+  void GetSize(int& width, int& height) const;
   // Queues a left-button press and release at a point (drawable pixels from the bottom-left) as
   // real window events, for scripted runs and the window tests.
   void PushClick(Vec2 pixels);

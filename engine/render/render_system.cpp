@@ -12,6 +12,7 @@
 namespace engine {
 
 void RenderSystem::OnRender() {
+  if (!drawing_) return;
   BuildFrame(frame_, {static_cast<float>(engine_.screenWidth()),
                       static_cast<float>(engine_.screenHeight())});
   if (backend_) backend_->Present(frame_);

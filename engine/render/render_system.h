@@ -45,6 +45,13 @@ class RenderSystem : public System {
   const DrawList& lastFrame() const { return frame_; }
 
   void OnRender() override;
+  // Off, frames are neither built nor presented (a host running several frames per displayed
+  // one turns it on for the last). PresentLast shows the last built frame again.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
+  void PresentLast() {
+    if (backend_) backend_->Present(frame_);
+  }
 
  private:
   static void AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,
@@ -53,6 +60,7 @@ class RenderSystem : public System {
   Engine& engine_;
   std::shared_ptr<RenderBackend> backend_;
   bool debugLines_ = false;
+  bool drawing_ = true;
   Event<DrawList&> overlays_;
   DrawList frame_;
 };

@@ -566,6 +566,19 @@ int TextRasterizer::FontCount() const { return static_cast<int>(impl_->faces.siz
 EmojiRasterizer& TextRasterizer::Emoji() { return impl_->emoji; }
 size_t TextRasterizer::CachedCount() const { return impl_->cache.Count(); }
 
+std::u32string TextRasterizer::Missing(std::string_view text) const {
+  std::u32string missing;
+  for (char32_t cp : DecodeUtf8(text)) {
+    if (cp == '\n' || cp == '\r' || cp == 0x200D || IsVariationSelector(cp)) continue;
+    const bool drawn =
+        std::any_of(impl_->faces.begin(), impl_->faces.end(),
+                    [cp](const Face& f) { return f.Provides(cp); }) ||
+        (impl_->options.colourEmoji && impl_->emoji.HasFont() && impl_->emoji.Provides(cp));
+    if (!drawn) missing.push_back(cp);
+  }
+  return missing;
+}
+
 TextExtent TextRasterizer::Measure(std::string_view text, int pixelSize, int maxWidth) {
   if (pixelSize < 1) return {};
   pixelSize = std::min(pixelSize, kMaxPixelSize);

@@ -70,6 +70,11 @@ class TextRasterizer {
   // An empty text measures 0 wide and one line high, so that an empty label keeps its height.
   TextExtent Measure(std::string_view text, int pixelSize, int maxWidth = 0);
 
+  // The code points of `text` that no font of the chain, nor the emoji font, can draw: they
+  // would show as the missing-glyph box. Line breaks and variation selectors draw nothing and
+  // are never missing.
+  std::u32string Missing(std::string_view text) const;
+
   // The emoji drawer used for emoji in text; share it so that the font is opened once.
   EmojiRasterizer& Emoji();
 

@@ -120,6 +120,54 @@ void SetTextDrawer(Engine& engine, std::shared_ptr<TextDrawer> drawer) {
   SlotOf(engine).drawer = std::move(drawer);
 }
 
+TextExtent TextDrawer::Measure(std::string_view text, int pixelSize, int maxWidth) {
+  auto picture = Render(text, pixelSize, Color::White(), maxWidth, TextAlign::Left);
+  if (!picture || picture->Empty()) return {0, 0, 0};
+  return {picture->width, picture->height, 1};
+}
+
+bool Text::FitsAt(TextDrawer& drawer, const std::string& sample, int pixelSize, int boxWidth,
+                  int boxHeight) const {
+  // Words are measured alone: the wrap would rather cut a long word than overflow with it.
+  size_t start = 0;
+  while (start < sample.size()) {
+    size_t end = std::min(sample.find_first_of(" \n", start), sample.size());
+    if (end > start &&
+        drawer.Measure(std::string_view(sample).substr(start, end - start), pixelSize, 0).width >
+            boxWidth)
+      return false;
+    start = end + 1;
+  }
+  const TextExtent all = drawer.Measure(sample, pixelSize, wrap ? boxWidth : 0);
+  return all.width <= boxWidth && (all.lines <= 1 || all.height <= boxHeight);
+}
+
+int Text::FitPixelSize(int fullSize, int minSize, int boxWidth, int boxHeight) {
+  const std::string& sample = fitSample.empty() ? text : fitSample;
+  if (fit_.pixelSize > 0 && fit_.sample == sample && fit_.fullSize == fullSize &&
+      fit_.minSize == minSize && fit_.boxWidth == boxWidth && fit_.boxHeight == boxHeight &&
+      fit_.wrap == wrap)
+    return fit_.pixelSize;
+  TextDrawer& drawer = TextDrawerOf(scene().engine());
+  int size = fullSize;
+  if (minSize < fullSize && !FitsAt(drawer, sample, fullSize, boxWidth, boxHeight)) {
+    // The largest size that fits; widths grow with the size, so a bisection finds it.
+    int lo = minSize, hi = fullSize - 1;
+    if (FitsAt(drawer, sample, lo, boxWidth, boxHeight)) {
+      while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (FitsAt(drawer, sample, mid, boxWidth, boxHeight))
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+    }
+    size = lo;
+  }
+  fit_ = {sample, fullSize, minSize, boxWidth, boxHeight, wrap, size};
+  return size;
+}
+
 const Text::Cached& Text::Refresh(Cached& slot, int pixelSize, Color rgb, int maxWidth,
                                   TextAlign align) {
   if (slot.valid && slot.text == text && slot.pixelSize == pixelSize && slot.color == rgb &&
@@ -146,10 +194,16 @@ const Text::Cached& Text::Refresh(Cached& slot, int pixelSize, Color rgb, int ma
 
 void Text::Draw(DrawList& list, const DrawContext& ctx) {
   if (text.empty() || ctx.canvasScale <= 0) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.canvasScale));
+  int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.canvasScale));
   if (px < 1) return;
-  const int maxWidth =
-      wrap ? std::max(1, static_cast<int>(std::floor(ctx.rect.width * ctx.canvasScale))) : 0;
+  const int boxWidth = std::max(1, static_cast<int>(std::floor(ctx.rect.width * ctx.canvasScale)));
+  const int maxWidth = wrap ? boxWidth : 0;
+  if (shrinkToFit) {
+    const int minPx = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(minFontSize) * ctx.canvasScale)));
+    px = FitPixelSize(px, minPx, boxWidth,
+                      static_cast<int>(std::floor(ctx.rect.height * ctx.canvasScale)));
+  }
   const TextAlign align = HorizontalOf(alignment);
   const Cached& main = Refresh(main_, px, {color.r, color.g, color.b, 1}, maxWidth, align);
   if (!main.texture) return;

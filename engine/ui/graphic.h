@@ -88,6 +88,9 @@ class TextDrawer {
   virtual std::shared_ptr<const Image> Render(std::string_view text, int pixelSize,
                                                       Color color, int maxWidth,
                                                       TextAlign align) = 0;
+  // The size Render would give. The default renders and counts one line; drawers that lay text
+  // out themselves say how many lines the wrap made.
+  virtual TextExtent Measure(std::string_view text, int pixelSize, int maxWidth);
 };
 
 class RasterTextDrawer : public TextDrawer {
@@ -97,6 +100,9 @@ class RasterTextDrawer : public TextDrawer {
   std::shared_ptr<const Image> Render(std::string_view text, int pixelSize, Color color,
                                               int maxWidth, TextAlign align) override {
     return raster_.Render(text, pixelSize, color, maxWidth, align);
+  }
+  TextExtent Measure(std::string_view text, int pixelSize, int maxWidth) override {
+    return raster_.Measure(text, pixelSize, maxWidth);
   }
   TextRasterizer& rasterizer() { return raster_; }
 
@@ -111,6 +117,11 @@ void SetTextDrawer(Engine& engine, std::shared_ptr<TextDrawer> drawer);
 // A label. The text is rendered at its on-screen pixel size (fontSize times the canvas scale)
 // and kept as a texture; it is rendered again only when the text, that size, the colour (opacity
 // aside), the wrap width or the alignment change. Scale animations stretch the kept texture.
+//
+// A label that does not fit its rectangle draws smaller, down to minFontSize: it fits when no
+// word is wider than the rectangle and, if it takes more than one line, the lines are no taller
+// than the rectangle. (One line may stand out of a low rectangle by its leading.) Below
+// minFontSize the text is drawn at minFontSize and wraps inside words.
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
@@ -120,13 +131,37 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   // Wraps lines at the rectangle's width; off, lines run past it.
   bool wrap = true;
+  bool shrinkToFit = true;
+  int minFontSize = 22;  // reference pixels; readable on a phone-sized window
+  // When not empty, the size is chosen so that this text fits instead of `text`: an effect that
+  // types a text out letter by letter keeps one size from the first letter to the last.
+  std::string fitSample;
 
   void Draw(DrawList& list, const DrawContext& ctx) override;
 
   // How many pictures this label has had made (to check the cache).
   int renderCount() const { return renderCount_; }
+  // The last drawn picture: its pixel size and its width and height in screen pixels.
+  struct Drawn {
+    int pixelSize = 0;
+    int width = 0;
+    int height = 0;
+  };
+  Drawn lastDrawn() const { return {main_.pixelSize, main_.width, main_.height}; }
 
  private:
+  // The pixel size the text is drawn at: `fullSize` when it fits, else the largest that does.
+  int FitPixelSize(int fullSize, int minSize, int boxWidth, int boxHeight);
+  bool FitsAt(TextDrawer& drawer, const std::string& sample, int pixelSize, int boxWidth,
+              int boxHeight) const;
+  struct Fit {
+    std::string sample;
+    int fullSize = 0, minSize = 0, boxWidth = 0, boxHeight = 0;
+    bool wrap = true;
+    int pixelSize = 0;
+  };
+  Fit fit_;
+
   struct Cached {
     std::string text;
     int pixelSize = 0;

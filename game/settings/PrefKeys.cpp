@@ -16,6 +16,10 @@ std::string PrefKeys::Name(Key key) {
     case Key::sfxBool: return "sfxBool";
     case Key::interstitialAdInt: return "interstitialAdInt";
     case Key::rewardedAdInt: return "rewardedAdInt";
+    case Key::predictRightInt: return "predictRightInt";
+    case Key::predictScoredInt: return "predictScoredInt";
+    case Key::predictStreakInt: return "predictStreakInt";
+    case Key::predictBestStreakInt: return "predictBestStreakInt";
   }
   return "?";
 }

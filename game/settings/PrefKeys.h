@@ -22,6 +22,11 @@ class PrefKeys {
     sfxBool = 11,
     interstitialAdInt = 12,
     rewardedAdInt = 13,
+    // The player's predictions of the winner: right guesses, scored rounds, streaks.
+    predictRightInt = 14,
+    predictScoredInt = 15,
+    predictStreakInt = 16,
+    predictBestStreakInt = 17,
   };
 
   // The member's name, which is the store key ("?" for a value outside the enumeration).

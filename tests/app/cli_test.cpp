@@ -82,6 +82,22 @@ TEST_F(CliTest, AGarbledPreferencesFileIsKeptAsideAndTheGameStartsFromZero) {
   EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, ABatchRunAnswersWhatWaitsForAPlayerAndEnds) {
+  fs::path prefs = dir / "r.json";
+  Outcome r = Program("--headless --rounds 10 --count 3 --seed 3 --prefs " + prefs.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("round 10: "), std::string::npos) << r.out;
+  // The sixth counted start shows an advert (recorded), round 10 opens the rating dialog, and
+  // nobody answers "not now" for it, so the prompt is still due.
+  EXPECT_NE(r.err.find("adTime = 5\n[info] interstitial | Present | recorded (1)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("round = 10: the rating dialog opens"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nobody at the screen: Not Now Button"), std::string::npos) << r.err;
+  std::ifstream f(prefs);
+  EXPECT_EQ(nlohmann::json::parse(f).value("storeRating", 0), 0);
+}
+
 TEST_F(CliTest, WithoutADisplayTheGameSaysSoAndPlaysHeadless) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
@@ -126,6 +142,12 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
       {"--click @5", "--click must be NAME@FRAME"},
       {"--drop picture.png@-1", "the frame of --drop picture.png@-1 must be a whole number"},
       {"--user-data ''", "--user-data needs a folder name"},
+      {"--lang Klingon",
+       "--lang must be one of English, Russian, Turkish, Spanish, French, German, Italian, "
+       "Japanese, Korean, ChineseSimplified (any case), not 'Klingon'"},
+      {"--lang ''", "--lang must be one of"},
+      {"--scroll Options", "--scroll must be NAME@FRAME, not 'Options'"},
+      {"--resize-drag 0", "--resize-drag must be a whole number from 1 to 100,000, not '0'"},
       {"--log-level loud", "--log-level"},
       {"--no-such-option", "--no-such-option"},
       {"--count", "--count"},
@@ -168,6 +190,31 @@ TEST_F(CliTest, PreferencesThatCannotBeSavedMakeTheExitStatusNonZero) {
   EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
   EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << "the run itself went on";
+}
+
+TEST_F(CliTest, TheLanguageComesFromTheLocaleOrTheCommandLineAndIsStored) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"LANG=de_DE.UTF-8", "", "German"},
+      {"LANG=pt_BR.UTF-8", "", "English"},
+      {"LC_MESSAGES=ja_JP.UTF-8 LANG=de_DE.UTF-8", "", "Japanese"},
+      {"LANG=de_DE.UTF-8", "--lang kOREAN", "Korean"},  // as if picked: over the locale
+      {"LANG=C", "--lang ChineseSimplified", "ChineseSimplified"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.args);
+    fs::path prefs = dir / ("lang" + std::to_string(++n) + ".json");
+    Outcome r = Program("--headless --frames 5 --prefs " + prefs.string() + " " + c.args,
+                        std::string("env LC_ALL= LC_MESSAGES= LANG= ") + c.env + " ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream f(prefs);
+    EXPECT_EQ(nlohmann::json::parse(f).value("Language", ""), c.stored);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
+#include "engine/ui/ui.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/ui/ui.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -22,6 +24,19 @@ class StubTextDrawer : public TextDrawer {
     auto img = std::make_shared<Image>(static_cast<int>(text.size()) * pixelSize / 2, pixelSize);
     for (size_t i = 3; i < img->rgba.size(); i += 4) img->rgba[i] = 255;
     return img;
+  }
+  // The same size without a picture; lines break at '\n' only.
+  TextExtent Measure(std::string_view text, int pixelSize, int) override {
+    int lines = 1, widest = 0, run = 0;
+    for (char c : text) {
+      if (c == '\n') {
+        ++lines;
+        run = 0;
+      } else {
+        widest = std::max(widest, ++run);
+      }
+    }
+    return {widest * pixelSize / 2, lines * pixelSize, lines};
   }
   int renders = 0;
 };
@@ -369,6 +384,47 @@ TEST_F(UiTest, DrawListHoldsTheTreeInOrderAndTextIsCached) {
   ui().Draw(list);
   EXPECT_EQ(text->renders, 3);
   EXPECT_EQ(list.commands().size(), 3u);
+}
+
+// A label too big for its rectangle draws at the largest size that fits, down to its minimum;
+// one line may stand out of a low rectangle. The stub's text is half the size wide per letter.
+TEST_F(UiTest, TextShrinksToFitItsRectangleDownToItsMinimum) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Vec2 box;  // reference pixels; the canvas halves them
+    std::string fitSample = {};
+    bool shrink = true;
+    int pixelSize = 0;  // expected, screen pixels (font 40 and minimum 22 are 20 and 11)
+  };
+  const std::string letters26 = "abcdefghijklmnopqrstuvwxyz";
+  const Case cases[] = {
+      {"fits", "abcd", {400, 100}, {}, true, 20},
+      {"too wide", letters26, {400, 100}, {}, true, 15},  // 26 * 15 / 2 = 195 of 200
+      {"too wide even at the minimum", letters26 + letters26, {400, 100}, {}, true, 11},
+      {"two lines too tall", "ab\ncd", {400, 60}, {}, true, 15},  // 2 * 15 = 30 of 30
+      {"one line may be taller", "ab", {400, 20}, {}, true, 20},
+      {"sized for the sample", "ab", {400, 100}, letters26, true, 15},
+      {"shrinking off", letters26, {400, 100}, {}, false, 20},
+  };
+  Build([&](Scene& s, Object& c) {
+    for (const Case& k : cases) {
+      auto& t = Box(s, c, k.what, {0.5f, 0.5f}, {}, k.box).AddComponent<Text>();
+      t.text = k.text;
+      t.fontSize = 40;
+      t.fitSample = k.fitSample;
+      t.shrinkToFit = k.shrink;
+    }
+  });
+  DrawList list;
+  ui().Draw(list);
+  for (const Case& k : cases)
+    EXPECT_EQ(Get<Text>(k.what).lastDrawn().pixelSize, k.pixelSize) << k.what;
+
+  // The size is worked out again when the text changes.
+  Get<Text>("fits").text = letters26;
+  ui().Draw(list);
+  EXPECT_EQ(Get<Text>("fits").lastDrawn().pixelSize, 15);
 }
 
 TEST_F(UiTest, NineSliceKeepsCornersAndStretchesTheMiddle) {

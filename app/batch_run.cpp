@@ -1,0 +1,202 @@
+// Batch studies: many headless rounds spread over processes of this same program (plain fork and
+// exec, no shell), each with its own contiguous range of round numbers and so of seeds; the table
+// of their results; shards of a batch for many machines, and the merge of the shards' files.
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game_host.h"
+#include "app/options.h"
+#include "app/study_host.h"
+#include "engine/core/engine.h"
+#include "engine/core/headless.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/settings/PrefSchema.h"
+#include "game/study/BatchTable.h"
+#include "game/study/StudyRun.h"
+#include "scene/game_scene.h"
+
+namespace app {
+namespace {
+
+std::string SelfPath(const char* argv0) {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : p.string();
+}
+
+// Starts `args` (args[0] is the program) without a shell; -1 when it could not.
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    std::perror("execv");
+    _exit(127);
+  }
+  return pid;
+}
+
+struct Part {
+  int first = 0;  // round number
+  int count = 0;
+  std::string file;
+  pid_t pid = -1;
+};
+
+void AddTotalsToPrefs(const std::string& path, const std::vector<study::RoundRecord>& rounds) {
+  engine::FilePrefsStore prefs{std::filesystem::path(path), GamePrefsSchema()};
+  for (const auto& r : rounds) {
+    if (r.winner == "draw") continue;
+    prefs.SetInt("sim", prefs.GetInt("sim") + 1);
+    std::string key = "total" + r.winner + "Win";
+    prefs.SetInt(key, prefs.GetInt(key) + 1);
+  }
+  prefs.Save();
+}
+
+}  // namespace
+
+int RunBatchPart(const Options& options) {
+  Options o = options;
+  o.headless = true;
+  o.prefsInMemory = options.prefsPath.empty();
+  const std::string file = o.historyPath;
+  o.historyPath.clear();  // written once at the end, not after every round
+  auto engine = MakeGameEngine(o, false);
+  engine::HeadlessHost host(*engine);
+  engine->LoadScene(scene::kGameSceneIndex);
+  study::StudyRun& run = study::StudyRunOf(*engine);
+  const std::size_t want = static_cast<std::size_t>(options.batchPart->second);
+  while (run.history.size() < want && !engine->quitRequested()) {
+    ApplyStartSettings(o);
+    host.Step();
+  }
+  run.history.resize(std::min(run.history.size(), want));
+  std::string error;
+  if (!study::WriteHistory(file, run.history, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunBatch(const Options& options, const char* argv0) {
+  const long long n = *options.batch;
+  const long long lo = (options.shardIndex - 1) * n / options.shardCount;
+  const long long hi = options.shardIndex * n / options.shardCount;
+  const int rounds = static_cast<int>(hi - lo);
+  int jobs =
+      options.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  jobs = std::max(1, std::min(jobs, std::max(1, rounds)));
+  const std::uint64_t seed = options.seed;  // given, or picked by the command line from the clock
+
+  std::error_code ec;
+  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "rps-batch-XXXXXX").string();
+  std::vector<char> dir(tmpl.begin(), tmpl.end());
+  dir.push_back('\0');
+  if (!mkdtemp(dir.data())) {
+    std::perror("batch: cannot make a temporary folder");
+    return 1;
+  }
+  const std::filesystem::path tmp(dir.data());
+  const std::string self = SelfPath(argv0);
+
+  std::vector<Part> parts;
+  for (int j = 0; j < jobs; ++j) {
+    Part p;
+    p.first = static_cast<int>(lo + static_cast<long long>(rounds) * j / jobs) + 1;
+    p.count = static_cast<int>(lo + static_cast<long long>(rounds) * (j + 1) / jobs) + 1 - p.first;
+    if (p.count <= 0) continue;
+    p.file = (tmp / ("part-" + std::to_string(j) + ".csv")).string();
+    std::vector<std::string> args = {
+        self,     "--batch-part",       std::to_string(p.first) + ":" + std::to_string(p.count),
+        "--seed", std::to_string(seed), "--history",
+        p.file,   "--log-level",        "error"};
+    if (options.count) args.insert(args.end(), {"--count", std::to_string(*options.count)});
+    if (options.area) args.insert(args.end(), {"--area", std::to_string(*options.area)});
+    if (!options.userDataPath.empty())
+      args.insert(args.end(), {"--user-data", options.userDataPath});
+    p.pid = Spawn(args);
+    if (p.pid < 0) std::perror("batch: cannot start a process");
+    parts.push_back(p);
+  }
+  bool ok = true;
+  for (Part& p : parts) {
+    int status = 0;
+    if (p.pid < 0 || waitpid(p.pid, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      std::cerr << "batch: the process for rounds " << p.first << " to " << p.first + p.count - 1
+                << " failed\n";
+      ok = false;
+    }
+  }
+  std::vector<study::RoundRecord> all;
+  for (const Part& p : parts) {
+    std::string error;
+    if (ok && !study::ReadHistory(p.file, &all, &error)) {
+      std::cerr << "batch: " << error << "\n";
+      ok = false;
+    }
+  }
+  std::filesystem::remove_all(tmp, ec);
+  if (!ok) return 1;
+  if (static_cast<int>(all.size()) != rounds) {
+    std::cerr << "batch: " << all.size() << " rounds came back, want " << rounds << "\n";
+    return 1;
+  }
+
+  std::printf("batch of %lld rounds, seed %llu", n, static_cast<unsigned long long>(seed));
+  if (options.shardCount > 1)
+    std::printf(", shard %d/%d (rounds %lld to %lld)", options.shardIndex, options.shardCount,
+                lo + 1, hi);
+  std::printf(", %d processes\n%s", static_cast<int>(parts.size()),
+              study::FormatBatchTable(all).c_str());
+  std::fflush(stdout);
+  if (!options.historyPath.empty()) {
+    std::string error;
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
+    if (!study::WriteHistory(options.historyPath, all, &error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+  }
+  if (!options.prefsPath.empty()) AddTotalsToPrefs(options.prefsPath, all);
+  return 0;
+}
+
+int RunMerge(const Options& options) {
+  std::vector<study::RoundRecord> all;
+  for (const std::string& file : options.merge) {
+    std::string error;
+    if (!study::ReadHistory(file, &all, &error)) {
+      std::cerr << "merge: " << error << "\n";
+      return 1;
+    }
+  }
+  std::set<int> seen;
+  for (const auto& r : all)
+    if (!seen.insert(r.number).second) {
+      std::cerr << "merge: round " << r.number << " is in more than one file (or twice in one)\n";
+      return 1;
+    }
+  std::printf("merge of %zu files\n%s", options.merge.size(), study::FormatBatchTable(all).c_str());
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "app/study_host.h"
+
+#include "engine/core/log.h"
+#include "game/study/ManStudy.h"
+#include "game/study/StudyRun.h"
+
+namespace app {
+
+void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t runSeed) {
+  study::StudyRun& run = study::StudyRunOf(engine);
+  run.runSeed = runSeed;
+  run.historyPath = options.historyPath;
+  if (options.replaySeed) run.nextSeed = *options.replaySeed;
+  // A batch's process numbers its rounds from its first one, so each plays the seed it would have
+  // in one long run.
+  if (options.batchPart) run.roundsStarted = options.batchPart->first - 1;
+}
+
+bool FinishStudy(engine::Engine& engine) {
+  study::StudyRun& run = study::StudyRunOf(engine);
+  if (run.historyPath.empty()) return true;
+  std::string error;
+  if (study::WriteHistory(run.historyPath, run.history, &error)) return true;
+  engine::Log::Error("app | FinishStudy | " + error);
+  return false;
+}
+
+void ReplayLastRound() {
+  if (ManStudy::i) ManStudy::i->Replay();
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+// The language button: every tap steps to the next of the ten languages.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Button;
+}
+
+class LanguageSelect : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+
+  void OnEdit() override;
+  void Start() override;
+
+ private:
+  void ChangeLanguage();
+};

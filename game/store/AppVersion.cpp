@@ -1,0 +1,13 @@
+#include "game/store/AppVersion.h"
+
+#include "engine/core/engine.h"
+#include "engine/platform/app_identity.h"
+#include "engine/ui/graphic.h"
+
+void AppVersion::OnEdit() {
+  if (!text) text = object().GetComponent<engine::Text>();
+}
+
+void AppVersion::Start() {
+  if (text) text->text = engine::AppIdentityOf(scene().engine()).version;
+}

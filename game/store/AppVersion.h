@@ -1,0 +1,16 @@
+#pragma once
+// A label that shows the application's version.
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Text;
+}
+
+class AppVersion : public engine::Component {
+ public:
+  engine::Ref<engine::Text> text;
+
+  void OnEdit() override;
+  void Start() override;
+};

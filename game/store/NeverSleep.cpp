@@ -1,0 +1,8 @@
+#include "game/store/NeverSleep.h"
+
+#include "engine/core/engine.h"
+#include "engine/platform/screen_sleep.h"
+
+void NeverSleep::Start() {
+  engine::ScreenSleepOf(scene().engine()).SetSleepTimeout(engine::ScreenSleep::kNeverSleep);
+}

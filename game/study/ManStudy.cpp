@@ -1,0 +1,288 @@
+#include "game/study/ManStudy.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/ui/ui.h"
+#include "game/diagnostics/L.h"
+#include "game/settings/ManOption.h"
+#include "game/settings/Pref.h"
+#include "game/settings/PrefKeys.h"
+#include "game/simulation/ElementType.h"
+#include "game/simulation/ManElement.h"
+#include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
+#include "game/study/PopulationChart.h"
+#include "game/study/RoundSeed.h"
+
+namespace {
+
+constexpr const char* kKindNames[] = {"Rock", "Paper", "Scissors"};
+
+std::string Key(PrefKeys::Key k) { return PrefKeys::Name(k); }
+
+int KindIndex(const ElementType* kind) {
+  if (!kind || !ManElement::i) return -1;
+  if (kind == ManElement::i->rockType.get()) return 0;
+  if (kind == ManElement::i->paperType.get()) return 1;
+  if (kind == ManElement::i->scissorsType.get()) return 2;
+  return -1;
+}
+
+std::string Seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f s", s);
+  return buf;
+}
+
+}  // namespace
+
+void ManStudy::OnCreate() {
+  i = this;
+  // Subscribed at creation: the first round starts when the round driver starts, maybe before us.
+  if (ManGame::i) ManGame::i->onGameStart.Subscribe(*this, [this] { RoundStarted(); });
+  if (ManWin::i) {
+    ManWin::i->onGameOver.Subscribe(*this, [this] { RoundOver(); });
+    ManWin::i->onRoundEnd.Subscribe(*this, [this](engine::Ref<ElementType> w) { RoundEnded(w); });
+  }
+}
+
+void ManStudy::Start() {
+  if (replayButton) replayButton->onClick.Subscribe(*this, [this] { Replay(); });
+  for (int k = 0; k < 3; ++k)
+    if (predictButtons[k]) predictButtons[k]->onClick.Subscribe(*this, [this, k] { Predict(k); });
+  ShowMarks();
+  ShowHistory();
+}
+
+study::RoundSettings ManStudy::CurrentSettings() const {
+  study::RoundSettings s;
+  if (ManElement::i) {
+    s.count = ManElement::i->count;
+    s.areaSize = ManElement::i->areaSize;
+  }
+  if (ManGame::i) {
+    s.speed = ManGame::i->speed;
+    s.turningMode = ManGame::i->turningMode;
+    s.japaneseMode = ManGame::i->japaneseMode;
+  }
+  return s;
+}
+
+std::array<int, 3> ManStudy::Counts() const {
+  std::array<int, 3> c{};
+  if (!ManElement::i) return c;
+  const engine::Ref<ElementType>* kinds[] = {&ManElement::i->rockType, &ManElement::i->paperType,
+                                             &ManElement::i->scissorsType};
+  for (int k = 0; k < 3; ++k)
+    if (*kinds[k]) c[k] = static_cast<int>((*kinds[k])->list.size());
+  return c;
+}
+
+double ManStudy::RoundTime() const {
+  return ManGame::i ? engine::Time::time() - ManGame::i->roundStartTime : 0.0;
+}
+
+void ManStudy::RoundStarted() {
+  study::StudyRun& run = study::StudyRunOf(scene().engine());
+  number_ = ++run.roundsStarted;
+  seed_ = run.nextSeed ? *run.nextSeed
+                       : study::DeriveRoundSeed(run.runSeed, static_cast<std::uint64_t>(number_));
+  run.nextSeed.reset();
+  if (run.nextSettings) {
+    const study::RoundSettings s = *run.nextSettings;
+    run.nextSettings.reset();
+    if (ManGame::i) {
+      ManGame::i->japaneseMode = s.japaneseMode;
+      ManGame::i->turningMode = s.turningMode;
+    }
+    if (ManOption::i) {
+      ManOption::i->onUpdate.Invoke();  // slider limits follow the extra mode
+      ManOption::i->SetSlideElement(ManOption::i->areaSizeSlideElement,
+                                    static_cast<float>(s.areaSize));
+      ManOption::i->SetSlideElement(ManOption::i->countSlideElement, static_cast<float>(s.count));
+      ManOption::i->SetSlideElement(ManOption::i->speedSlideElement, s.speed);
+    }
+    if (ManElement::i) {
+      ManElement::i->count = s.count;
+      ManElement::i->areaSize = s.areaSize;
+    }
+    if (ManGame::i) ManGame::i->speed = s.speed;
+  }
+  // The spawn at the end of this frame draws first from the round's own seed.
+  scene().engine().random().Seed(seed_);
+  StartTask(AlignFixedSteps());
+  sampler_.Begin();
+  began_ = true;
+  spawned_ = false;
+  predicted_ = -1;
+  if (liveChart) {
+    liveChart->samples.clear();
+    liveChart->winner = -1;
+  }
+  if (liveChartBox) liveChartBox->SetActive(true);
+  ShowMarks();
+}
+
+engine::Task ManStudy::AlignFixedSteps() {
+  // The spawn comes at the end of this frame; the physics steps count from there, so a round
+  // plays the same whether it started at a scene load, after a round or from a replay.
+  co_await engine::EndOfFrame();
+  scene().engine().ResetFixedStepPhase();
+}
+
+void ManStudy::Update() {
+  // The pictures take taps for a prediction only while one may be made; otherwise a tap goes on
+  // to the top bar (which opens the collection browser).
+  const bool open = PredictionOpen();
+  for (auto& button : predictButtons)
+    if (button && button->enabled() != open) button->SetEnabled(open);
+  if (!began_ || !ManGame::i || !ManGame::i->roundInPlay || !ManGame::i->gameStart) return;
+  if (!spawned_) {
+    spawned_ = true;
+    settings_ = CurrentSettings();  // the values the spawn used
+  }
+  const std::size_t before = sampler_.samples().size();
+  sampler_.Observe(RoundTime(), Counts());
+  if (liveChart && sampler_.samples().size() != before) liveChart->samples = sampler_.samples();
+}
+
+void ManStudy::RoundOver() {
+  // The elements are still there: the round's last counts.
+  if (began_ && spawned_) sampler_.Finish(Counts());
+}
+
+void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
+  if (!began_) return;
+  began_ = false;
+  study::StudyRun& run = study::StudyRunOf(scene().engine());
+  study::RoundRecord r;
+  r.number = number_;
+  r.seed = seed_;
+  const study::RoundSettings s = spawned_ ? settings_ : CurrentSettings();
+  r.count = s.count;
+  r.areaSize = s.areaSize;
+  r.speed = s.speed;
+  r.turningMode = s.turningMode;
+  r.japaneseMode = s.japaneseMode;
+  const int w = KindIndex(winner.get());
+  r.winner = w >= 0 ? kKindNames[w] : "draw";
+  r.time = std::round(RoundTime() * 1000) / 1000;  // the history keeps milliseconds
+  r.largest = sampler_.largest();
+  run.history.push_back(r);
+  WriteHistory();
+
+  if (chart) {
+    chart->samples = sampler_.samples();
+    chart->winner = w;
+  }
+  if (liveChartBox) liveChartBox->SetActive(false);  // the game-over panel shows the round now
+  if (seedText)
+    seedText->text =
+        "Round " + std::to_string(r.number) + "  \u00B7  seed " + std::to_string(r.seed);
+
+  std::string said;
+  if (predicted_ >= 0) {
+    study::PredictionScore score = LoadScore();
+    auto result =
+        study::ScorePrediction(score, kKindNames[predicted_], w >= 0 ? kKindNames[w] : "");
+    if (result != study::PredictionResult::Draw) SaveScore(score);
+    std::string pick = std::string("Your pick ") + kKindNames[predicted_] + ": ";
+    if (result == study::PredictionResult::Right) said = pick + "right!";
+    if (result == study::PredictionResult::Wrong) said = pick + "wrong";
+    if (result == study::PredictionResult::Draw) said = pick + "a draw scores nothing";
+  }
+  if (predictionText) predictionText->text = said;
+  ShowHistory();
+}
+
+void ManStudy::WriteHistory() {
+  study::StudyRun& run = study::StudyRunOf(scene().engine());
+  if (run.historyPath.empty()) return;
+  std::string error;
+  if (study::WriteHistory(run.historyPath, run.history, &error)) return;
+  if (!run.historyFailed) L::E(error);
+  run.historyFailed = true;
+}
+
+void ManStudy::Replay() {
+  study::StudyRun& run = study::StudyRunOf(scene().engine());
+  if (run.history.empty() || !ManGame::i || ManGame::i->roundInPlay) return;
+  const study::RoundRecord& last = run.history.back();
+  run.nextSeed = static_cast<std::uint32_t>(last.seed);
+  run.nextSettings = study::RoundSettings{last.count, last.areaSize, last.speed, last.turningMode,
+                                          last.japaneseMode};
+  L::O("replay of round " + std::to_string(last.number) + ", seed " + std::to_string(last.seed));
+  StartTask(StartReplay());
+}
+
+engine::Task ManStudy::StartReplay() {
+  // Started from within a frame, as the delay after a round starts the next one, whether the
+  // request came from a tap (in a frame) or a key (between frames): the round's clock then counts
+  // the same frames.
+  co_await engine::NextFrame();
+  if (ManGame::i && !ManGame::i->roundInPlay)
+    ManGame::i->GameStart();  // supersedes the pending start
+}
+
+bool ManStudy::PredictionOpen() const {
+  return began_ && ManGame::i && ManGame::i->roundInPlay && RoundTime() < predictWindow;
+}
+
+void ManStudy::Predict(int k) {
+  if (k < 0 || k > 2 || !PredictionOpen()) return;
+  predicted_ = k;
+  ShowMarks();
+}
+
+void ManStudy::ShowMarks() {
+  for (int k = 0; k < 3; ++k)
+    if (predictMarks[k]) predictMarks[k]->SetActive(k == predicted_);
+}
+
+study::PredictionScore ManStudy::LoadScore() {
+  study::PredictionScore s;
+  s.right = Pref::GetInt(Key(PrefKeys::Key::predictRightInt));
+  s.scored = Pref::GetInt(Key(PrefKeys::Key::predictScoredInt));
+  s.streak = Pref::GetInt(Key(PrefKeys::Key::predictStreakInt));
+  s.bestStreak = Pref::GetInt(Key(PrefKeys::Key::predictBestStreakInt));
+  return s;
+}
+
+void ManStudy::SaveScore(const study::PredictionScore& s) {
+  Pref::SetInt(Key(PrefKeys::Key::predictRightInt), s.right);
+  Pref::SetInt(Key(PrefKeys::Key::predictScoredInt), s.scored);
+  Pref::SetInt(Key(PrefKeys::Key::predictStreakInt), s.streak);
+  Pref::SetInt(Key(PrefKeys::Key::predictBestStreakInt), s.bestStreak);
+}
+
+void ManStudy::ShowHistory() {
+  if (predictionStatsText) {
+    study::PredictionScore s = LoadScore();
+    char buf[160];
+    if (s.scored > 0)
+      std::snprintf(buf, sizeof buf, "Predictions: %d of %d right (%.0f%%), best streak %d",
+                    s.right, s.scored, 100 * s.Accuracy(), s.bestStreak);
+    else
+      std::snprintf(buf, sizeof buf, "Predictions: none scored yet");
+    predictionStatsText->text = buf;
+  }
+  const auto& history = study::StudyRunOf(scene().engine()).history;
+  for (std::size_t row = 0; row < historyRows.size(); ++row) {
+    if (!historyRows[row]) continue;
+    std::string text;
+    if (row < history.size()) {
+      const study::RoundRecord& r = history[history.size() - 1 - row];
+      char row[160];
+      std::snprintf(row, sizeof row, "#%d  %s  %s  %d/%d/%d  %llu  %d/%d", r.number,
+                    r.winner.c_str(), Seconds(r.time).c_str(), r.largest[0], r.largest[1],
+                    r.largest[2], static_cast<unsigned long long>(r.seed), r.count, r.areaSize);
+      text = row;
+    } else if (row == 0) {
+      text = "No round has ended yet.";
+    }
+    historyRows[row]->text = text;
+  }
+}

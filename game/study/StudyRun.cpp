@@ -1,0 +1,13 @@
+#include "game/study/StudyRun.h"
+
+#include <memory>
+
+#include "engine/core/engine.h"
+
+namespace study {
+
+StudyRun& StudyRunOf(engine::Engine& engine) {
+  return engine.Shared<StudyRun>("study.run", [] { return std::make_shared<StudyRun>(); });
+}
+
+}  // namespace study

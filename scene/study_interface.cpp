@@ -1,0 +1,148 @@
+#include "scene/study_interface.h"
+
+#include <string>
+
+#include "engine/ui/ui.h"
+#include "game/Holder.h"
+#include "game/presentation/Tab.h"
+#include "game/study/ManStudy.h"
+#include "game/study/PopulationChart.h"
+#include "scene/game_data.h"
+#include "scene/ui_kit.h"
+
+namespace scene {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Scene;
+using kit::At;
+
+constexpr Color kPanel{0.08f, 0.09f, 0.13f, 0.88f};
+constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
+constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
+constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
+constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
+// The kinds' colours in the charts and their legend: rock, paper, scissors.
+constexpr Color kKindColours[3] = {
+    {0.95f, 0.45f, 0.38f, 1}, {0.40f, 0.72f, 1.0f, 1}, {0.98f, 0.84f, 0.30f, 1}};
+constexpr const char* kKinds[3] = {"Rock", "Paper", "Scissors"};
+
+PopulationChart& Chart(Scene& s, Object& parent, const std::string& name, const kit::Place& p,
+                       float thickness) {
+  Object& o = kit::Node(s, &parent, name, p);
+  auto& chart = o.AddComponent<PopulationChart>();
+  for (int k = 0; k < 3; ++k) chart.kindColors[k] = kKindColours[k];
+  chart.thickness = thickness;
+  return chart;
+}
+
+void Legend(Scene& s, Object& parent, const std::string& name, float y, float width, int fontSize) {
+  for (int k = 0; k < 3; ++k)
+    kit::Label(s, &parent, name + " " + kKinds[k],
+               At({0, 1}, {30 + k * width, y}, {width, 44}, {0, 1}),
+               std::string("\u25A0 ") + kKinds[k], fontSize, kKindColours[k],
+               engine::TextAnchor::MiddleLeft);
+}
+
+// Under the game-over panel: round and seed, the prediction's result, replay, the chart.
+void BuildRoundCard(Scene& s, ManStudy& study) {
+  Object* panel = s.Find("Game Over");
+  if (!panel) return;
+  // The panel moves up a little to make room for the card below it.
+  if (auto* rt = panel->GetComponent<engine::RectTransform>()) rt->anchoredPosition.y = 200;
+  Object& card = kit::Box(s, panel, "Round Card", At({0.5f, 0}, {0, -16}, {760, 360}, {0.5f, 1}),
+                          kPanel, kit::RoundedSprite())
+                     .object();
+  study.seedText = kit::Label(s, &card, "Round Seed", At({0, 1}, {30, -18}, {500, 46}, {0, 1}), "",
+                              30, kDim, engine::TextAnchor::MiddleLeft);
+  study.seedText->wrap = false;
+  study.predictionText =
+      kit::Label(s, &card, "Prediction Result", At({0, 1}, {30, -66}, {520, 50}, {0, 1}), "", 36,
+                 kWarm, engine::TextAnchor::MiddleLeft);
+  study.predictionText->wrap = false;
+  study.replayButton = kit::ButtonBox(
+      s, &card, "Replay Button", At({1, 1}, {-22, -18}, {200, 86}, {1, 1}), kButton, "Replay", 36);
+  Legend(s, card, "Round Legend", -118, 220, 30);
+  study.chart = Chart(s, card, "Round Chart", At({0.5f, 0}, {0, 22}, {700, 170}, {0.5f, 0}), 6);
+}
+
+// Over the statistics block, while a round is in play: the same chart as it grows.
+void BuildLiveChart(Scene& s, ManStudy& study) {
+  Object* head = s.Find("Simulations And Round");
+  if (!head) return;
+  Object& box = kit::Box(s, head, "Live Chart", At({0, 1}, {0, 12}, {440, 150}, {0, 0}), kPanel,
+                         kit::RoundedSprite())
+                    .object();
+  study.liveChart = Chart(s, box, "Live Chart Lines", kit::Fill(16), 4);
+  study.liveChartBox = box;
+}
+
+// The kinds' pictures in the top bar take the taps; a bar under the chosen one marks it.
+void BuildPredictionTaps(Scene& s, ManStudy& study) {
+  for (int k = 0; k < 3; ++k) {
+    Object* cell = s.Find(std::string(kKinds[k]) + " Indicator");
+    Object* picture = s.Find(std::string(kKinds[k]) + " Picture");
+    if (!cell || !picture) continue;
+    auto& button = picture->AddComponent<engine::Button>();
+    button.targetGraphic = picture->GetComponent<engine::UiImage>();
+    study.predictButtons[k] = button;
+    // A soft warm highlight over the chosen kind's picture and count.
+    Object& mark = kit::Box(s, cell, std::string(kKinds[k]) + " Prediction Mark", kit::Fill(0),
+                            {kWarm.r, kWarm.g, kWarm.b, 0.3f}, kit::RoundedSprite())
+                       .object();
+    mark.GetComponent<engine::UiImage>()->raycastTarget = false;
+    study.predictMarks[k] = mark;
+  }
+}
+
+// A History tab beside the Game tab: the prediction score, then the last rounds, newest first.
+void BuildHistoryTab(Scene& s, ManStudy& study) {
+  Object* tabRow = s.Find("Tab Row");
+  Object* view = s.Find("Options Scroll");
+  if (!tabRow || !view) return;
+  engine::Button& button = kit::ButtonBox(
+      s, tabRow, "History Tab", At({0, 0.5f}, {390, 0}, {240, 90}), kButton, "History", 44);
+  button.object().AddComponent<Holder>();
+  auto& tab = button.object().AddComponent<Tab>();
+  const float rowHeight = 50;
+  const float top = 170;
+  Object& page = kit::Node(
+      s, view, "History Page",
+      {{0, 1}, {1, 1}, {0, 0}, {0, top + rowHeight * ManStudy::kHistoryShown + 40}, {0.5f, 1}});
+  tab.content = page;
+  tab.contentRt = page.GetComponent<engine::RectTransform>();
+  study.predictionStatsText =
+      kit::Label(s, &page, "Prediction Score", At({0, 1}, {30, -10}, {880, 60}, {0, 1}), "", 36,
+                 kWarm, engine::TextAnchor::MiddleLeft);
+  study.predictionStatsText->wrap = false;
+  kit::Label(s, &page, "Prediction Hint", At({0, 1}, {30, -70}, {880, 46}, {0, 1}),
+             "Tap a kind in the top bar as a round starts to predict the winner.", 28, kDim,
+             engine::TextAnchor::MiddleLeft)
+      .wrap = false;
+  kit::Label(s, &page, "History Head", At({0, 1}, {30, -124}, {880, 46}, {0, 1}),
+             "round  winner  time  largest R/P/S  seed  count/area", 28, kDim,
+             engine::TextAnchor::MiddleLeft)
+      .wrap = false;
+  for (int row = 0; row < ManStudy::kHistoryShown; ++row) {
+    engine::Text& t = kit::Label(s, &page, "History Row " + std::to_string(row + 1),
+                                 At({0, 1}, {30, -top - row * rowHeight}, {900, rowHeight}, {0, 1}),
+                                 "", 28, kText, engine::TextAnchor::MiddleLeft);
+    t.wrap = false;
+    study.historyRows.push_back(t);
+  }
+}
+
+}  // namespace
+
+void BuildStudyInterface(Scene& s, GameData& /*d*/) {
+  Object* managers = s.Find("Managers");
+  if (!managers) return;
+  auto& study = managers->AddComponent<ManStudy>();
+  BuildRoundCard(s, study);
+  BuildLiveChart(s, study);
+  BuildPredictionTaps(s, study);
+  BuildHistoryTab(s, study);
+}
+
+}  // namespace scene

@@ -1,0 +1,312 @@
+// Rounds as something to study, on the whole game: the window's fixed-step frames play what the
+// headless host plays, a replay (in the game or from the command line) plays its round again, and
+// a batch gives one table however it is split over processes and shards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/fixed_step.h"
+#include "app/game_host.h"
+#include "app/options.h"
+#include "app/scene_bridge.h"
+#include "engine/core/headless.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/offscreen_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/ui.h"
+#include "game/collections/TopUI.h"
+#include "game/simulation/ManElement.h"
+#include "game/simulation/ManGame.h"
+#include "game/study/ManStudy.h"
+#include "game/study/PopulationChart.h"
+#include "game/study/StudyRun.h"
+#include "scene/game_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using study::RoundRecord;
+
+app::Options SmallRounds(std::uint64_t seed) {
+  app::Options o;
+  o.headless = true;
+  o.seed = seed;
+  o.seedGiven = true;
+  o.count = 6;
+  o.prefsInMemory = true;
+  return o;
+}
+
+// Everything but the round's number, which a replay changes.
+void ExpectSameRound(const RoundRecord& a, const RoundRecord& b) {
+  RoundRecord x = a, y = b;
+  x.number = y.number = 0;
+  EXPECT_EQ(x, y) << a.winner << " " << a.time << " / " << b.winner << " " << b.time;
+}
+
+class Game {
+ public:
+  explicit Game(const app::Options& options)
+      : options_(options), engine_(app::MakeGameEngine(options, false)) {
+    engine_->SetScreenSize(270, 480);
+    engine_->LoadScene(scene::kGameSceneIndex);
+  }
+  engine::Engine& engine() { return *engine_; }
+  const std::vector<RoundRecord>& history() { return study::StudyRunOf(*engine_).history; }
+  // Headless frames until `rounds` rounds have ended.
+  void PlayRounds(std::size_t rounds) {
+    engine::HeadlessHost host(*engine_);
+    ASSERT_TRUE(host.StepUntil(
+        [&] {
+          app::ApplyStartSettings(options_);
+          return history().size() >= rounds;
+        },
+        60000));
+  }
+
+ private:
+  app::Options options_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST(FixedStepWindow, PlaysTheSameRoundsAsHeadless) {
+  const app::Options options = SmallRounds(21);
+  std::vector<RoundRecord> headless;
+  long frames = 0;
+  {
+    Game g(options);
+    g.PlayRounds(2);
+    headless = g.history();
+    frames = static_cast<long>(g.engine().time().frameCount);
+  }
+  Game g(options);
+  auto& render = g.engine().AddSystem<engine::RenderSystem>(g.engine());
+  auto offscreen = std::make_shared<engine::OffscreenRenderer>(270, 480);
+  render.SetBackend(offscreen);
+  g.engine().FindSystem<app::SceneBridge>()->DrawInterfaceOn(render);
+  app::FixedStepDriver driver(g.engine());
+  driver.frameLimit = frames;
+  driver.beforeFrame.push_back([&](long) { app::ApplyStartSettings(options); });
+  // Displays faster and slower than the game, a stall past the cap, and frames with no time.
+  const double displays[] = {1.0 / 144, 1.0 / 60, 1.0 / 30, 0.0, 0.5, 1.0 / 75, 1.0 / 20};
+  int shown = 0, ranNone = 0;
+  while (!driver.done()) {
+    int ran = driver.Display(displays[shown++ % 7]);
+    ranNone += ran == 0;
+    EXPECT_LE(ran, app::FixedStepClock::kMaxFramesPerDisplay);
+  }
+  EXPECT_GT(ranNone, 0);
+  EXPECT_LT(shown, frames);  // some displayed frames ran several game frames
+  ASSERT_EQ(g.history().size(), headless.size());
+  EXPECT_EQ(g.history(), headless);
+}
+
+TEST(FixedStepClock, OwesFramesAndDropsTimePastTheCap) {
+  app::FixedStepClock clock;
+  EXPECT_EQ(clock.Advance(1.0 / 120), 0);
+  EXPECT_EQ(clock.Advance(1.0 / 120), 1);
+  EXPECT_EQ(clock.Advance(3.0 / 60), 3);
+  EXPECT_EQ(clock.Advance(10.0), app::FixedStepClock::kMaxFramesPerDisplay);
+  EXPECT_EQ(clock.owed(), 0);  // the stall is not caught up later
+  EXPECT_EQ(clock.Advance(-1), 0);
+}
+
+TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
+  Game g(SmallRounds(8));
+  g.PlayRounds(2);
+  const RoundRecord second = g.history()[1];
+  // The round's chart: a sample every 0.1 s of its game time from the spawn (plus the final
+  // counts when they changed since), each of all 18 elements, ending with the winner's 18.
+  const auto& samples = ManStudy::i->sampler().samples();
+  const auto drawn = g.engine().scene().Find("Round Chart")->GetComponent<PopulationChart>();
+  EXPECT_EQ(drawn->samples, samples);
+  const std::size_t grid = static_cast<std::size_t>(second.time / 0.1);
+  EXPECT_GE(samples.size(), grid);
+  EXPECT_LE(samples.size(), grid + 2);
+  for (const auto& c : samples) EXPECT_EQ(c[0] + c[1] + c[2], 18);
+  const int w = second.winner == "Rock" ? 0 : second.winner == "Paper" ? 1 : 2;
+  EXPECT_EQ(samples.back()[w], 18);
+  EXPECT_EQ(drawn->winner, w);
+  EXPECT_EQ(second.largest[w], 18);
+  // The History tab, newest first.
+  auto row = [&](int k) {
+    return g.engine()
+        .scene()
+        .Find("History Row " + std::to_string(k))
+        ->GetComponent<engine::Text>()
+        ->text;
+  };
+  EXPECT_EQ(row(1).substr(0, 4), "#2  ");
+  EXPECT_EQ(row(2).substr(0, 4), "#1  ");
+  EXPECT_EQ(row(3), "");
+}
+
+TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
+  Game g(SmallRounds(8));
+  g.PlayRounds(2);
+  const RoundRecord second = g.history()[1];
+  // The player moves the count slider during the game-over panel; the replay keeps the round's.
+  ManElement::i->count = 2;
+  ManStudy::i->Replay();
+  g.PlayRounds(3);
+  EXPECT_EQ(g.history()[2].number, 3);
+  ExpectSameRound(g.history()[2], second);
+  // Once more, now that the round was itself a replay.
+  ManStudy::i->Replay();
+  g.PlayRounds(4);
+  ExpectSameRound(g.history()[3], second);
+}
+
+TEST(Replay, FromTheCommandLinePlaysThatSeedFirst) {
+  RoundRecord third;
+  {
+    Game g(SmallRounds(8));
+    g.PlayRounds(3);
+    third = g.history()[2];
+  }
+  app::Options o = SmallRounds(99);  // another run's seed: only the first round is given
+  o.replaySeed = static_cast<std::uint32_t>(third.seed);
+  Game g(o);
+  g.PlayRounds(2);
+  EXPECT_EQ(g.history()[0].number, 1);
+  ExpectSameRound(g.history()[0], third);
+  EXPECT_NE(g.history()[1].seed, third.seed);
+}
+
+void Tap(engine::Engine& e, const std::string& name) {
+  auto p = app::ScreenCentreOf(e, name);
+  ASSERT_TRUE(p) << name;
+  engine::PointerOf(e).Press(*p);
+  engine::PointerOf(e).Release(*p);
+}
+
+TEST(Prediction, ATapOnAPictureAsTheRoundStartsIsScoredAtItsEnd) {
+  Game g(SmallRounds(8));
+  engine::HeadlessHost host(g.engine());
+  int barTaps = 0;
+  TopUI::i->topButton->onClick.Subscribe([&] { ++barTaps; });
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->gameStart; }, 10));
+  Tap(g.engine(), "Scissors Picture");
+  host.Step();
+  Tap(g.engine(), "Paper Picture");  // a second tap changes the choice
+  host.Step();
+  EXPECT_EQ(ManStudy::i->predicted(), 1);
+  EXPECT_TRUE(g.engine().scene().Find("Paper Prediction Mark")->activeSelf());
+  EXPECT_FALSE(g.engine().scene().Find("Scissors Prediction Mark")->activeSelf());
+  EXPECT_EQ(barTaps, 0);
+  g.PlayRounds(1);
+  const bool right = g.history()[0].winner == "Paper";
+  engine::PrefsStore& prefs = g.engine().prefs();
+  EXPECT_EQ(prefs.GetInt("predictScoredInt"), 1);
+  EXPECT_EQ(prefs.GetInt("predictRightInt"), right ? 1 : 0);
+  EXPECT_EQ(prefs.GetInt("predictBestStreakInt"), right ? 1 : 0);
+  const std::string said =
+      g.engine().scene().Find("Prediction Result")->GetComponent<engine::Text>()->text;
+  EXPECT_EQ(said, right ? "Your pick Paper: right!" : "Your pick Paper: wrong");
+
+  // Past the first seconds of the next round a tap predicts nothing and reaches the top bar.
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->gameStart; }, 400));
+  host.Step(static_cast<int>(ManStudy::i->predictWindow * 60) + 5);
+  Tap(g.engine(), "Rock Picture");
+  host.Step();
+  EXPECT_EQ(ManStudy::i->predicted(), -1);
+  EXPECT_FALSE(g.engine().scene().Find("Rock Prediction Mark")->activeSelf());
+  EXPECT_EQ(barTaps, 1);
+}
+
+// The program itself, for the batch's processes.
+struct ProgramRun {
+  int status;
+  std::string out;
+};
+ProgramRun Program(const std::string& args, const fs::path& dir) {
+  fs::path out = dir / "out.txt";
+  std::string cmd = "cd " + dir.string() + " && env XDG_CONFIG_HOME=" + (dir / "config").string() +
+                    " HOME=" + dir.string() + " " + RPS_BINARY + " " + args + " >" + out.string() +
+                    " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// The table without the first line, which says how the rounds were run.
+std::string Table(const std::string& out) { return out.substr(out.find('\n') + 1); }
+
+TEST(Batch, SameTableForAnyProcessCountAndForMergedShards) {
+  fs::path dir = fs::temp_directory_path() / ("rps-batch-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string batch = "--batch 7 --seed 4 --count 5";
+  ProgramRun one = Program(batch + " --jobs 1 --history all.csv", dir);
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_NE(one.out.find("7 rounds"), std::string::npos) << one.out;
+  ProgramRun three = Program(batch + " --jobs 3", dir);
+  ASSERT_EQ(three.status, 0) << three.out;
+  EXPECT_EQ(Table(three.out), Table(one.out));
+
+  ProgramRun a = Program(batch + " --shard 1/3 --jobs 2 --history s1.json", dir);
+  ProgramRun b = Program(batch + " --shard 2/3 --history s2.csv", dir);
+  ProgramRun c = Program(batch + " --shard 3/3 --history s3.csv", dir);
+  ASSERT_EQ(a.status + b.status + c.status, 0) << a.out << b.out << c.out;
+  ProgramRun merged = Program("--merge s3.csv s1.json s2.csv", dir);
+  ASSERT_EQ(merged.status, 0) << merged.out;
+  EXPECT_EQ(Table(merged.out), Table(one.out));
+  // The shards' rounds are the whole batch's rounds, seeds and all.
+  std::vector<RoundRecord> all, parts;
+  std::string error;
+  ASSERT_TRUE(study::ReadHistory((dir / "all.csv").string(), &all, &error)) << error;
+  for (const char* f : {"s1.json", "s2.csv", "s3.csv"})
+    ASSERT_TRUE(study::ReadHistory((dir / f).string(), &parts, &error)) << error;
+  EXPECT_EQ(parts, all);
+
+  ProgramRun twice = Program("--merge s1.json s1.json", dir);
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.out.find("more than one file"), std::string::npos) << twice.out;
+  // No preferences file was made: a batch leaves the player's alone, unless it is given one.
+  EXPECT_FALSE(fs::exists(dir / "config" / "rps-arena"));
+  ProgramRun given = Program(batch + " --jobs 2 --prefs p.json", dir);
+  ASSERT_EQ(given.status, 0) << given.out;
+  engine::FilePrefsStore prefs{dir / "p.json"};
+  int wins[3] = {};
+  for (const RoundRecord& r : all)
+    for (int k = 0; k < 3; ++k) wins[k] += r.winner == std::array{"Rock", "Paper", "Scissors"}[k];
+  EXPECT_EQ(prefs.GetInt("sim"), wins[0] + wins[1] + wins[2]);
+  EXPECT_EQ(prefs.GetInt("totalRockWin"), wins[0]);
+  EXPECT_EQ(prefs.GetInt("totalPaperWin"), wins[1]);
+  EXPECT_EQ(prefs.GetInt("totalScissorsWin"), wins[2]);
+  fs::remove_all(dir);
+}
+
+TEST(Batch, UsageErrorsNameTheOption) {
+  fs::path dir = fs::temp_directory_path() / ("rps-batch-usage-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--batch 4 --shard 3/2", "--shard"},
+      {"--batch 4 --shard 1", "--shard"},
+      {"--jobs 2", "--batch"},
+      {"--headless --history h.txt", "--history"},
+      {"--merge a.csv --batch 3", "--merge"},
+      {"--batch 3 --rounds 2", "--batch"},
+      {"--headless --history no/such/folder/h.csv", "--history: the folder"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = Program(c.args, dir);
+    EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
