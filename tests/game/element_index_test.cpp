@@ -123,7 +123,9 @@ TEST(ElementIndexGame, WholeGamesPlayTheSameWithTheIndexAsWithTheScan) {
     std::vector<std::uint32_t> scan = PlayGame(true, c.turning, c.perKind, c.frames);
     std::vector<std::uint32_t> index = PlayGame(false, c.turning, c.perKind, c.frames);
     EXPECT_EQ(scan, index) << c.name;
-    if (c.severalRounds) EXPECT_GT(scan.back(), 1u) << c.name << ": a round end was played through";
+    if (c.severalRounds) {
+      EXPECT_GT(scan.back(), 1u) << c.name << ": a round end was played through";
+    }
   }
 }
 
