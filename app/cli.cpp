@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "app/desktop.h"
 #include "app/options.h"
 #include "engine/core/log.h"
 #include "game/localisation/SupportedLanguages.h"
@@ -256,6 +257,10 @@ int Main(int argc, char** argv) {
                  "Window: drop a file on the window at a frame: PATH@FRAME (repeatable)")
       ->type_name("PATH@FRAME");
   text("--user-data", "PATH", "Folder of the user collection (default: the user's data folder)");
+  std::string iconDir;
+  cli.add_option("--write-icons", iconDir,
+                 "Write the application icon into a hicolor theme folder and exit")
+      ->type_name("DIR");
   text("--resize-drag", "N",
        "Window: widen the window a little every frame for N frames, 1 to " +
            Grouped(kMaxResizeDrag));
@@ -292,6 +297,7 @@ int Main(int argc, char** argv) {
     return kUsageError;
   }
 
+  if (!iconDir.empty()) return WriteIconTheme(iconDir) ? 0 : 1;
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},

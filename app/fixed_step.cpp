@@ -21,7 +21,7 @@ int FixedStepClock::Advance(double realSeconds) {
 
 int FixedStepDriver::Display(double realSeconds) {
   int due = clock_.Advance(realSeconds);
-  if (std::isfinite(realSeconds) && realSeconds > 0) realClock_ += realSeconds;
+  if (std::isfinite(realSeconds) && realSeconds > 0) unclaimedReal_ += realSeconds;
   if (frameLimit) due = static_cast<int>(std::min<long>(due, std::max(0L, *frameLimit - frames_)));
   auto* render = engine_.FindSystem<engine::RenderSystem>();
   int ran = 0;
@@ -29,11 +29,12 @@ int FixedStepDriver::Display(double realSeconds) {
     for (auto& hook : beforeFrame) hook(frames_);
     if (render) render->SetDrawing(ran == due - 1);
     // Game time moves by whole frames; the real clock (the frame-rate display's) by real time, so
-    // a slowed-down game shows its true rate.
-    engine_.time().realtimeSinceStartup = realClock_ - FixedStepClock::kFrame;
-    engine_.Frame(FixedStepClock::kFrame);
+    // a slowed-down game shows its true rate: the displayed frame's real length, shared by the
+    // game frames it runs.
+    engine_.Frame(FixedStepClock::kFrame, unclaimedReal_ / due);
     ++frames_;
   }
+  if (ran > 0) unclaimedReal_ = 0;
   if (render) {
     render->SetDrawing(true);
     // A display faster than the game shows the last frame again (and keeps the vsync pacing).

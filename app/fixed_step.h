@@ -44,7 +44,7 @@ class FixedStepDriver {
   engine::Engine& engine_;
   FixedStepClock clock_;
   long frames_ = 0;
-  double realClock_ = 0;
+  double unclaimedReal_ = 0;  // real time since the last game frame ran
 };
 
 }  // namespace app

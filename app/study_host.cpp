@@ -25,8 +25,4 @@ bool FinishStudy(engine::Engine& engine) {
   return false;
 }
 
-void ReplayLastRound() {
-  if (ManStudy::i) ManStudy::i->Replay();
-}
-
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // The program's side of the round studies: the run's seed, history file and replay from the
-// command line, the history written at exit, and the replay key.
+// command line, the history written at exit.
 #include <cstdint>
 
 #include "app/options.h"
@@ -11,7 +11,5 @@ namespace app {
 void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t runSeed);
 // Writes the history file once more at exit (also when no round ended: a header only).
 bool FinishStudy(engine::Engine& engine);
-// P: replay the round that just ended.
-void ReplayLastRound();
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/desktop.h"
 #include "app/file_import.h"
 #include "app/fixed_step.h"
 #include "app/game_host.h"
@@ -10,6 +11,7 @@
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "app/run_end.h"
+#include "app/scene_bridge.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
@@ -17,7 +19,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/pointer.h"
-#include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -41,6 +42,7 @@ int RunWindow(const Options& options) {
   AddScriptedResize(*engine, *window, options);
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
+  SetUpWindow(*window, *engine);
 
   // The game runs on fixed frames; the window only decides how many per displayed frame.
   FixedStepDriver driver(*engine);
@@ -62,8 +64,6 @@ int RunWindow(const Options& options) {
   while (!driver.done()) {
     const engine::WindowInput& input = window->PumpEvents(engine::PointerOf(*engine));
     if (input.quit) break;
-    if (input.escape) scene::CloseTopmostPanel(*engine);
-    if (input.replay) ReplayLastRound();
     received.droppedFiles.insert(received.droppedFiles.end(), input.droppedFiles.begin(),
                                  input.droppedFiles.end());
     engine->SetScreenSize(window->width(), window->height());
@@ -73,6 +73,7 @@ int RunWindow(const Options& options) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     owed = 0;
     last = now;
+    ServeWindowRequests(*window, *engine);
   }
   double seconds = engine::Window::Seconds() - first;
   long frame = driver.frames() - 1;
@@ -80,6 +81,7 @@ int RunWindow(const Options& options) {
     engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
                       std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
                       " frames a second");
+  RememberWindow(*window, *engine);
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;
   if (!FinishStudy(*engine)) status = 1;

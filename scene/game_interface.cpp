@@ -9,11 +9,11 @@
 #include "game/collections/ManCollection.h"
 #include "game/collections/TopUI.h"
 #include "game/presentation/Anim.h"
+#include "game/presentation/ButtonBackground.h"
 #include "game/presentation/ButtonLongPress.h"
 #include "game/presentation/ManCanvas.h"
 #include "game/presentation/ManTab.h"
 #include "game/presentation/Tab.h"
-#include "game/presentation/ButtonBackground.h"
 #include "game/settings/ButtonPrefDeleteAll.h"
 #include "game/settings/FPSChange.h"
 #include "game/settings/ManFPS.h"
@@ -26,11 +26,16 @@
 #include "game/simulation/ElementIndicator.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGameUI.h"
+#include "scene/EscapeCloses.h"
+#include "scene/GameOverDetails.h"
+#include "scene/HideAfterStart.h"
+#include "scene/InterfaceHelpers.h"
+#include "scene/PlayControls.h"
+#include "scene/ScreenLayout.h"
 #include "scene/collection_browser.h"
 #include "scene/game_data.h"
-#include "scene/EscapeCloses.h"
-#include "scene/HideAfterStart.h"
 #include "scene/game_parts.h"
+#include "scene/palette.h"
 #include "scene/scene_values.h"
 #include "scene/ui_kit.h"
 
@@ -45,16 +50,7 @@ using engine::Vec3;
 using kit::At;
 using kit::Fill;
 
-constexpr Color kPanel{0.08f, 0.09f, 0.13f, 0.88f};
-constexpr Color kPanelSolid{0.08f, 0.09f, 0.13f, 0.97f};
-constexpr Color kPanelLight{0.20f, 0.22f, 0.30f, 1};
-constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
-constexpr Color kAccent{0.30f, 0.62f, 0.98f, 1};
-constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
-constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
-constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
-constexpr Color kSwitchOff{0.34f, 0.37f, 0.45f, 1};
-constexpr Color kSwitchOn{0.25f, 0.78f, 0.45f, 1};
+using namespace palette;
 
 // Appear and disappear of an interface object, in real time (it keeps moving while paused).
 Anim& PanelAnim(Object& o, bool playOnEnable) {
@@ -81,20 +77,21 @@ void Pulse(Anim& anim, float amount, float halfCycle) {
 }
 
 void BuildTopBar(Scene& s, Object& canvas, GameData& d) {
-  engine::UiImage& bar = kit::Box(s, &canvas, "Top Bar", At({0.5f, 1}, {0, -24}, {1032, 200}, {0.5f, 1}),
-                                  kPanel, kit::RoundedSprite());
+  engine::UiImage& bar =
+      kit::Box(s, &canvas, "Top Bar", At({0.5f, 1}, {0, -16}, {1032, 184}, {0.5f, 1}), kPanel,
+               kit::RoundedSprite());
   Object& barObj = bar.object();
   Anim& barAnim = PanelAnim(barObj, true);
   auto& top = barObj.AddComponent<TopUI>();
   top.topAnim = barAnim;
   top.topButton = barObj.AddComponent<engine::Button>();
   top.topButton->targetGraphic = &bar;
-  top.lastCollection = kit::ButtonBox(s, &barObj, "Previous Collection", At({0, 0.5f}, {100, 0}, {150, 150}),
-                                      kButton, "\u25C0", 64);
-  top.nextCollection = kit::ButtonBox(s, &barObj, "Next Collection", At({1, 0.5f}, {-100, 0}, {150, 150}),
-                                      kButton, "\u25B6", 64);
+  top.lastCollection = kit::ButtonBox(s, &barObj, "Previous Collection",
+                                      At({0, 0.5f}, {82, 0}, {124, 140}), kButton, "\u25C0", 60);
+  top.nextCollection = kit::ButtonBox(s, &barObj, "Next Collection",
+                                      At({1, 0.5f}, {-82, 0}, {124, 140}), kButton, "\u25B6", 60);
 
-  // The three kinds with their live counts, between the arrows.
+  // The three kinds with their live counts, between the arrows; a cell holds a four-digit count.
   struct Slot {
     const char* name;
     ElementType* kind;
@@ -104,20 +101,21 @@ void BuildTopBar(Scene& s, Object& canvas, GameData& d) {
   Slot slots[] = {{"Rock", d.rock.get(), &arena->rockElementVisual},
                   {"Paper", d.paper.get(), &arena->paperElementVisual},
                   {"Scissors", d.scissors.get(), &arena->scissorsElementVisual}};
-  float x = -228;
+  float x = -252;
   for (Slot& slot : slots) {
-    Object& cell = kit::Node(s, &barObj, std::string(slot.name) + " Indicator", At({0.5f, 0.5f}, {x, 0}, {226, 150}));
+    Object& cell = kit::Node(s, &barObj, std::string(slot.name) + " Indicator",
+                             At({0.5f, 0.5f}, {x, 0}, {244, 150}));
     auto& indicator = cell.AddComponent<ElementIndicator>();
     indicator.type = slot.kind;
-    indicator.img = kit::Box(s, &cell, std::string(slot.name) + " Picture", At({0, 0.5f}, {50, 0}, {98, 98}),
-                             Color::White());
+    indicator.img = kit::Box(s, &cell, std::string(slot.name) + " Picture",
+                             At({0, 0.5f}, {46, 0}, {88, 88}), Color::White());
     indicator.img->preserveAspect = true;
     indicator.elementCountText = kit::Label(s, &cell, std::string(slot.name) + " Count",
-                                            At({0, 0.5f}, {102, 0}, {124, 100}, {0, 0.5f}), "0", 50, kText,
-                                            engine::TextAnchor::MiddleLeft);
+                                            At({0, 0.5f}, {96, 0}, {146, 100}, {0, 0.5f}), "0", 48,
+                                            kText, engine::TextAnchor::MiddleLeft);
     indicator.elementCountText->wrap = false;  // four-digit counts run on rather than break
     *slot.field = indicator;
-    x += 228;
+    x += 252;
   }
 }
 
@@ -128,8 +126,12 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
   // Each line carries its own backdrop, so the block reads over the arena and hides with it.
   engine::UiImage& headBack = kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}),
                                        kPanel, kit::RoundedSprite());
-  engine::Text& head = kit::Label(s, &headBack.object(), "Simulations And Round Text", Fill(14), "#0 (0)", 50,
-                                  kText, engine::TextAnchor::MiddleLeft);
+  kit::Label(s, &headBack.object(), "Simulations And Round Caption",
+             At({0, 0.5f}, {22, 0}, {200, 70}, {0, 0.5f}), "Games", 40, kDim,
+             engine::TextAnchor::MiddleLeft);
+  engine::Text& head = kit::Label(s, &headBack.object(), "Simulations And Round Text",
+                                  At({1, 0.5f}, {-22, 0}, {230, 70}, {1, 0.5f}), "#0 (0)", 46,
+                                  kText, engine::TextAnchor::MiddleRight);
   stats.simulationAndRoundObj = headBack.object();
   stats.simulationAndRoundText = head;
   struct Row {
@@ -153,8 +155,12 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
     draw.manEmoji = s.FindComponent<ManCollection>();
     draw.iconImg = icon;
     draw.elementType = r.kind;
-    engine::Text& t = kit::Label(s, &row, std::string(r.name) + " Wins Value", At({0, 0.5f}, {86, 0}, {200, 70}, {0, 0.5f}),
-                                 "0", 46, kText, engine::TextAnchor::MiddleLeft);
+    engine::Text& t = kit::Label(s, &row, std::string(r.name) + " Wins Value",
+                                 At({0, 0.5f}, {86, 0}, {130, 70}, {0, 0.5f}), "0", 46, kText,
+                                 engine::TextAnchor::MiddleLeft);
+    kit::Label(s, &row, std::string(r.name) + " Wins Caption",
+               At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}), "wins", 36, kDim,
+               engine::TextAnchor::MiddleRight);
     *r.obj = row;
     *r.text = t;
     y -= 84;
@@ -162,32 +168,45 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
 }
 
 void BuildGameOver(Scene& s, Object& canvas, GameData& d) {
-  engine::UiImage& panel = kit::Box(s, &canvas, "Game Over", At({0.5f, 0.5f}, {0, 60}, {760, 820}), kPanel,
-                                    kit::RoundedSprite());
+  engine::UiImage& panel = kit::Box(s, &canvas, "Game Over", At({0.5f, 0.5f}, {0, 20}, {700, 960}),
+                                    kPanel, kit::RoundedSprite());
   Object& panelObj = panel.object();
   Anim& anim = PanelAnim(panelObj, true);
   auto* ui = s.FindComponent<ManGameUI>();
   ui->winPanelAnim = anim;
-  engine::UiImage& winIcon = kit::Box(s, &panelObj, "Winner Picture", At({0.5f, 0.5f}, {0, 90}, {440, 440}), Color::White());
+  engine::UiImage& winIcon = kit::Box(s, &panelObj, "Winner Picture",
+                                      At({0.5f, 0.5f}, {0, 220}, {380, 380}), Color::White());
   winIcon.preserveAspect = true;
   Pulse(PanelAnim(winIcon.object(), true), 1.08f, 0.6f);
   ui->winIconObj = winIcon.object();
   ui->winIconImg = winIcon;
-  engine::UiImage& drawIcon = kit::Box(s, &panelObj, "Draw Picture", At({0.5f, 0.5f}, {0, 90}, {440, 440}), Color::White(),
-                                       d.drawPicture);
+  engine::UiImage& drawIcon =
+      kit::Box(s, &panelObj, "Draw Picture", At({0.5f, 0.5f}, {0, 220}, {380, 380}), Color::White(),
+               d.drawPicture);
   drawIcon.preserveAspect = true;
   ui->drawIconObj = drawIcon.object();
   ui->noWinSprite = d.drawPicture;
-  ui->winTitleObj = kit::Label(s, &panelObj, "Winner Title", At({0.5f, 0}, {0, 130}, {700, 140}), "Winner", 104, kWarm)
+  ui->winTitleObj = kit::Label(s, &panelObj, "Winner Title", At({0.5f, 0.5f}, {0, -50}, {700, 130}),
+                               "Winner", 96, kWarm)
                         .object();
-  ui->drawTitleObj = kit::Label(s, &panelObj, "Draw Title", At({0.5f, 0}, {0, 130}, {700, 140}), "Draw", 104, kDim)
+  ui->drawTitleObj = kit::Label(s, &panelObj, "Draw Title", At({0.5f, 0.5f}, {0, -50}, {700, 130}),
+                                "Draw", 96, kDim)
                          .object();
+  // On the canvas, which is always active: the panel is hidden when the first round ends.
+  auto& details = canvas.AddComponent<GameOverDetails>();
+  details.nameText = kit::Label(s, &panelObj, "Winner Name", At({0.5f, 0.5f}, {0, -150}, {700, 80}),
+                                "", 60, kText);
+  details.timeText =
+      kit::Label(s, &panelObj, "Round Time", At({0.5f, 0.5f}, {0, -240}, {700, 64}), "", 46, kDim);
+  details.countdownText = kit::Label(s, &panelObj, "Next Round Countdown",
+                                     At({0.5f, 0.5f}, {0, -330}, {700, 64}), "", 46, kDim);
   panelObj.SetActive(false);
 }
 
-// A labelled slider row: name and value above, the bar, limits below.
+// A labelled slider row: name and value above, the bar, limits below. A whole-number slider
+// steps by one, so its label, the camera and the spawn all see the same number.
 SliderElement& SliderRow(Scene& s, Object& parent, const char* name, float y, float min, float max,
-                         float extraMax, const char* suffix) {
+                         float extraMax, const char* suffix, bool whole) {
   Object& row = kit::Node(s, &parent, std::string(name) + " Row", At({0.5f, 1}, {0, y}, {900, 190}, {0.5f, 1}));
   kit::Label(s, &row, std::string(name) + " Name", At({0, 1}, {0, 0}, {560, 70}, {0, 1}), name, 46, kText,
              engine::TextAnchor::MiddleLeft);
@@ -200,6 +219,7 @@ SliderElement& SliderRow(Scene& s, Object& parent, const char* name, float y, fl
                                   kPanelLight, kit::RoundedSprite());
   auto& slider = bar.object().AddComponent<engine::Slider>();
   slider.targetGraphic = &bar;
+  slider.SetWholeNumbers(whole);
   engine::UiImage& fill = kit::Box(s, &bar.object(), std::string(name) + " Fill", {{0, 0}, {0.5f, 1}, {}, {}, {0, 0.5f}},
                                    kAccent, kit::RoundedSprite());
   fill.raycastTarget = false;
@@ -250,7 +270,7 @@ engine::Template FpsDisplay() {
   return {"Frame Rate", [](Object& root) {
             Scene& s = root.scene();
             auto& rt = root.AddComponent<engine::RectTransform>();
-            rt.Place({0, 1}, {36, -250}, {170, 76});
+            rt.Place({0, 1}, {36, -226}, {230, 76});
             rt.pivot = {0, 1};
             auto& back = root.AddComponent<engine::UiImage>();
             back.color = kPanel;
@@ -258,15 +278,29 @@ engine::Template FpsDisplay() {
             back.sliceBorder = 40;
             back.raycastTarget = false;
             auto& fps = root.AddComponent<TextFPS>();
-            fps._fpsText = kit::Label(s, &root, "Frame Rate Text", Fill(8), "", 44, kWarm);
+            fps._fpsText = kit::Label(s, &root, "Frame Rate Text",
+                                      At({0, 0.5f}, {20, 0}, {110, 70}, {0, 0.5f}), "", 44, kWarm,
+                                      engine::TextAnchor::MiddleRight);
+            kit::Label(s, &root, "Frame Rate Caption", At({1, 0.5f}, {-18, 0}, {90, 70}, {1, 0.5f}),
+                       "fps", 36, kDim, engine::TextAnchor::MiddleRight);
             fps._hudRefreshRate = 1;
           }};
 }
 
 void BuildOptions(Scene& s, Object& canvas, GameData& d) {
-  engine::UiImage& panel = kit::Box(s, &canvas, "Options", At({0.5f, 0.5f}, {0, -40}, {980, 1560}), kPanelSolid,
-                                    kit::RoundedSprite());
+  // A tap beside the open panel closes it; the backdrop also dims the arena behind.
+  engine::UiImage& backdrop = kit::Box(s, &canvas, "Options Backdrop", Fill(), {0, 0, 0, 0.35f});
+  engine::Button& backdropButton = backdrop.object().AddComponent<engine::Button>();
+  backdropButton.targetGraphic = &backdrop;
+  // Between the top bar and the settings button.
+  engine::UiImage& panel =
+      kit::Box(s, &canvas, "Options", {{0.5f, 0}, {0.5f, 1}, {0, -27}, {980, -465}}, kPanelSolid,
+               kit::RoundedSprite());
   Object& p = panel.object();
+  auto& shownWith = p.AddComponent<ShownWith>();
+  shownWith.follower = backdrop.object();
+  if (Object* controls = s.Find("Play Controls"))
+    shownWith.givesWay = *controls;  // the panel covers them
   Anim& anim = PanelAnim(p, true);
   kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
   engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
@@ -274,11 +308,14 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   close.onClick.Subscribe(close, [panelAnim] {
     if (panelAnim) panelAnim->AnimEnd();
   });
+  backdropButton.onClick.Subscribe(backdropButton, [panelAnim] {
+    if (panelAnim) panelAnim->AnimEnd();
+  });
 
   // Tabs above one scroll view; the Game tab now, more tabs join the row later.
   Object& tabRow = kit::Node(s, &p, "Tab Row", At({0.5f, 1}, {0, -150}, {900, 96}, {0.5f, 1}));
-  engine::Button& gameTabButton =
-      kit::ButtonBox(s, &tabRow, "Game Tab", At({0, 0.5f}, {130, 0}, {240, 90}), kAccent, "Game", 44);
+  engine::Button& gameTabButton = kit::ButtonBox(
+      s, &tabRow, "Game Tab", At({0, 0.5f}, {130, 0}, {240, 90}), kAccentDark, "Game", 44);
   Object& gameTab = gameTabButton.object();
   gameTab.AddComponent<Holder>();
   auto& tab = gameTab.AddComponent<Tab>();
@@ -288,7 +325,7 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
   view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1380}, {0.5f, 1}});
+  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1160}, {0.5f, 1}});
   tab.content = g;
   tab.contentRt = g.GetComponent<engine::RectTransform>();
   scroll.content = tab.contentRt;
@@ -297,9 +334,9 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   tabs.scrollRect = scroll;
 
   auto& options = p.AddComponent<ManOption>();
-  options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "");
-  options.countSlideElement = SliderRow(s, g, "Elements per kind", -210, 1, 150, 1000, "");
-  options.speedSlideElement = SliderRow(s, g, "Speed", -410, 0.5f, 6, 20, "");
+  options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "", true);
+  options.countSlideElement = SliderRow(s, g, "Elements per kind", -200, 1, 150, 1000, "", true);
+  options.speedSlideElement = SliderRow(s, g, "Speed", -390, 0.5f, 6, 20, "", false);
   engine::Ref<engine::PointerRelay> areaUp = options.areaSizeSlideElement->eventTrigger;
   areaUp->onPointerUp.Subscribe(*areaUp, [] {
     if (ManOption::i) ManOption::i->ChangeAreaSize_PointerUp();
@@ -308,29 +345,45 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   countUp->onPointerUp.Subscribe(*countUp, [] {
     if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
   });
-  options.turningModeToggleSlider = SwitchRow(s, g, "Turning mode", -620, false, PrefKeys::Key::turningBool);
-  options.japaneseModeToggleSlider = SwitchRow(s, g, "Japanese mode", -730, false, PrefKeys::Key::extraBool);
-  ToggleSlider& statsSwitch = SwitchRow(s, g, "Statistics", -840, true, PrefKeys::Key::statisticsBool);
+  options.turningModeToggleSlider =
+      SwitchRow(s, g, "Turning mode", -595, false, PrefKeys::Key::turningBool);
+  options.japaneseModeToggleSlider =
+      SwitchRow(s, g, "Japanese mode", -700, false, PrefKeys::Key::extraBool);
+  ToggleSlider& statsSwitch =
+      SwitchRow(s, g, "Statistics", -805, true, PrefKeys::Key::statisticsBool);
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
-  ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -950, true, PrefKeys::Key::fpsBool);
+  ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -910, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
   options.sword = d.sounds.sword;
 
-  // Last row: background colour, music, effects, reset.
-  const float y = -1160;
-  engine::Button& colour = kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {170, y}, {260, 130}), kButton);
+  // Last row: background colour, music, effects, reset, 24 px apart.
+  const float y = -1085;
+  engine::Button& colour =
+      kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
   auto& colourButton = colour.object().AddComponent<ButtonBackground>();
   colourButton.button = colour;
-  colourButton.colorText = kit::Label(s, &colour.object(), "Background Colour Code", Fill(6), "#000000", 40, kText);
+  kit::Box(s, &colour.object(), "Background Colour Swatch Frame", At({0, 0.5f}, {62, 0}, {92, 92}),
+           kDim, kit::RoundedSprite())
+      .raycastTarget = false;
+  engine::UiImage& swatch =
+      kit::Box(s, &colour.object(), "Background Colour Swatch", At({0, 0.5f}, {62, 0}, {84, 84}),
+               Color::White(), kit::RoundedSprite());
+  swatch.raycastTarget = false;
+  swatch.object().AddComponent<BackgroundSwatch>().swatch = swatch;
+  colourButton.colorText = kit::Label(s, &colour.object(), "Background Colour Code",
+                                      At({1, 0.5f}, {-10, 0}, {150, 70}, {1, 0.5f}), "#000000", 30,
+                                      kText, engine::TextAnchor::MiddleRight);
 
-  engine::Button& musicButton = kit::ButtonBox(s, &g, "Music", At({0, 1}, {400, y}, {150, 130}), kButton);
+  engine::Button& musicButton =
+      kit::ButtonBox(s, &g, "Music", At({0, 1}, {383, y}, {150, 130}), kButton);
   auto& music = musicButton.object().AddComponent<ButtonChangeMusic>();
   musicButton.object().AddComponent<engine::CanvasGroup>();
   musicButton.object().AddComponent<Holder>();
   music.objEnableSound = kit::Label(s, &musicButton.object(), "Music On", Fill(), "\u266B", 64, kText).object();
   music.objDisableSound = kit::Label(s, &musicButton.object(), "Music Off", Fill(), "\u2715", 64, kDim).object();
 
-  engine::Button& sfxButton = kit::ButtonBox(s, &g, "Effects", At({0, 1}, {570, y}, {150, 130}), kButton);
+  engine::Button& sfxButton =
+      kit::ButtonBox(s, &g, "Effects", At({0, 1}, {557, y}, {150, 130}), kButton);
   auto& sfx = sfxButton.object().AddComponent<ButtonChangeSFX>();
   sfxButton.object().AddComponent<engine::CanvasGroup>();
   sfxButton.object().AddComponent<Holder>();
@@ -338,8 +391,8 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   sfx.objDisableSound = kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
 
   // Reset asks for a hold: it wipes the look of the game and reloads everything.
-  kit::HoldButtonParts reset = kit::HoldButton(s, &g, "Reset", At({1, 1}, {-170, y}, {260, 130}),
-                                               kWarm, kText, "Reset", 48, "hold", 1.2f);
+  kit::HoldButtonParts reset = kit::HoldButton(s, &g, "Reset", At({1, 1}, {-154, y}, {260, 130}),
+                                               kWarm, kInk, "Reset", 48, "hold", 1.2f);
   options.defaultButton = *reset.action;
 
   // Shown by the settings button; hidden once every widget in it has started.
@@ -371,8 +424,10 @@ void BuildInterface(Scene& s, GameData& d) {
   BuildTopBar(s, canvas, d);
   BuildStatistics(s, canvas, d);
   BuildGameOver(s, canvas, d);
+  BuildPlayControls(s, canvas);
   BuildOptions(s, canvas, d);
   BuildCollectionBrowser(s, canvas, *s.Find("Top Bar"), d);
+  canvas.AddComponent<ScreenLayout>();
   auto& fps = s.Find("Managers")->AddComponent<ManFPS>();
   fps.fpsPrefab = FpsDisplay();
   fps.prefKey = PrefKeys::Key::fpsBool;

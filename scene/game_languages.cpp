@@ -103,7 +103,7 @@ void BuildControls(Scene& s) {
   // shows the cleared counters once the hold completes.
   kit::HoldButtonParts clear =
       kit::HoldButton(s, page, "Clear Statistics", At({1, 1}, {-300, y}, {520, kRowHeight}), warm,
-                      text, "Clear Statistics", 40, "hold", 1.2f);
+                      TextColourOf(s, "Reset Label", text), "Clear Statistics", 40, "hold", 1.2f);
   clear.action->object().AddComponent<ButtonPrefDeleteAll>().button = *clear.action;
   Object& box = clear.box->object();
   box.AddComponent<Holder>();

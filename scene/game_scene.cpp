@@ -15,6 +15,7 @@
 #include "game/presentation/Anim.h"
 #include "game/presentation/ManBackground.h"
 #include "game/simulation/Cam.h"
+#include "game/simulation/DragAndDrop.h"
 #include "game/simulation/Element.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
@@ -22,6 +23,7 @@
 #include "game/simulation/ManWin.h"
 #include "game/simulation/TEST.h"
 #include "game/store/ManLiaderboard.h"
+#include "scene/RememberCollection.h"
 #include "scene/game_data.h"
 #include "scene/game_languages.h"
 #include "scene/game_parts.h"
@@ -45,6 +47,7 @@ engine::Template ElementTemplate(ElementType& kind) {
             element.searchDelay = v::searchDelay;
             element.forceSpeed = v::forceSpeed;
             root.AddComponent<Holder>();
+            root.AddComponent<DragAndDrop>();  // the player may pick an element up and move it
             auto& sr = root.AddComponent<engine::SpriteRenderer>();
             sr.sortingOrder = 1;
             auto& rb = root.AddComponent<engine::Rigidbody2D>();
@@ -70,6 +73,7 @@ void BuildArena(Scene& s, GameData& d) {
   auto& camera = camObj.AddComponent<engine::Camera>();
   camera.orthographicSize = static_cast<float>(v::areaSizeDefault);
   camera.backgroundColor = v::cameraClear;
+  camera.viewRaise = v::cameraViewRaise;
   auto& cam = camObj.AddComponent<Cam>();
   cam.cam = camera;
   cam.camTr = camObj.transform();
@@ -115,6 +119,8 @@ void BuildArena(Scene& s, GameData& d) {
   collections.currentCollection = d.collections.front().get();
   collections.userCollection = d.userCollection.get();
   collections.defaultUserCollectionSprite = d.userPlaceholder;
+
+  managers.AddComponent<RememberCollection>();
 
   auto& background = managers.AddComponent<ManBackground>();
   background.backgroundColorList = BackgroundColours();

@@ -13,8 +13,20 @@ inline constexpr int areaSizeDefault = 10;   // camera half-height, world units
 inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
 inline constexpr int roundStart = 0;
 
-// Arena.
-inline constexpr float generationOffcet = 0.9f;
+// Arena. The top bar covers about the top tenth of a portrait screen: the view is raised by that
+// share, so the band below the bar is centred on the world origin where the elements spawn, and
+// the spawn rectangle and the edge zone (1.1 x the offset from the bottom) both stay below it.
+// Elements overshoot the edge zone between two searches: over seven seeds of three default
+// rounds the highest centre came to 47 px under the bar's edge at 1080 x 1920 with 0.68 (0.72
+// let them reach into the bar), and 76 px at 1920 x 1080 with 0.62.
+inline constexpr float generationOffcet = 0.68f;
+inline constexpr float cameraViewRaise = 0.10f;  // of the half-height
+// A wide window lays the interface out for this reference size, where the top bar covers about
+// a seventh of the height; the view is raised by that share, and the spawn and edge offset is
+// smaller to match (the top of the spawn rectangle sits at the offset's share of the view).
+inline constexpr engine::Vec2 landscapeReference{2560, 1440};
+inline constexpr float landscapeViewRaise = 0.14f;
+inline constexpr float landscapeGenerationOffcet = 0.62f;
 inline constexpr float startDelay = 1.0f;
 inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
 inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};

@@ -15,6 +15,7 @@
 #include "game/Holder.h"
 #include "game/collections/DrawIcon.h"
 #include "game/collections/ManCollection.h"
+#include "game/localisation/TextTranslate.h"
 #include "game/presentation/Anim.h"
 #include "game/simulation/ManTime.h"
 #include "game/store/AD.h"
@@ -244,6 +245,7 @@ engine::Template RatingDialog(std::string projectPage) {
             engine::Text& title =
                 kit::Label(s, &p, "Rate the APP Label", At({0.5f, 1}, {0, -100}, {820, 120}),
                            "Rate the APP", 76, Color::Black());
+            TranslateLabel(title);
             rating.darkColorTextList.push_back(title);
             BuildRatingSmile(s, p, rating, pictures);
             BuildRatingStars(s, p, rating, pictures);
@@ -253,6 +255,7 @@ engine::Template RatingDialog(std::string projectPage) {
                                Color::Black(), "RATE", 64);
             Object& rateObj = rate.object();
             rating.darkColorImgList.push_back(rateObj.GetComponent<engine::UiImage>());
+            TranslateLabel(*rateObj.GetComponentInChildren<engine::Text>());
             rateObj.AddComponent<engine::CanvasGroup>();
             rating.rateButton = rate;
             rating.animRateButton = HiddenPopAnim(rateObj, 0.6f, 0.3f, 0.15f);
@@ -262,6 +265,7 @@ engine::Template RatingDialog(std::string projectPage) {
                 s, &p, "Not Now Button", At({0.5f, 0}, {0, 110}, {420, 110}), Color::Clear());
             engine::Text& notNowLabel = kit::Label(s, &notNow.object(), "not now Label", Fill(),
                                                    "not now", 48, Color::Black());
+            TranslateLabel(notNowLabel);
             rating.darkColorTextList.push_back(notNowLabel);
             engine::Ref<Anim> close = anim;
             notNow.onClick.Subscribe(notNow, [close] {
@@ -289,9 +293,10 @@ engine::Text& TotalsRow(Scene& s, Object& parent, const std::string& name, float
     draw.iconImg = icon;
     draw.elementType = kind;
   } else {
-    kit::Label(s, &row, "Intermission Simulations Label",
-               At({0, 0.5f}, {0, 0}, {400, 100}, {0, 0.5f}), "Simulations", 56, kText,
-               engine::TextAnchor::MiddleLeft);
+    engine::Text& label = kit::Label(s, &row, "Intermission Simulations Label",
+                                     At({0, 0.5f}, {0, 0}, {400, 100}, {0, 0.5f}), "Simulations",
+                                     56, kText, engine::TextAnchor::MiddleLeft);
+    TranslateLabel(label);
   }
   return kit::Label(s, &row, "Intermission " + name + " Value",
                     At({1, 0.5f}, {0, 0}, {300, 100}, {1, 0.5f}), "0", 64, kWarm,
@@ -311,8 +316,10 @@ engine::Template IntermissionCardTemplate(GameData& d) {
             card.showSeconds = kIntermissionSeconds;
             card.drawSprite = d.drawPicture;
 
-            kit::Label(s, &root, "Intermission Title Label", At({0.5f, 1}, {0, -190}, {1000, 150}),
-                       "Intermission", 110, kWarm);
+            engine::Text& title =
+                kit::Label(s, &root, "Intermission Title Label",
+                           At({0.5f, 1}, {0, -190}, {1000, 150}), "Intermission", 110, kWarm);
+            TranslateLabel(title);
             kit::Label(s, &root, "Intermission App Name", At({0.5f, 1}, {0, -300}, {1000, 70}), "",
                        48, kDim)
                 .object()
@@ -322,8 +329,10 @@ engine::Template IntermissionCardTemplate(GameData& d) {
                                              At({0.5f, 1}, {0, -400}, {760, 560}, {0.5f, 1}),
                                              kCardPanel, kit::RoundedSprite());
             last.raycastTarget = false;
-            kit::Label(s, &last.object(), "Intermission Last Round Label",
-                       At({0.5f, 1}, {0, -60}, {700, 80}), "Last round", 54, kDim);
+            engine::Text& lastTitle =
+                kit::Label(s, &last.object(), "Intermission Last Round Label",
+                           At({0.5f, 1}, {0, -60}, {700, 80}), "Last round", 54, kDim);
+            TranslateLabel(lastTitle);
             engine::UiImage& winner =
                 kit::Box(s, &last.object(), "Intermission Winner Picture",
                          At({0.5f, 0.5f}, {0, -10}, {280, 280}), Color::White());
@@ -339,8 +348,10 @@ engine::Template IntermissionCardTemplate(GameData& d) {
                                                kCardPanel, kit::RoundedSprite());
             totals.raycastTarget = false;
             Object& t = totals.object();
-            kit::Label(s, &t, "Intermission Totals Label", At({0.5f, 1}, {0, -60}, {700, 80}),
-                       "Lifetime totals", 54, kDim);
+            engine::Text& totalsTitle =
+                kit::Label(s, &t, "Intermission Totals Label", At({0.5f, 1}, {0, -60}, {700, 80}),
+                           "Lifetime totals", 54, kDim);
+            TranslateLabel(totalsTitle);
             card.simulationsValue = TotalsRow(s, t, "Simulations", -110, nullptr);
             card.rockWinsValue = TotalsRow(s, t, "Rock", -230, d.rock.get());
             card.paperWinsValue = TotalsRow(s, t, "Paper", -350, d.paper.get());
@@ -354,8 +365,10 @@ engine::Template IntermissionCardTemplate(GameData& d) {
                                              {{0, 0}, {1, 1}, {}, {}, {0, 0.5f}}, kWarm);
             fill.raycastTarget = false;
             card.countdownBar = fill.object().GetComponent<engine::RectTransform>();
-            kit::Label(s, &root, "Intermission Hint Label", At({0.5f, 0}, {0, 200}, {1000, 70}),
-                       "Click or press Escape to go on", 44, kDim);
+            engine::Text& hint =
+                kit::Label(s, &root, "Intermission Hint Label", At({0.5f, 0}, {0, 200}, {1000, 70}),
+                           "Click or press Escape to go on", 44, kDim);
+            TranslateLabel(hint);
           }};
 }
 

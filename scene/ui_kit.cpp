@@ -65,7 +65,7 @@ HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::
   engine::Text& label = Label(s, &o, name + " Label", At({0.5f, 0.5f}, {0, 14}, {w - 20, h - 60}),
                               caption, fontSize, textColor);
   engine::Text& hintLabel = Label(
-      s, &o, name + " Hint", At({0.5f, 0.5f}, {0, 34 - h / 2}, {w - 20, 36}), hint, 28, textColor);
+      s, &o, name + " Hint", At({0.5f, 0.5f}, {0, 34 - h / 2}, {w - 20, 36}), hint, 32, textColor);
   engine::UiImage& track =
       Box(s, &o, name + " Progress", {{0, 0}, {1, 0}, {0, 10}, {-40, 8}}, {0, 0, 0, 0.25f});
   track.raycastTarget = false;

@@ -2,20 +2,39 @@
 # Installs the Debian packages the build needs, when any is missing. Sourced by ./play and ./check.
 set -euo pipefail
 
-RPS_PACKAGES=(
+# What building and playing needs (./play).
+RPS_PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
-  googletest libgtest-dev libbenchmark-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
-  xvfb xauth
-  python3
   libgtk-3-dev
 )
+# What the tests and benchmarks add (./check): the test libraries, a virtual display for the
+# window tests, the desktop-file checker and the Debian packaging tools for the install tests,
+# and clang with its fuzzer runtime for the fuzz targets.
+RPS_CHECK_PACKAGES=(
+  googletest libgtest-dev libbenchmark-dev
+  xvfb xauth desktop-file-utils dpkg-dev
+  clang libclang-rt-14-dev
+  python3
+)
 
+# Installs the packages of the named sets ("play", "check"; both when none is named).
 rps_install_missing() {
+  local sets=("$@")
+  [ ${#sets[@]} -eq 0 ] && sets=(play check)
+  local wanted=()
+  for set in "${sets[@]}"; do
+    case $set in
+      play) wanted+=("${RPS_PLAY_PACKAGES[@]}") ;;
+      check) wanted+=("${RPS_CHECK_PACKAGES[@]}") ;;
+      *) echo "rps_install_missing: no package set '$set'" >&2; return 1 ;;
+    esac
+  done
   local missing=()
-  for p in "${RPS_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -32,7 +51,7 @@ rps_build() {
   local stamp="$dir/.rps-configure-args"
   local args="$*"
   if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$args" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake -S "${RPS_SOURCE:-.}" -B "$dir" -G Ninja "$@"
     echo "$args" > "$stamp"
   fi
   cmake --build "$dir" ${RPS_TARGET:+--target "$RPS_TARGET"}

@@ -4,88 +4,75 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "engine/audio/voice_mix.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
-namespace {
-
-struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+struct SdlMixerAudioBackend::Device {
+  explicit Device(MixSettings settings) : mix(settings) {}
+  ~Device() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  VoiceMix mix;
+  bool warnedFull = false;
 };
 
-int ChannelVolume(float gain) {
-  float g = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
-  return static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
+namespace {
+
+// The device's one stream: our own mix, in place of SDL_mixer's channel mixing (which adds
+// channels with clamping and so clips when many sounds overlap).
+void RenderInto(void* device, Uint8* stream, int bytes) {
+  auto* mix = static_cast<VoiceMix*>(device);
+  mix->RenderS16(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+}
+
+// Without a sound card and without a sound server, SDL's ALSA driver prints a page of errors of
+// its own before giving up; then the silent driver is taken at once. SDL_AUDIODRIVER, when set,
+// is left to decide.
+bool InitAudioQuietly() {
+  if (!SDL_getenv("SDL_AUDIODRIVER")) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool server = SDL_getenv("PULSE_SERVER") != nullptr;
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"))
+      for (const char* socket : {"pulse/native", "pipewire-0"})
+        server = server || fs::exists(fs::path(runtime) / socket, ec);
+    bool card = false;
+    if (std::ifstream cards("/proc/asound/cards"); cards) {
+      std::string first;
+      std::getline(cards, first);
+      card = !first.empty() && first.find("no soundcards") == std::string::npos;
+    }
+    if (!card && !server) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 }  // namespace
 
-struct SdlMixerAudioBackend::Device {
-  struct Converted {
-    AudioClipPtr clip;  // held so the key below stays the address of a live clip
-    std::vector<std::int16_t> pcm;
-    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
-  };
-  std::unordered_map<const AudioClip*, Converted> chunks;
-  std::vector<VoiceId> channelVoice;  // per channel: the voice on it, 0 when free
-  std::unordered_map<VoiceId, int> voiceChannel;
-  VoiceId nextId = 1;
-  bool warnedFull = false;
-
-  ~Device() {
-    Mix_HaltChannel(-1);
-    chunks.clear();  // chunks must go before the device closes
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-
-  Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
-    auto it = chunks.find(clip.get());
-    if (it != chunks.end()) return it->second.chunk.get();
-    Converted converted{clip, {}, nullptr};
-    converted.pcm.reserve(clip->SampleCount());
-    for (float s : clip->Samples()) {
-      converted.pcm.push_back(static_cast<std::int16_t>(std::lround(s * 32767.0f)));
-    }
-    // QuickLoad_RAW keeps pointing at our buffer and does not free it.
-    converted.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(converted.pcm.data()),
-                                            static_cast<Uint32>(converted.pcm.size() * 2)));
-    if (!converted.chunk) {
-      Log::Warning("audio: cannot convert clip '" + clip->Name() + "': " + Mix_GetError());
-      return nullptr;
-    }
-    Mix_Chunk* chunk = converted.chunk.get();
-    chunks.emplace(clip.get(), std::move(converted));
-    return chunk;
-  }
-
-  int ChannelOf(VoiceId voice) const {
-    auto it = voiceChannel.find(voice);
-    return it == voiceChannel.end() ? -1 : it->second;
-  }
-
-  void Release(int channel) {
-    voiceChannel.erase(channelVoice[static_cast<std::size_t>(channel)]);
-    channelVoice[static_cast<std::size_t>(channel)] = 0;
-  }
-};
-
 SdlMixerAudioBackend::SdlMixerAudioBackend() : SdlMixerAudioBackend(Options{}) {}
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(Options options) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!InitAudioQuietly()) {
     Log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "), sound is off");
     return;
   }
+  std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+  if (driver == "dummy") {
+    Log::Info("audio: no sound card, sound is off");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   // Mono 16-bit at the clips' rate, with no format changes allowed: SDL converts for the
-  // hardware, so chunks can be built in exactly this format.
+  // hardware, so the mix can be written in exactly this format.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, options.bufferFrames, nullptr,
                           0) != 0) {
     Log::Warning(std::string("audio: cannot open the audio device (") + Mix_GetError() +
@@ -93,84 +80,57 @@ SdlMixerAudioBackend::SdlMixerAudioBackend(Options options) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  int channels = std::max(1, options.channels);
-  Mix_AllocateChannels(channels);
-  device_ = std::make_unique<Device>();
-  device_->channelVoice.assign(static_cast<std::size_t>(channels), 0);
-  const char* driver = SDL_GetCurrentAudioDriver();
-  Log::Info(std::string("audio: SDL_mixer on driver ") + (driver ? driver : "?") + ", " +
-            std::to_string(channels) + " channels");
+  Mix_AllocateChannels(0);
+  MixSettings settings;
+  settings.maxVoices = std::max(1, options.channels);
+  settings.sampleRate = AudioClip::kSampleRate;
+  device_ = std::make_unique<Device>(settings);
+  Mix_HookMusic(RenderInto, &device_->mix);
+  Log::Info("audio: mixing on driver " + driver + ", up to " + std::to_string(settings.maxVoices) +
+            " voices, " + std::to_string(settings.maxEffects) + " effects at once");
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() = default;
 
 VoiceId SdlMixerAudioBackend::Start(const VoiceRequest& request) {
   if (!device_) return silent_.Start(request);
-  if (!request.clip || request.clip->Empty()) return 0;
-  Device& d = *device_;
-  Update(0);  // frees channels whose clip ended since the last frame
-  auto free = std::find(d.channelVoice.begin(), d.channelVoice.end(), VoiceId{0});
-  if (free == d.channelVoice.end()) {
-    if (!d.warnedFull) {
-      Log::Warning("audio: all " + std::to_string(d.channelVoice.size()) +
-                   " channels busy, extra sounds are dropped");
-      d.warnedFull = true;
-    }
-    return 0;
+  VoiceId id = device_->mix.Start(request);
+  if (!id && request.clip && !request.clip->Empty() && device_->mix.Full() &&
+      !device_->warnedFull) {
+    Log::Warning("audio: all " + std::to_string(device_->mix.settings().maxVoices) +
+                 " voices busy, extra sounds are dropped");
+    device_->warnedFull = true;
   }
-  Mix_Chunk* chunk = d.ChunkFor(request.clip);
-  if (!chunk) return 0;
-  int channel = static_cast<int>(free - d.channelVoice.begin());
-  Mix_Volume(channel, ChannelVolume(request.gain));
-  if (Mix_PlayChannel(channel, chunk, request.loop ? -1 : 0) < 0) {
-    Log::Warning("audio: cannot play '" + request.clip->Name() + "': " + Mix_GetError());
-    return 0;
-  }
-  VoiceId id = d.nextId++;
-  *free = id;
-  d.voiceChannel[id] = channel;
   return id;
 }
 
 void SdlMixerAudioBackend::Pause(VoiceId voice) {
   if (!device_) return silent_.Pause(voice);
-  if (int ch = device_->ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+  device_->mix.Pause(voice);
 }
 
 void SdlMixerAudioBackend::Resume(VoiceId voice) {
   if (!device_) return silent_.Resume(voice);
-  if (int ch = device_->ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+  device_->mix.Resume(voice);
 }
 
 void SdlMixerAudioBackend::Stop(VoiceId voice) {
   if (!device_) return silent_.Stop(voice);
-  if (int ch = device_->ChannelOf(voice); ch >= 0) {
-    Mix_HaltChannel(ch);
-    device_->Release(ch);
-  }
+  device_->mix.Stop(voice);
 }
 
 void SdlMixerAudioBackend::SetGain(VoiceId voice, float gain) {
   if (!device_) return silent_.SetGain(voice, gain);
-  if (int ch = device_->ChannelOf(voice); ch >= 0) Mix_Volume(ch, ChannelVolume(gain));
+  device_->mix.SetGain(voice, gain);
 }
 
 bool SdlMixerAudioBackend::IsActive(VoiceId voice) const {
   if (!device_) return silent_.IsActive(voice);
-  int ch = device_->ChannelOf(voice);
-  // A paused channel still counts as playing for SDL_mixer.
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return device_->mix.IsActive(voice);
 }
 
 void SdlMixerAudioBackend::Update(float realDt) {
   if (!device_) return silent_.Update(realDt);
-  // A channel is handed out again only after we have seen it finish, so a voice id never
-  // ends up naming someone else's sound.
-  for (std::size_t ch = 0; ch < device_->channelVoice.size(); ++ch) {
-    if (device_->channelVoice[ch] != 0 && Mix_Playing(static_cast<int>(ch)) == 0) {
-      device_->Release(static_cast<int>(ch));
-    }
-  }
 }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
-// The back end that is heard: SDL_mixer on the default audio device. Each clip is converted
-// once to a 16-bit chunk and kept while the back end lives; every voice gets its own mixer
-// channel, and its gain becomes the channel volume. When no device can be opened it logs one
-// warning line and from then on behaves like the recording back end, silently.
+// The back end that is heard: SDL_mixer opens the default audio device and our own mix
+// (voice_mix.h: headroom, a limiter, a cap on overlapping effects) fills its stream. Without a
+// sound card it says so in one line and from then on behaves like the recording back end, silently.
 // Only one instance should exist at a time (SDL_mixer has one device).
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace engine {
 class SdlMixerAudioBackend : public AudioBackend {
  public:
   struct Options {
-    int channels = 48;        // voices that can sound at once; more one-shots are dropped
+    int channels = 48;        // voices that can sound at once; more are dropped
     int bufferFrames = 1024;  // device buffer, samples
   };
   SdlMixerAudioBackend();

@@ -83,16 +83,18 @@ void Engine::ForEachSystem(F&& f) {
   scene_->systems().ForEach(f);
 }
 
-void Engine::Frame(double realDeltaSeconds) {
+void Engine::Frame(double realDeltaSeconds, double measuredRealSeconds) {
   inFrame_ = true;
+  const double real = measuredRealSeconds >= 0 ? measuredRealSeconds : realDeltaSeconds;
   TimeState& t = time_;
   float clamped =
       static_cast<float>(std::clamp(realDeltaSeconds, 0.0, double(TimeState::kMaxFrameTime)));
   t.unscaledDeltaTime = clamped;
-  t.deltaTime = clamped * t.timeScale;
+  t.deltaTime = clamped * t.timeScale * t.playSpeed;
   t.time += t.deltaTime;
   t.unscaledTime += clamped;
-  t.realtimeSinceStartup += std::max(0.0, realDeltaSeconds);
+  t.realtimeSinceStartup += std::max(0.0, real);
+  t.realDeltaTime = std::max(0.0, real);
   ++t.frameCount;
   tasks_.clock() = {t.frameCount, t.time, t.unscaledTime};
 

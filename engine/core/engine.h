@@ -52,8 +52,10 @@ class Engine {
   int activeSceneIndex() const { return activeSceneIndex_; }
   std::uint64_t loadCount() const { return loadCount_; }
 
-  // Runs one frame of `realDeltaSeconds` real time.
-  void Frame(double realDeltaSeconds);
+  // Runs one frame of `realDeltaSeconds` real time. A host that steps the game on fixed frames
+  // passes the frame's length there and, as `measuredRealSeconds`, how long it really took: the
+  // real clock and the real frame length then follow the wall clock.
+  void Frame(double realDeltaSeconds, double measuredRealSeconds = -1);
   // The next fixed step comes a whole step after this moment, whatever time was left over:
   // something that starts now then sees the same steps whenever it starts.
   void ResetFixedStepPhase() { fixedAccumulator_ = 0; }

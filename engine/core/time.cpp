@@ -21,6 +21,7 @@ float Time::unscaledDeltaTime() { return Current().unscaledDeltaTime; }
 double Time::time() { return Current().time; }
 double Time::unscaledTime() { return Current().unscaledTime; }
 double Time::realtimeSinceStartup() { return Current().realtimeSinceStartup; }
+double Time::realDeltaTime() { return Current().realDeltaTime; }
 std::uint64_t Time::frameCount() { return Current().frameCount; }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/platform/keys.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/pointer.h"
 
@@ -122,6 +123,65 @@ int Window::height() const {
   return h;
 }
 
+namespace {
+
+Key KeyOf(const SDL_Keysym& k) {
+  bool shift = (k.mod & KMOD_SHIFT) != 0;
+  switch (k.sym) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F11: return Key::F11;
+    case SDLK_QUESTION: return Key::Question;
+    case SDLK_SLASH: return shift ? Key::Question : Key::Other;
+    case SDLK_a: return Key::A;
+    case SDLK_f: return Key::F;
+    case SDLK_h: return Key::H;
+    case SDLK_m: return Key::M;
+    case SDLK_p: return Key::P;
+    case SDLK_q: return Key::Q;
+    case SDLK_r: return Key::R;
+    default: return Key::Other;
+  }
+}
+
+}  // namespace
+
+bool Window::fullscreen() const { return impl_->fullscreen; }
+
+Window::Placement Window::placement() const {
+  Placement p;
+  SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+  SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+  p.fullscreen = impl_->fullscreen;
+  return p;
+}
+
+void Window::Place(const Placement& p) {
+  if (p.width > 0 && p.height > 0) {
+    // Keep at least a corner of the window on some display, so it cannot come back out of sight.
+    SDL_Rect bounds;
+    bool onDisplay = false;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d)
+      if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && p.x + 40 > bounds.x &&
+          p.x + 40 < bounds.x + bounds.w && p.y + 20 > bounds.y && p.y + 20 < bounds.y + bounds.h)
+        onDisplay = true;
+    SDL_SetWindowSize(impl_->window, p.width, p.height);
+    if (onDisplay) SDL_SetWindowPosition(impl_->window, p.x, p.y);
+  }
+  if (p.fullscreen != impl_->fullscreen) ToggleFullscreen();
+}
+
+void Window::SetIcon(const std::vector<unsigned char>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+    return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), width, height, 32,
+                                         width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(impl_->window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void Window::ToggleFullscreen() {
   impl_->fullscreen = !impl_->fullscreen;
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -182,7 +242,6 @@ void Window::SetScreenSaver(bool allowed) {
 
 const WindowInput& Window::PumpEvents(PointerInput& pointer) {
   input_.escape = false;
-  input_.replay = false;
   input_.resized = false;
   input_.droppedFiles.clear();
   int winW = 1, winH = 1;
@@ -197,9 +256,13 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
     switch (e.type) {
       case SDL_QUIT: input_.quit = true; break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input_.escape = true;
-        if (e.key.keysym.sym == SDLK_p && !e.key.repeat) input_.replay = true;
+        if (e.key.repeat) break;
+        if (keys_) {
+          keys_->Press(KeyOf(e.key.keysym), (e.key.keysym.mod & KMOD_CTRL) != 0);
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_ESCAPE) input_.escape = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;

@@ -11,11 +11,11 @@ namespace engine {
 
 class SdlRenderer;
 class PointerInput;
+class KeyInput;
 
 struct WindowInput {
   bool quit = false;
   bool escape = false;
-  bool replay = false;  // P
   bool resized = false;
   std::vector<std::string> droppedFiles;  // paths of files dropped on the window this frame
 };
@@ -35,12 +35,27 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Drains the event queue: mouse and touch go to `pointer` in pixels from the bottom-left of
-  // the drawable area. F11 toggles full screen here.
+  // the drawable area. Key presses go to the keys given to ForwardKeysTo; without them, F11
+  // toggles full screen here.
   const WindowInput& PumpEvents(PointerInput& pointer);
   // Drawable size in pixels.
   int width() const;
   int height() const;
   void ToggleFullscreen();
+  bool fullscreen() const;
+  // From now on key presses are queued on `keys` (null: not forwarded) and the window does
+  // nothing with them itself.
+  void ForwardKeysTo(KeyInput* keys) { keys_ = keys; }
+  // The window's place and size in screen points, for remembering it between runs.
+  struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+  };
+  Placement placement() const;
+  // Moves and sizes the window (kept on a display) and sets full screen.
+  void Place(const Placement& placement);
+  // Sets the icon shown by the desktop for the window (RGBA pixels, rows from the top).
+  void SetIcon(const std::vector<unsigned char>& rgba, int width, int height);
   // Sets the window's size in window points (as a drag of its edge would).
   void SetSize(int width, int height);
   // The window's size in window points.
@@ -63,6 +78,7 @@ class Window {
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<SdlRenderer> renderer_;
   WindowInput input_;
+  KeyInput* keys_ = nullptr;
   std::string rendererName_;
 };
 

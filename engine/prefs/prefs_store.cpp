@@ -85,7 +85,13 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  // Appended rather than "'" + temporary, which GCC 12 warns about falsely (-Wrestrict).
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 struct ReadOutcome {
   enum class Kind { Read, Missing, Refused } kind = Kind::Read;

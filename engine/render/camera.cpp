@@ -19,12 +19,19 @@ float Camera::PixelsPerUnit(Vec2 screenSize) const {
   return orthographicSize > 0 && screenSize.y > 0 ? screenSize.y / (2 * orthographicSize) : 0.0f;
 }
 
+Vec3 Camera::ViewCentre() const {
+  Vec3 c = transform().position();
+  if (viewRaise == 0) return c;
+  Vec2 up = Rotate({0, viewRaise * orthographicSize}, transform().rotation());
+  return {c.x + up.x, c.y + up.y, c.z};
+}
+
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport, Vec2 screenSize) const {
   float halfH = orthographicSize;
   float halfW = halfH * Aspect(screenSize);
   Vec2 offset =
       Rotate({(viewport.x * 2 - 1) * halfW, (viewport.y * 2 - 1) * halfH}, transform().rotation());
-  Vec3 c = transform().position();
+  Vec3 c = ViewCentre();
   return {c.x + offset.x, c.y + offset.y, c.z + viewport.z};
 }
 
@@ -37,7 +44,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen, Vec2 screenSize) const {
 Vec3 Camera::WorldToViewportPoint(Vec3 world, Vec2 screenSize) const {
   float halfH = orthographicSize;
   float halfW = halfH * Aspect(screenSize);
-  Vec3 c = transform().position();
+  Vec3 c = ViewCentre();
   Vec2 d = Rotate((world - c).xy(), -transform().rotation());
   // A camera of no size sees everything at its centre rather than dividing by zero.
   float vx = halfW > 0 ? d.x / (2 * halfW) + 0.5f : 0.5f;

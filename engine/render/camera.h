@@ -12,6 +12,10 @@ class Camera : public Component {
  public:
   float orthographicSize = 5;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  // Raises the view above the object's position by this fraction of the half-height (along the
+  // view's own up), so the view's centre follows the size: a band at the top of the screen that
+  // an interface covers then hides the same share of the view at every size.
+  float viewRaise = 0;
 
   // The screen size used by the conversions: the running engine's screen.
   static Vec2 ScreenSize();
@@ -40,6 +44,10 @@ class Camera : public Component {
   // The first active and enabled camera of the running engine's scene, in scene order; null when
   // there is none (or no engine).
   static Camera* main();
+
+ private:
+  // The world point at the centre of the view.
+  Vec3 ViewCentre() const;
 };
 
 }  // namespace engine

@@ -1,24 +1,81 @@
 #include "engine/render/image_decode.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <new>
 
 #include "engine/core/log.h"
+#include "engine/render/image_formats.h"
 
 namespace engine {
+
+namespace image_formats {
+
+namespace {
+bool Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+// 40000000 as "40,000,000".
+std::string Grouped(std::int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  return digits;
+}
+}  // namespace
+
+bool NotAnImage(std::string* error, const std::string& detail) {
+  return Fail(error, "not an image: " + detail);
+}
+bool Damaged(std::string* error, const std::string& detail) {
+  return Fail(error, "damaged file: " + detail);
+}
+bool TooLarge(std::string* error, std::int64_t width, std::int64_t height,
+              const ImageLimits& limits) {
+  return Fail(error, "too large: " + SizeText(width, height) + " (at most " +
+                         Grouped(limits.maxSide) + " pixels a side and " +
+                         Grouped(limits.maxPixels) + " pixels in all)");
+}
+
+std::string SizeText(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + " \u00d7 " + std::to_string(height);
+}
+
+bool CheckSize(std::int64_t width, std::int64_t height, const ImageLimits& limits,
+               std::string* error) {
+  if (width <= 0 || height <= 0)
+    return Damaged(error, "the picture has no pixels (" + SizeText(width, height) + ")");
+  if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels)
+    return TooLarge(error, width, height, limits);
+  return true;
+}
+
+bool Allocate(Image& image, int width, int height, std::string* error) {
+  try {
+    image = Image{};
+    image.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    image.width = width;
+    image.height = height;
+    return true;
+  } catch (const std::bad_alloc&) {
+    image = Image{};
+    return Fail(error, "not enough memory for a picture of " + SizeText(width, height));
+  }
+}
+
+}  // namespace image_formats
+
 namespace {
 
-void SetError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-}
+using image_formats::Fail;
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -82,7 +139,7 @@ Size ProbeBmp(std::span<const std::uint8_t> b) {
   return {std::abs(std::int64_t{w}), std::abs(std::int64_t{h})};
 }
 
-// The logical screen and the first frame: the decoder allocates the frame's own size.
+// The logical screen grown to hold the first frame, which is what the decoder allocates.
 Size ProbeGif(std::span<const std::uint8_t> b) {
   if (b.size() < 13) return {};
   Size s{Le16(&b[6]), Le16(&b[8])};
@@ -91,8 +148,8 @@ Size ProbeGif(std::span<const std::uint8_t> b) {
   while (i < b.size()) {
     if (b[i] == 0x2C) {
       if (i + 9 > b.size()) return {};
-      return {std::max<std::int64_t>(s.w, Le16(&b[i + 5])),
-              std::max<std::int64_t>(s.h, Le16(&b[i + 7]))};
+      return {std::max<std::int64_t>(s.w, std::int64_t{Le16(&b[i + 1])} + Le16(&b[i + 5])),
+              std::max<std::int64_t>(s.h, std::int64_t{Le16(&b[i + 3])} + Le16(&b[i + 7]))};
     }
     if (b[i] != 0x21 || i + 2 > b.size()) return {};
     i += 2;  // introducer and label, then sub-blocks up to an empty one
@@ -118,79 +175,6 @@ Size ProbeWebp(std::span<const std::uint8_t> b) {
   return {};
 }
 
-std::string SizeText(std::int64_t w, std::int64_t h) {
-  return std::to_string(w) + " x " + std::to_string(h);
-}
-
-bool CheckLimits(const ImageInfo& info, const ImageLimits& limits, std::string* error) {
-  std::int64_t w = info.width, h = info.height;
-  if (w <= 0 || h <= 0) {
-    SetError(error, info.format + " image has no pixels (" + SizeText(w, h) + ")");
-    return false;
-  }
-  if (w > limits.maxSide || h > limits.maxSide || w * h > limits.maxPixels) {
-    SetError(error, info.format + " image is too large: " + SizeText(w, h) + " pixels; at most " +
-                        std::to_string(limits.maxSide) + " pixels a side and " +
-                        std::to_string(limits.maxPixels) + " pixels in all are accepted");
-    return false;
-  }
-  return true;
-}
-
-const char* SdlType(const std::string& format) {
-  if (format == "JPEG") return "JPG";
-  return format.c_str();
-}
-
-// An SDL stream that appends to a byte vector, so PNGs can be made in memory.
-struct VectorSink {
-  std::vector<std::uint8_t>* out;
-  std::size_t pos = 0;
-};
-
-Sint64 SinkSize(SDL_RWops* rw) {
-  return static_cast<Sint64>(static_cast<VectorSink*>(rw->hidden.unknown.data1)->out->size());
-}
-Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  auto* s = static_cast<VectorSink*>(rw->hidden.unknown.data1);
-  Sint64 base = whence == RW_SEEK_SET   ? 0
-                : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->pos)
-                                        : static_cast<Sint64>(s->out->size());
-  Sint64 to = base + offset;
-  if (to < 0) return -1;
-  s->pos = static_cast<std::size_t>(to);
-  return to;
-}
-size_t SinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t SinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  auto* s = static_cast<VectorSink*>(rw->hidden.unknown.data1);
-  std::size_t n = size * count;
-  if (s->out->size() < s->pos + n) s->out->resize(s->pos + n);
-  if (n > 0) std::memcpy(s->out->data() + s->pos, data, n);
-  s->pos += n;
-  return count;
-}
-int SinkClose(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
-}
-
-// A surface over the picture's own pixels (no copy); null for an empty or malformed picture.
-SDL_Surface* WrapImage(const Image& image, std::string* error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() !=
-          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-    SetError(error, "picture of " + SizeText(image.width, image.height) + " with " +
-                        std::to_string(image.rgba.size()) + " bytes cannot be written");
-    return nullptr;
-  }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) SetError(error, std::string("cannot wrap the picture: ") + SDL_GetError());
-  return s;
-}
-
 }  // namespace
 
 bool ProbeImage(std::span<const std::uint8_t> b, ImageInfo& info, std::string* error) {
@@ -212,14 +196,12 @@ bool ProbeImage(std::span<const std::uint8_t> b, ImageInfo& info, std::string* e
     format = "WEBP";
     s = ProbeWebp(b);
   } else {
-    SetError(error, b.empty() ? "no image data (0 bytes)"
-                              : "not an image in a known format (PNG, JPEG, BMP, GIF or WebP)");
-    return false;
+    return image_formats::NotAnImage(
+        error,
+        b.empty() ? "the file is empty" : "the file is not a PNG, JPEG, BMP, GIF or WebP picture");
   }
-  if (s.w < 0 || s.h < 0) {
-    SetError(error, format + " header is damaged or cut short");
-    return false;
-  }
+  if (s.w < 0 || s.h < 0)
+    return image_formats::Damaged(error, "the " + format + " header is cut short or corrupt");
   // Clamp for the int fields; anything this large is refused by the limits anyway.
   constexpr std::int64_t kMax = 1LL << 30;
   info = {format, static_cast<int>(std::min(s.w, kMax)), static_cast<int>(std::min(s.h, kMax))};
@@ -229,48 +211,22 @@ bool ProbeImage(std::span<const std::uint8_t> b, ImageInfo& info, std::string* e
 bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string* error,
                  const ImageLimits& limits) {
   ImageInfo info;
-  if (!ProbeImage(bytes, info, error) || !CheckLimits(info, limits, error)) return false;
-
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-    SetError(error, info.format + " file is too large to decode (" + std::to_string(bytes.size()) +
-                        " bytes)");
+  if (!ProbeImage(bytes, info, error) ||
+      !image_formats::CheckSize(info.width, info.height, limits, error))
     return false;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    SetError(error, std::string("cannot read the image bytes: ") + SDL_GetError());
-    return false;
-  }
-  // Decode as the sniffed type only: SDL_image would otherwise try formats without a signature.
-  SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, SdlType(info.format));
-  if (!loaded) {
-    SetError(error, info.format + " image cannot be decoded: " + IMG_GetError());
-    return false;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    SetError(error, info.format + " image cannot be converted to RGBA: " + SDL_GetError());
-    return false;
-  }
-  ImageInfo decoded{info.format, rgba->w, rgba->h};
-  if (!CheckLimits(decoded, limits, error)) {
-    SDL_FreeSurface(rgba);
-    return false;
-  }
   Image image{};
-  image.width = rgba->w;
-  image.height = rgba->h;
-  image.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-  SDL_LockSurface(rgba);
-  const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(image.rgba.data() + row * static_cast<std::size_t>(y),
-                static_cast<const std::uint8_t*>(rgba->pixels) +
-                    static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                row);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  bool ok = false;
+  if (info.format == "PNG")
+    ok = image_formats::DecodePng(bytes, image, limits, error);
+  else if (info.format == "JPEG")
+    ok = image_formats::DecodeJpeg(bytes, image, limits, error);
+  else if (info.format == "GIF")
+    ok = image_formats::DecodeGif(bytes, image, limits, error);
+  else if (info.format == "WEBP")
+    ok = image_formats::DecodeWebp(bytes, image, limits, error);
+  else if (info.format == "BMP")
+    ok = image_formats::DecodeBmp(bytes, image, limits, error);
+  if (!ok) return false;
   out = std::move(image);
   return true;
 }
@@ -286,88 +242,48 @@ std::shared_ptr<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std:
                                        std::string* error, const ImageLimits& limits) {
   Image image{};
   if (!DecodeImage(bytes, image, error, limits)) return nullptr;
-  return Texture::FromImage(image, std::move(name));
+  // The pixels move into the texture: no second full-size copy.
+  auto texture = std::make_shared<Texture>(0, 0, std::move(name));
+  texture->Replace(image.width, image.height, std::move(image.rgba));
+  return texture;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error,
                    std::size_t maxBytes) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    SetError(error, "cannot read " + path + ": it is a folder");
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, "cannot open " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) {
-    SetError(error, "cannot read " + path + ": its size is unknown");
-    return false;
-  }
-  if (static_cast<std::uintmax_t>(size) > maxBytes) {
-    SetError(error, "cannot read " + path + ": " + std::to_string(size) +
-                        " bytes is more than the " + std::to_string(maxBytes) + " accepted");
-    return false;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0, std::ios::beg);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    SetError(error, "cannot read " + path + ": read failed");
-    return false;
-  }
-  out = std::move(bytes);
-  return true;
-}
-
-bool EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string* error) {
-  SDL_Surface* surface = WrapImage(image, error);
-  if (!surface) return false;
+  // Non-blocking, so that opening a pipe nobody writes to returns at once.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return Fail(error, "cannot read " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(error, "cannot read " + path + ": it is a folder");
+  if (!S_ISREG(st.st_mode))
+    return Fail(error, "cannot read " + path + ": it is not a regular file");
+  auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes)
+    return Fail(error, "cannot read " + path + ": " + std::to_string(size) +
+                           " bytes is more than the " + std::to_string(maxBytes) + " accepted");
   std::vector<std::uint8_t> bytes;
-  VectorSink sink{&bytes};
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) {
-    SDL_FreeSurface(surface);
-    SetError(error, std::string("cannot make a memory stream: ") + SDL_GetError());
-    return false;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "cannot read " + path + ": not enough memory");
   }
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->size = SinkSize;
-  rw->seek = SinkSeek;
-  rw->read = SinkRead;
-  rw->write = SinkWrite;
-  rw->close = SinkClose;
-  rw->hidden.unknown.data1 = &sink;
-  int rc = IMG_SavePNG_RW(surface, rw, 1);
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    SetError(error, std::string("cannot encode PNG: ") + IMG_GetError());
-    return false;
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, "cannot read " + path + ": " + std::strerror(errno));
+    if (n == 0) break;  // the file shrank while being read
+    got += static_cast<std::size_t>(n);
   }
+  if (got != bytes.size())
+    return Fail(error, "cannot read " + path + ": it changed while being read");
   out = std::move(bytes);
-  return true;
-}
-
-bool SavePng(const Image& image, const std::string& path, std::string* error) {
-  SDL_Surface* surface = WrapImage(image, error);
-  if (!surface) return false;
-  std::string temp = path + ".tmp";
-  int rc = IMG_SavePNG(surface, temp.c_str());
-  SDL_FreeSurface(surface);
-  std::error_code ec;
-  if (rc != 0) {
-    SetError(error, "cannot write " + path + ": " + IMG_GetError());
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    SetError(error, "cannot write " + path + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
   return true;
 }
 
@@ -384,7 +300,7 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name
   auto texture = std::make_shared<Texture>(w, h, std::move(name));
   std::size_t want = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (image.rgba.size() != want)
-    Log::Warning("Texture | FromImage | picture of " + SizeText(w, h) + " has " +
+    Log::Warning("Texture | FromImage | picture of " + image_formats::SizeText(w, h) + " has " +
                  std::to_string(image.rgba.size()) + " bytes instead of " + std::to_string(want) +
                  "; the rest stays transparent");
   std::copy_n(image.rgba.begin(), std::min(want, image.rgba.size()),

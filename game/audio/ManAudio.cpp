@@ -13,6 +13,16 @@ bool ManAudio::MusicStoredOff() { return engine::Engine::Current().prefs().GetIn
 bool ManAudio::SfxStoredOff() { return engine::Engine::Current().prefs().GetInt(kSfxKey) == 1; }
 
 void ManAudio::Start() {
+  // The stored states hold from the first sample: the levels are set at once, so a channel that
+  // is off is not heard fading out at launch; the calls below then fade to where they already are.
+  engine::AudioMixer& mixer = engine::Engine::Current().audio().Mixer();
+  auto levelOf = [&mixer](const engine::AudioSnapshot& snapshot) {
+    return mixer.SnapshotLevel(snapshot.group, snapshot.name).value_or(mixer.Level(snapshot.group));
+  };
+  mixer.SetLevel(engine::AudioGroup::Music,
+                 levelOf(MusicStoredOff() ? musicMutedSnapshot : musicNormalSnapshot));
+  mixer.SetLevel(engine::AudioGroup::Effects,
+                 levelOf(SfxStoredOff() ? effectsMutedSnapshot : effectsNormalSnapshot));
   EnableMusicAudio(!MusicStoredOff());
   EnableSFXAudio(!SfxStoredOff());
 }

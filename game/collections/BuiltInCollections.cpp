@@ -1,9 +1,11 @@
 #include "game/collections/BuiltInCollections.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "engine/render/emoji.h"
+#include "engine/render/outline.h"
 #include "game/collections/Collection.h"
 
 namespace {
@@ -36,7 +38,10 @@ constexpr const char* kPlaceholderEmoji = "➕";
 
 engine::SpriteRef SpriteFrom(engine::EmojiRasterizer& raster, std::string_view emoji, int size) {
   auto image = raster.Render(emoji, size);
-  auto texture = engine::Texture::FromImage(*image, std::string(emoji));
+  // A thin dark outline, so light pictures (paper, the white hand) read on a light background.
+  // It is part of the picture, so an element is still one sprite.
+  engine::Image outlined = engine::Outlined(*image, std::max(1, size / 40), {12, 14, 20, 150});
+  auto texture = engine::Texture::FromImage(outlined, std::string(emoji));
   return engine::Sprite::Create(texture,
                                 engine::Rect{0, 0, static_cast<float>(texture->width()),
                                              static_cast<float>(texture->height())},

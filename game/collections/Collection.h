@@ -10,7 +10,7 @@
 
 class Collection : public engine::Trackable {
  public:
-  std::string name;  // for logs and the scene; the game itself never reads it
+  std::string name;  // for logs, the scene and the remembered choice between runs
   // A position may be empty (no picture).
   std::vector<engine::SpriteRef> spriteList;
 

@@ -29,7 +29,8 @@ std::string L::Generate(std::string_view theString, std::string_view filePath,
 std::string L::FileStem(std::string_view path) {
   auto slash = path.find_last_of("/\\");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  auto dot = path.find('.');
+  // Only the extension goes: "Name.part.cpp" gives "Name.part".
+  auto dot = path.rfind('.');
   if (dot != std::string_view::npos) path = path.substr(0, dot);
   return std::string(path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Our second word table, for the labels the game's word table has no key for (the settings
-// title, the frame-rate switch, the reset button and its hint). Same shape as
+// title, the frame-rate switch, the reset button and its hint, the rating dialog's "not now",
+// the intermission card's texts and the kinds' names it writes). Same shape as
 // Translation::languageDictionary; only labels bound to it look it up, so a missing key here is
 // reported by its own line and the word table keeps its lines to itself.
 #include <string_view>

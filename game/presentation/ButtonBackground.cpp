@@ -24,5 +24,7 @@ void ButtonBackground::Start() {
 
 void ButtonBackground::Set(engine::Color theColor) {
   if (!colorText) return;
-  colorText->text = "#" + Format::ColorToRGBcode(theColor);
+  std::string code = "#";
+  code += Format::ColorToRGBcode(theColor);
+  colorText->text = code;
 }

@@ -38,12 +38,23 @@ std::vector<std::string_view> SplitBars(std::string_view text) {
   }
 }
 
+// 'text', built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
+std::string Quote(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 // "0.#": the whole part and at most one decimal, halves away from zero, a zero decimal dropped.
 std::string OneDecimal(double value) {
   double rounded = std::round(value * 10.0) / 10.0;
   long long tenths = std::llround(rounded * 10.0);
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += std::to_string(tenths % 10);
+  }
   return text;
 }
 
@@ -133,15 +144,23 @@ std::string Format::ColorToHSVCode(engine::Color color) {
 engine::Color Format::HSVStringToColor(std::string_view hsvString) {
   auto pieces = SplitBars(hsvString);
   if (pieces.size() != 4) {
-    L::W("'" + std::string(hsvString) + "' has " + std::to_string(pieces.size()) +
-         " parts, not four: using opaque black");
+    std::string what = Quote(hsvString);
+    what += " has ";
+    what += std::to_string(pieces.size());
+    what += " parts, not four: using opaque black";
+    L::W(what);
     return engine::Color::Black();
   }
   std::array<float, 4> n{};
   for (std::size_t k = 0; k < 4; ++k) {
     if (!ParseFloat(pieces[k], n[k])) {
-      L::W("'" + std::string(hsvString) + "': part " + std::to_string(k + 1) + " '" +
-           std::string(pieces[k]) + "' is not a number: using opaque black");
+      std::string what = Quote(hsvString);
+      what += ": part ";
+      what += std::to_string(k + 1);
+      what += ' ';
+      what += Quote(pieces[k]);
+      what += " is not a number: using opaque black";
+      L::W(what);
       return engine::Color::Black();
     }
   }

@@ -23,9 +23,15 @@ void ManStatistics::Show(bool show) {
 
 void ManStatistics::TextUpdate() {
   int round = ManGame::i ? ManGame::i->round : 0;
-  if (simulationAndRoundText)
-    simulationAndRoundText->text =
-        "#" + std::to_string(Pref::GetInt(totalSimulation)) + " (" + std::to_string(round) + ")";
+  if (simulationAndRoundText) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
+    std::string text = "#";
+    text += std::to_string(Pref::GetInt(totalSimulation));
+    text += " (";
+    text += std::to_string(round);
+    text += ')';
+    simulationAndRoundText->text = text;
+  }
   if (rockTextValue) rockTextValue->text = std::to_string(Pref::GetInt(totalRock));
   if (paperTextValue) paperTextValue->text = std::to_string(Pref::GetInt(totalPaper));
   if (scissorsTextValue) scissorsTextValue->text = std::to_string(Pref::GetInt(totalScissors));

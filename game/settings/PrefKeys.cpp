@@ -20,6 +20,12 @@ std::string PrefKeys::Name(Key key) {
     case Key::predictScoredInt: return "predictScoredInt";
     case Key::predictStreakInt: return "predictStreakInt";
     case Key::predictBestStreakInt: return "predictBestStreakInt";
+    case Key::windowX: return "windowX";
+    case Key::windowY: return "windowY";
+    case Key::windowWidth: return "windowWidth";
+    case Key::windowHeight: return "windowHeight";
+    case Key::windowFullscreen: return "windowFullscreen";
+    case Key::collectionName: return "collectionName";
   }
   return "?";
 }

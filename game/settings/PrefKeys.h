@@ -27,6 +27,13 @@ class PrefKeys {
     predictScoredInt = 15,
     predictStreakInt = 16,
     predictBestStreakInt = 17,
+    // The desktop window and the collection shown, remembered between runs.
+    windowX = 120,
+    windowY = 121,
+    windowWidth = 122,
+    windowHeight = 123,
+    windowFullscreen = 124,
+    collectionName = 125,
   };
 
   // The member's name, which is the store key ("?" for a value outside the enumeration).

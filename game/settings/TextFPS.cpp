@@ -8,10 +8,12 @@
 void TextFPS::Update() {
   double now = engine::Time::realtimeSinceStartup();
   if (now <= _timer) return;
-  float frame = engine::Time::unscaledDeltaTime();
+  // The real length of the last frame, not the clamped one the simulation steps with, so a
+  // stalled frame shows as a low rate.
+  double frame = engine::Time::realDeltaTime();
   // A frame of no measurable length has no finite rate: keep the last number and try again on
   // the next frame.
   if (!(frame > 0)) return;
-  if (_fpsText) _fpsText->text = std::to_string(static_cast<int>(1.0f / frame));
+  if (_fpsText) _fpsText->text = std::to_string(static_cast<int>(1.0 / frame));
   _timer = static_cast<float>(now + _hudRefreshRate);
 }

@@ -11,7 +11,7 @@ void ManGameUI::GameStart() {
 }
 
 void ManGameUI::GameOver(engine::Ref<ElementType> winType) {
-  if (TopUI::i && TopUI::i->topAnim) TopUI::i->topAnim->AnimEnd();
+  // The top bar stays: its counts show how the round ended while the panel is up.
   if (winPanelAnim) winPanelAnim->AnimStart();
   bool winner = static_cast<bool>(winType);
   if (drawIconObj) drawIconObj->SetActive(!winner);

@@ -3,6 +3,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"
+#include "game/localisation/ManTranslate.h"
 #include "game/presentation/Anim.h"
 #include "game/settings/Pref.h"
 #include "game/settings/PrefKeys.h"
@@ -20,6 +21,7 @@ void IntermissionCard::Start() {
   if (ManTime::i) ManTime::i->Stop();
   if (closeButton) closeButton->onClick.Subscribe(*this, [this] { Close(); });
   TextUpdate();
+  if (ManTranslate::i) ManTranslate::i->onChangeLanguage.Subscribe(*this, [this] { TextUpdate(); });
   if (countdownBar) {
     countdownBar->anchorMax.x = 1;
     engine::TweenAnchorMax(*countdownBar, {0, countdownBar->anchorMax.y}, showSeconds)
@@ -49,7 +51,12 @@ void IntermissionCard::TextUpdate() {
   if (!ended) return;
   ElementType* winner = record->winner.get();
   if (lastRoundImg) lastRoundImg->sprite = winner ? winner->typeSprite : drawSprite;
-  if (lastRoundName) lastRoundName->text = winner ? winner->name : drawWord;
+  if (!lastRoundName) return;
+  // The kinds' names are in our own table, the draw word in the game's word table.
+  std::string name = winner ? winner->name : drawWord;
+  if (ManTranslate::i)
+    name = winner ? ManTranslate::i->TranslateExtra(name) : ManTranslate::i->Translate(name);
+  lastRoundName->text = std::move(name);
 }
 
 engine::Task IntermissionCard::CloseLater() {

@@ -2,7 +2,7 @@
 // The desktop's interstitial: a full-screen card of our own with the lifetime totals and the
 // last round's winner. It pauses the game when it starts and closes by itself after
 // showSeconds of real time, or at once on a click on it; the scene binds the resume to its
-// close, as for every pausing panel.
+// close, as for every pausing panel. The winner's name and the draw word follow the language.
 #include <string>
 
 #include "engine/core/component.h"

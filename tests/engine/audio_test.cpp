@@ -252,11 +252,14 @@ TEST(SdlMixerAudioBackend, WithoutADeviceLogsOneLineAndRunsSilently) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
-TEST(SdlMixerAudioBackend, PlaysOnTheDummyDeviceAndDropsSoundsPastItsChannels) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+TEST(SdlMixerAudioBackend, PlaysOnTheDiskDeviceAndDropsSoundsPastItsVoices) {
+  std::string file = ::testing::TempDir() + "rps-audio-test.raw";
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
+  ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
   engine::LogCapture log;
   engine::SdlMixerAudioBackend backend(engine::SdlMixerAudioBackend::Options{2, 512});
-  if (!backend.HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+  if (!backend.HasDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
 
   auto clip = Tone("long", 5);
   engine::VoiceId a = backend.Start({clip, AudioGroup::Effects, false, true, 1});
@@ -266,7 +269,7 @@ TEST(SdlMixerAudioBackend, PlaysOnTheDummyDeviceAndDropsSoundsPastItsChannels) {
   EXPECT_NE(a, b);
   EXPECT_EQ(backend.Start({clip, AudioGroup::Effects, false, true, 1}), 0u);
   EXPECT_EQ(backend.Start({clip, AudioGroup::Effects, false, true, 1}), 0u);
-  EXPECT_EQ(log.Count("channels busy"), 1);
+  EXPECT_EQ(log.Count("voices busy"), 1);
 
   backend.Pause(a);
   EXPECT_TRUE(backend.IsActive(a));  // paused is still active

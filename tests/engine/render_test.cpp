@@ -61,9 +61,17 @@ TEST(Camera, ConvertsBetweenScreenWorldAndView) {
   Engine e;  // 1080 × 1920, portrait
   Camera* cam = nullptr;
   Camera* centred = nullptr;
+  Camera* raised = nullptr;
+  Camera* turned = nullptr;
   e.RegisterScene(0, [&](Scene& s) {
     cam = &AddCamera(s, 10);
     centred = &AddCamera(s, 10, {2, 3, -10});
+    // Raised by a tenth of the half-height: the view's centre is one unit above the object.
+    raised = &AddCamera(s, 10, {2, 3, -10});
+    raised->viewRaise = 0.1f;
+    turned = &AddCamera(s, 10, {0, 0, -10});
+    turned->viewRaise = 0.1f;
+    turned->transform().SetRotation(90);  // the view's up points along -x
   });
   e.LoadScene(0);
 
@@ -86,6 +94,10 @@ TEST(Camera, ConvertsBetweenScreenWorldAndView) {
       {cam, {-5.625f, -10, 0}, {0, 0, 10}},  // bottom-left corner: half-width is 10 × 1080 / 1920
       {centred, {2, 3, 0}, {0.5f, 0.5f, 10}},
       {centred, {2 + 5.625f, 13, 0}, {1, 1, 10}},
+      {raised, {2, 4, 0}, {0.5f, 0.5f, 10}},
+      {raised, {2 + 5.625f, 14, 0}, {1, 1, 10}},
+      {raised, {2, -6, 0}, {0.5f, 0, 10}},
+      {turned, {-1, 0, 0}, {0.5f, 0.5f, 10}},
   };
   for (const Case& c : cases) {
     Vec3 v = c.camera->WorldToViewportPoint(c.world);
@@ -441,13 +453,13 @@ TEST(ImageDecode, RefusesWhatItCannotOrMustNotDecode) {
   };
   const Case cases[] = {
       {"text", {text.begin(), text.end()}, "not an image"},
-      {"nothing", {}, "no image data"},
-      {"header only", {png.begin(), png.begin() + 12}, "damaged"},
-      {"cut short", cut, "cannot be decoded"},
-      {"huge sides", withSize(100000, 100000), "too large"},
+      {"nothing", {}, "not an image: the file is empty"},
+      {"header only", {png.begin(), png.begin() + 12}, "damaged file"},
+      {"cut short", cut, "damaged file"},
+      {"huge sides", withSize(100000, 100000), "too large: 100000 \u00d7 100000"},
       {"too many pixels", withSize(10000, 10000), "too large"},
       {"4 billion wide", withSize(0xFFFFFFFFu, 1), "too large"},
-      {"no pixels", withSize(0, 5), "no pixels"},
+      {"no pixels", withSize(0, 5), "damaged file: the picture has no pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

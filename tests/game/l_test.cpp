@@ -29,6 +29,9 @@ TEST(L, LinesCarryTheCallersFileAndMethod) {
 TEST(L, GenerateAndMethodNames) {
   EXPECT_EQ(L::Generate("", "/a/b/ManWin.cpp", "Win"), "ManWin | Win | ");
   EXPECT_EQ(L::Generate(), " |  | ");
+  // Only the extension goes.
+  EXPECT_EQ(L::Generate("x", "dir/Name.part.cpp", "Do"), "Name.part | Do | x");
+  EXPECT_EQ(L::Generate("", "C:\\src\\Plain", "Do"), "Plain | Do | ");
   EXPECT_EQ(L::MethodName("void ManWin::Win(engine::Ref<ElementType>)"), "Win");
   EXPECT_EQ(L::MethodName("ManOption::Start()::<lambda()>"), "Start");
   EXPECT_EQ(L::MethodName("engine::Task ManWin::WinDelayAndStart()"), "WinDelayAndStart");

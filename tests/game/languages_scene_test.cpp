@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/platform/interstitial.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/graphic.h"
@@ -16,6 +18,11 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/localisation/ManTranslate.h"
+#include "game/simulation/ManGame.h"
+#include "game/store/AD.h"
+#include "game/store/Immortal.h"
+#include "game/store/LastRoundRecord.h"
+#include "scene/game_data.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_fixture.h"
 
@@ -53,6 +60,50 @@ class LanguagesSceneTest : public EngineFixture {
   }
   engine::Vec2 CentreOf(const char* name) {
     return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().center();
+  }
+  // Every shown label of the scene fits its box with real glyphs and no cut word, and labels of
+  // one parent do not draw over each other.
+  void ExpectEveryLabelFits() {
+    auto& fonts = dynamic_cast<engine::RasterTextDrawer&>(engine::TextDrawerOf(engine));
+    engine::DrawList list;
+    scene().GetSystem<engine::UiSystem>().Draw(list);
+    std::vector<std::pair<engine::Text*, engine::Rect>> pictures;
+    for (engine::Text* label : scene().FindComponents<engine::Text>()) {
+      if (!label->object().activeInHierarchy() || label->text.empty()) continue;
+      SCOPED_TRACE(label->object().name() + ": " + label->text);
+      const engine::Rect box = label->object().GetComponent<engine::RectTransform>()->ScreenRect();
+      const engine::Text::Drawn drawn = label->lastDrawn();
+      pictures.emplace_back(label, PictureRect(*label, box, drawn));
+      EXPECT_TRUE(fonts.rasterizer().Missing(label->text).empty());
+      EXPECT_LE(drawn.width, box.width + 1);
+      if (!label->wrap) continue;
+      // No word cut in two, and wrapped lines inside the box.
+      const std::string& t = label->text;
+      for (size_t start = 0; start < t.size();) {
+        size_t end = std::min(t.find(' ', start), t.size());
+        const std::string word = t.substr(start, end - start);
+        EXPECT_LE(fonts.Measure(word, drawn.pixelSize, 0).width, box.width + 1) << word;
+        start = end + 1;
+      }
+      const int width = static_cast<int>(box.width);
+      if (fonts.Measure(t, drawn.pixelSize, width).lines > 1) {
+        EXPECT_LE(drawn.height, box.height + 1);
+      }
+    }
+    // Neighbours do not write over each other (the two game-over titles share one place and
+    // are never shown together).
+    for (size_t a = 0; a < pictures.size(); ++a)
+      for (size_t b = a + 1; b < pictures.size(); ++b) {
+        const engine::Object& oa = pictures[a].first->object();
+        const engine::Object& ob = pictures[b].first->object();
+        if (oa.parent() != ob.parent() || oa.name() == "Winner Title") continue;
+        const engine::Rect& ra = pictures[a].second;
+        const engine::Rect& rb = pictures[b].second;
+        const float w = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
+        const float h = std::min(ra.y + ra.height, rb.y + rb.height) - std::max(ra.y, rb.y);
+        EXPECT_FALSE(w > 2 && h > 4) << oa.name() << " \"" << pictures[a].first->text << "\" and "
+                                     << ob.name() << " \"" << pictures[b].first->text << "\"";
+      }
   }
   // Holds the pointer down on an object for a number of frames.
   void Hold(const char* name, int frames) {
@@ -110,52 +161,13 @@ TEST_F(LanguagesSceneTest, InEveryLanguageLabelsFitTheirBoxesMissNoGlyphAndClear
   // The collection browser and the game-over titles join in, all at once.
   for (const char* name : {"Collection Browser", "Game Over", "Winner Title", "Draw Title"})
     Find(name)->SetActive(true);
-  auto& fonts = dynamic_cast<engine::RasterTextDrawer&>(engine::TextDrawerOf(engine));
   for (int k = 0; k < kSupportedLanguagesCount; ++k) {
     const auto language = static_cast<SupportedLanguages>(k);
     SCOPED_TRACE(LanguageName(language));
     log.Clear();
     ManTranslate::i->SetLanguage(language);
     Step(130);
-    engine::DrawList list;
-    scene().GetSystem<engine::UiSystem>().Draw(list);
-    std::vector<std::pair<engine::Text*, engine::Rect>> pictures;
-    for (engine::Text* label : scene().FindComponents<engine::Text>()) {
-      if (!label->object().activeInHierarchy() || label->text.empty()) continue;
-      SCOPED_TRACE(label->object().name() + ": " + label->text);
-      const engine::Rect box = label->object().GetComponent<engine::RectTransform>()->ScreenRect();
-      const engine::Text::Drawn drawn = label->lastDrawn();
-      pictures.emplace_back(label, PictureRect(*label, box, drawn));
-      EXPECT_TRUE(fonts.rasterizer().Missing(label->text).empty());
-      EXPECT_LE(drawn.width, box.width + 1);
-      if (!label->wrap) continue;
-      // No word cut in two, and wrapped lines inside the box.
-      const std::string& t = label->text;
-      for (size_t start = 0; start < t.size();) {
-        size_t end = std::min(t.find(' ', start), t.size());
-        const std::string word = t.substr(start, end - start);
-        EXPECT_LE(fonts.Measure(word, drawn.pixelSize, 0).width, box.width + 1) << word;
-        start = end + 1;
-      }
-      const int width = static_cast<int>(box.width);
-      if (fonts.Measure(t, drawn.pixelSize, width).lines > 1) {
-        EXPECT_LE(drawn.height, box.height + 1);
-      }
-    }
-    // Neighbours do not write over each other (the two game-over titles share one place and
-    // are never shown together).
-    for (size_t a = 0; a < pictures.size(); ++a)
-      for (size_t b = a + 1; b < pictures.size(); ++b) {
-        const engine::Object& oa = pictures[a].first->object();
-        const engine::Object& ob = pictures[b].first->object();
-        if (oa.parent() != ob.parent() || oa.name() == "Winner Title") continue;
-        const engine::Rect& ra = pictures[a].second;
-        const engine::Rect& rb = pictures[b].second;
-        const float w = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
-        const float h = std::min(ra.y + ra.height, rb.y + rb.height) - std::max(ra.y, rb.y);
-        EXPECT_FALSE(w > 2 && h > 4) << oa.name() << " \"" << pictures[a].first->text << "\" and "
-                                     << ob.name() << " \"" << pictures[b].first->text << "\"";
-      }
+    ExpectEveryLabelFits();
     // The one key the Russian map lacks is the only gap.
     for (const auto& line : log.lines())
       if (line.text.find("НЕТ ПЕРЕВОДА") != std::string::npos) {
@@ -163,6 +175,52 @@ TEST_F(LanguagesSceneTest, InEveryLanguageLabelsFitTheirBoxesMissNoGlyphAndClear
                   "ManTranslate | Translate | НЕТ ПЕРЕВОДА: <<Japanese mode>>  Для языка:Russian");
       }
   }
+}
+
+TEST_F(LanguagesSceneTest, TheRatingDialogAndTheIntermissionCardFollowTheLanguage) {
+  engine::SetInterstitial(engine, std::make_shared<engine::CardInterstitial>());
+  Begin("German");
+  ManGame::i->round = 9;
+  ManGame::i->GameStart();  // round 10 opens the rating dialog
+  Step(1);
+  auto* record = Immortal::i->object().GetComponent<LastRoundRecord>();
+  record->ended = true;
+  record->winner = scene::SharedGameData(engine).scissors.get();
+  scene().FindComponent<AD>()->ShowInterstitial();
+  Press("Rating Star 5");  // shows the rate button, which starts hidden
+  Step(30);                // both panels have grown in
+  ASSERT_NE(Find("Intermission"), nullptr);
+  const std::pair<const char*, const char*> german[] = {
+      {"Rate the APP Label", "App bewerten"},
+      {"Rate Button Label", "BEWERTEN"},
+      {"not now Label", "nicht jetzt"},
+      {"Intermission Title Label", "Pause"},
+      {"Intermission Last Round Label", "Vorige Runde"},
+      {"Intermission Winner Name", "Schere"},
+      {"Intermission Totals Label", "Gesamtstand"},
+      {"Intermission Simulations Label", "Simulationen"},
+      {"Intermission Hint Label", "Klicken oder Esc drücken, um fortzufahren"},
+  };
+  for (const auto& [name, text] : german) EXPECT_EQ(Shown(name), text) << name;
+
+  // The card writes the winner's name itself, again at a change while it shows.
+  record->winner = nullptr;
+  ManTranslate::i->SetLanguage(SupportedLanguages::Japanese);
+  Step(1);
+  EXPECT_EQ(Shown("Intermission Winner Name"), "引き分け");
+  EXPECT_EQ(Shown("Rate Button Label"), "評価する");
+  EXPECT_EQ(Shown("Intermission Title Label"), "休憩");
+
+  for (int k = 0; k < kSupportedLanguagesCount; ++k) {
+    const auto language = static_cast<SupportedLanguages>(k);
+    SCOPED_TRACE(LanguageName(language));
+    log.Clear();
+    ManTranslate::i->SetLanguage(language);
+    Step(1);
+    ExpectEveryLabelFits();
+    EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
+  }
+  EXPECT_NE(Find("Intermission"), nullptr);  // still open: every check saw the card
 }
 
 TEST_F(LanguagesSceneTest, ClearStatisticsWipesTheStoreOnlyAfterAHold) {

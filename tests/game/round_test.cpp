@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "game/Holder.h"
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"
@@ -16,7 +17,6 @@
 #include "game/simulation/Element.h"
 #include "game/simulation/ElementIndicator.h"
 #include "game/simulation/ElementType.h"
-#include "engine/ui/graphic.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManGameUI.h"
@@ -52,17 +52,18 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   Step(1);  // the round starts, and spawns at the end of the same frame
   EXPECT_EQ(ManGame::i->round, 1);
   ASSERT_TRUE(ManGame::i->gameStart);
-  // Arena 10, offset 0.9, a 1080 x 1920 screen: the rectangle is 4.5 by 8 either side.
-  EXPECT_NEAR(ManElement::i->xWorldMax, 4.5f, 1e-4);
-  EXPECT_NEAR(ManElement::i->yWorldMax, 8.0f, 1e-4);
+  // Arena 10, offset 0.68, a 1080 x 1920 screen, the view raised by a tenth of its half-height:
+  // x reaches 0.36 x 10 x 1080 / 1920 and y 0.36 x 10 plus the raise of 1, either side.
+  EXPECT_NEAR(ManElement::i->xWorldMax, 2.025f, 1e-4);
+  EXPECT_NEAR(ManElement::i->yWorldMax, 4.6f, 1e-4);
   int count = ManElement::i->count;
   EXPECT_GT(count, 0);
   EXPECT_EQ(static_cast<int>(ManElement::i->activeElementList.size()), 3 * count);
   EXPECT_EQ(InPlay(), 3 * count);
   for (auto& o : ManElement::i->activeElementList) {
     engine::Vec3 p = o->transform().position();
-    EXPECT_LE(std::abs(p.x), 4.5f);
-    EXPECT_LE(std::abs(p.y), 8.0f);
+    EXPECT_LE(std::abs(p.x), 2.025f);
+    EXPECT_LE(std::abs(p.y), 4.6f);
   }
 }
 
@@ -74,10 +75,10 @@ TEST_F(GameTest, EdgeZoneIsWiderOnTheLowSides) {
     float vx, vy;
     bool edge;
   };
-  // Offset 0.9: the edge is at 0.99 on the high sides and 0.11 on the low sides.
-  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.985f, 0.5f, false}, Case{0.995f, 0.5f, true},
-                 Case{0.115f, 0.5f, false}, Case{0.105f, 0.5f, true}, Case{0.5f, 0.995f, true},
-                 Case{0.5f, 0.105f, true}}) {
+  // Offset 0.68: the edge is at 0.748 on the high sides and 0.352 on the low sides.
+  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.743f, 0.5f, false}, Case{0.753f, 0.5f, true},
+                 Case{0.357f, 0.5f, false}, Case{0.347f, 0.5f, true}, Case{0.5f, 0.753f, true},
+                 Case{0.5f, 0.347f, true}}) {
     probe.transform().SetPosition(camera.ViewportToWorldPoint({c.vx, c.vy, 0}));
     EXPECT_EQ(ManGame::i->CheckPositionOnScreenEdge(probe.transform()), c.edge)
         << c.vx << ", " << c.vy;
@@ -86,10 +87,12 @@ TEST_F(GameTest, EdgeZoneIsWiderOnTheLowSides) {
 
 TEST_F(GameTest, AWinBoostsWhileAKindIsGoneCountsTheTotalsAndStartsTheNextRoundAfterTheDelay) {
   float highest = 0;
-  ASSERT_TRUE(StepUntil([&] {
-    highest = std::max(highest, engine::Time::timeScale());
-    return Wins() == 1;
-  }, 60 * 200));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        highest = std::max(highest, engine::Time::timeScale());
+        return Wins() == 1;
+      },
+      60 * 200));
   EXPECT_FLOAT_EQ(highest, ManWin::i->endBoostTimeScale);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(Total("sim"), 1);
@@ -128,7 +131,7 @@ TEST_F(GameTest, EndsDuringTheGameOverDelayAreIgnoredAndOnlyPlayedRoundsCount) {
   Press("Next Collection");  // the round ends as a draw
   int winLines = log.Count("ManWin | Win | ");
   Step(20);
-  Press("Next Collection");           // during the delay
+  Press("Next Collection");               // during the delay
   ManOption::i->ChangeCount_PointerUp();  // a count slider release, also during the delay
   EXPECT_EQ(log.Count("ManWin | Win | "), winLines);
   EXPECT_EQ(log.Count("WinDelayAndStart"), 1);
@@ -160,7 +163,8 @@ TEST_F(GameTest, ConversionPlaysTheJoinedKindsSoundAndMovesTheCounts) {
   engine::Ref<Element> paper = data().paper->list.front();
   std::size_t rocks = data().rock->list.size(), papers = data().paper->list.size();
   auto& recording = dynamic_cast<engine::RecordingAudioBackend&>(engine.audio().Backend());
-  int knocks = recording.Count(engine::AudioEvent::Kind::PlayOneShot, data().paper->winClip->Name());
+  int knocks =
+      recording.Count(engine::AudioEvent::Kind::PlayOneShot, data().paper->winClip->Name());
   // Everything else far away, so that only this pair touches.
   float x = 100;
   for (auto* kind : {data().rock.get(), data().paper.get(), data().scissors.get()})
@@ -172,7 +176,8 @@ TEST_F(GameTest, ConversionPlaysTheJoinedKindsSoundAndMovesTheCounts) {
   EXPECT_EQ(rock->object().tag(), data().paper->typeTag);
   EXPECT_EQ(data().rock->list.size(), rocks - 1);
   EXPECT_EQ(data().paper->list.size(), papers + 1);
-  EXPECT_GT(recording.Count(engine::AudioEvent::Kind::PlayOneShot, data().paper->winClip->Name()), knocks);
+  EXPECT_GT(recording.Count(engine::AudioEvent::Kind::PlayOneShot, data().paper->winClip->Name()),
+            knocks);
   EXPECT_EQ(ManElement::i->paperElementVisual->elementCountText->text, std::to_string(papers + 1));
 }
 

@@ -428,6 +428,10 @@ TEST_F(FpsTest, StoredOneShowsTheDisplayFromTheStartUpdatingOncePerSecondWhilePa
   Step(40);
   EXPECT_NE(text->text, "stale");
   engine::Time::SetTimeScale(1);
+  // A stalled frame shows its real rate, below what the clamped simulation step would give.
+  Step(70);
+  engine.Frame(1.5);  // a rate of 0.67 a second, where the clamped step would give 3
+  EXPECT_EQ(text->text, "0");
 }
 
 // --- options -----------------------------------------------------------------------------------

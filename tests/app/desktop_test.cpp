@@ -1,0 +1,138 @@
+// The game as a desktop application: the remembered window, the icon and the install tree.
+#include "app/desktop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/image.h"
+#include "engine/render/image_decode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& what) {
+  fs::path dir = fs::temp_directory_path() / ("rps-" + what + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Have(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(WindowState, RoundTripsThroughTheStore) {
+  struct Case {
+    app::WindowState saved;
+    app::WindowState loaded;
+  };
+  for (Case c : {Case{{10, 20, 600, 900, false}, {10, 20, 600, 900, false}},
+                 Case{{-300, 5, 1920, 1080, true}, {-300, 5, 1920, 1080, true}},
+                 Case{{1, 2, 40, 900, false}, {1, 2, 0, 0, false}},  // too small to be a window
+                 Case{{0, 0, 0, 0, false}, {0, 0, 0, 0, false}}}) {  // nothing to remember
+    engine::MemoryPrefsStore prefs;
+    app::SaveWindowState(prefs, c.saved);
+    app::WindowState got = app::LoadWindowState(prefs);
+    EXPECT_EQ(got.x, c.loaded.x);
+    EXPECT_EQ(got.y, c.loaded.y);
+    EXPECT_EQ(got.width, c.loaded.width);
+    EXPECT_EQ(got.height, c.loaded.height);
+    EXPECT_EQ(got.fullscreen, c.loaded.fullscreen);
+  }
+}
+
+// A real window under a virtual display: a second run opens at the size the store holds, and
+// saves where it was at exit, with the collection it showed.
+TEST(WindowState, TheWindowComesBackAtItsSizeAndTheCollectionStays) {
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = TempDir("window-state");
+  fs::path prefs = dir / "prefs.json", shot = dir / "shot.png", log = dir / "log.txt";
+  auto run = [&](const std::string& extra) {
+    std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+        "SDL_AUDIODRIVER=dummy " +
+        std::string(RPS_BINARY) + " --frames 90 --prefs " + prefs.string() + " --screenshot " +
+        shot.string() + " " + extra + " >" + log.string() + " 2>&1";
+    return std::system(cmd.c_str());
+  };
+  ASSERT_EQ(run("--click 'Next Collection@30'"), 0) << ReadText(log);
+  auto first = nlohmann::json::parse(ReadText(prefs));
+  ASSERT_TRUE(first.contains("windowWidth")) << first.dump();
+  EXPECT_GT(first["windowWidth"].get<int>(), 100);
+  EXPECT_EQ(first["windowFullscreen"].get<int>(), 0);
+  ASSERT_TRUE(first.contains("collectionName"));
+  std::string collection = first["collectionName"];
+
+  first["windowWidth"] = 420;
+  first["windowHeight"] = 700;
+  std::ofstream(prefs) << first.dump();
+  ASSERT_EQ(run(""), 0) << ReadText(log);
+  std::vector<std::uint8_t> bytes;
+  engine::Image image;
+  ASSERT_TRUE(engine::ReadFileBytes(shot.string(), bytes));
+  ASSERT_TRUE(engine::DecodeImage(bytes, image));
+  EXPECT_EQ(image.width, 420);
+  EXPECT_EQ(image.height, 700);
+  auto second = nlohmann::json::parse(ReadText(prefs));
+  EXPECT_EQ(second["windowWidth"].get<int>(), 420);
+  EXPECT_EQ(second["windowHeight"].get<int>(), 700);
+  EXPECT_EQ(second["collectionName"], collection);
+  fs::remove_all(dir);
+}
+
+TEST(Desktop, IconIsOpaqueInsideTransparentAtTheCornersAndShowsThreeColours) {
+  engine::Image icon = app::AppIcon(64);
+  ASSERT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.At(0, 0).a, 0);
+  EXPECT_EQ(icon.At(32, 4).a, 255);
+  engine::Rgba8 rock = icon.At(32, 19), paper = icon.At(19, 42), scissors = icon.At(45, 42);
+  EXPECT_GT(paper.r, 200);
+  EXPECT_GT(scissors.r, scissors.g + 80);
+  EXPECT_LT(rock.r, paper.r);
+}
+
+// `cmake --install` into a fresh prefix: the program, a valid desktop entry and the icon sizes.
+TEST(Desktop, InstallTreeHoldsTheProgramTheDesktopEntryAndTheIcons) {
+  if (!Have("cmake")) GTEST_SKIP() << "cmake is not on the path";
+  fs::path prefix = TempDir("install");
+  std::string cmd = "cmake --install " + std::string(RPS_BUILD_DIR) + " --prefix " +
+                    prefix.string() + " >" + (prefix / "log.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(prefix / "log.txt");
+  EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "rps-arena"));
+  fs::path entry = prefix / "share" / "applications" / "rps-arena.desktop";
+  ASSERT_TRUE(fs::is_regular_file(entry));
+  EXPECT_NE(ReadText(entry).find("Exec=rps-arena"), std::string::npos);
+  if (Have("desktop-file-validate")) {
+    EXPECT_EQ(std::system(("desktop-file-validate " + entry.string()).c_str()), 0);
+  }
+  for (int size : {32, 48, 64, 128, 256}) {
+    std::string n = std::to_string(size);
+    fs::path png =
+        prefix / "share" / "icons" / "hicolor" / (n + "x" + n) / "apps" / "rps-arena.png";
+    std::vector<std::uint8_t> bytes;
+    engine::Image image;
+    ASSERT_TRUE(engine::ReadFileBytes(png.string(), bytes)) << png;
+    ASSERT_TRUE(engine::DecodeImage(bytes, image)) << png;
+    EXPECT_EQ(image.width, size);
+    EXPECT_EQ(image.height, size);
+  }
+  fs::remove_all(prefix);
+}
+
+}  // namespace
