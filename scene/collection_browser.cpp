@@ -23,6 +23,7 @@
 #include "game/presentation/UiDotIndicator.h"
 #include "scene/EscapeCloses.h"
 #include "scene/game_data.h"
+#include "scene/palette.h"
 #include "scene/ui_kit.h"
 
 namespace scene {
@@ -35,13 +36,9 @@ using kit::At;
 using kit::Fill;
 
 constexpr const char* kBrowser = "Collection Browser";
-constexpr Color kPanelSolid{0.08f, 0.09f, 0.13f, 0.97f};
-constexpr Color kWell{0.14f, 0.15f, 0.21f, 1};
-constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
-constexpr Color kAccent{0.30f, 0.62f, 0.98f, 1};
-constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
-constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
-constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
+using namespace palette;
+
+constexpr Color kWell{0.14f, 0.15f, 0.21f, 1};  // the sunken areas the tiles sit in
 constexpr float kTile = 132;
 
 // A tile of the emoji grid and of the user images area: the picture is the button.
@@ -55,20 +52,6 @@ engine::Template TileTemplate(const char* name) {
             root.AddComponent<Holder>();
             root.AddComponent<Emoji>();
           }};
-}
-
-// The appear and disappear of the panel, in real time.
-Anim& BrowserAnim(Object& o) {
-  o.AddComponent<engine::CanvasGroup>();
-  o.AddComponent<Holder>();
-  auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.7f, 0.7f, 1};
-  anim.startDur = 0.28f;
-  anim.startEase = engine::Ease::OutBack;
-  anim.endScale = {0.7f, 0.7f, 1};
-  anim.endDur = 0.18f;
-  anim.endEase = engine::Ease::InQuad;
-  return anim;
 }
 
 // A scrolling well whose content lays tiles out in rows.
@@ -213,16 +196,14 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
       kit::Box(s, &canvas, kBrowser, At({0.5f, 0.5f}, {0, -10}, {980, 1500}), kPanelSolid,
                kit::RoundedSprite());
   Object& panel = panelBox.object();
-  Anim& anim = BrowserAnim(panel);
+  Anim& anim = kit::PanelAnim(panel, true);
   kit::Label(s, &panel, "Collection Browser Title", At({0, 1}, {40, -80}, {500, 100}, {0, 0.5f}),
              "User", 64, kText, engine::TextAnchor::MiddleLeft);
   engine::Button& done =
       kit::ButtonBox(s, &panel, "Done", At({1, 1}, {-150, -80}, {220, 100}), kAccent, "Done", 46);
   ui.closeButton = done;
   engine::Ref<Anim> panelAnim = anim;
-  done.onClick.Subscribe(done, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
+  kit::ClosesOnClick(done, anim);
   // Escape closes it as Done does: the user collection becomes current.
   auto& escape = panel.AddComponent<EscapeCloses>();
   escape.anim = anim;

@@ -49,25 +49,9 @@ using engine::Vec2;
 using engine::Vec3;
 using kit::At;
 using kit::Fill;
+using kit::PanelAnim;
 
 using namespace palette;
-
-// Appear and disappear of an interface object, in real time (it keeps moving while paused).
-Anim& PanelAnim(Object& o, bool playOnEnable) {
-  if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
-  o.AddComponent<Holder>();
-  auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.7f, 0.7f, 1};
-  anim.startScale = {1, 1, 1};
-  anim.startDur = 0.28f;
-  anim.startEase = engine::Ease::OutBack;
-  anim.endScale = {0.7f, 0.7f, 1};
-  anim.endDur = 0.18f;
-  anim.endEase = engine::Ease::InQuad;
-  anim.endFade = 0;
-  anim.activeStart = playOnEnable;
-  return anim;
-}
 
 // A gentle pulse for buttons and pictures that invite a look.
 void Pulse(Anim& anim, float amount, float halfCycle) {
@@ -305,12 +289,8 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
   engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
   engine::Ref<Anim> panelAnim = anim;
-  close.onClick.Subscribe(close, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
-  backdropButton.onClick.Subscribe(backdropButton, [panelAnim] {
-    if (panelAnim) panelAnim->AnimEnd();
-  });
+  kit::ClosesOnClick(close, anim);
+  kit::ClosesOnClick(backdropButton, anim);
 
   // Tabs above one scroll view; the Game tab now, more tabs join the row later.
   Object& tabRow = kit::Node(s, &p, "Tab Row", At({0.5f, 1}, {0, -150}, {900, 96}, {0.5f, 1}));

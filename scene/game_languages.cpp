@@ -15,6 +15,7 @@
 #include "game/presentation/ButtonLongPress.h"
 #include "game/settings/ButtonPrefDeleteAll.h"
 #include "game/settings/InfoUpdate.h"
+#include "scene/palette.h"
 #include "scene/ui_kit.h"
 
 namespace scene {
@@ -84,8 +85,8 @@ void BuildControls(Scene& s) {
   Object* page = s.Find("Game Page");
   auto* pageRt = page ? page->GetComponent<engine::RectTransform>() : nullptr;
   if (!pageRt) return;
-  const Color button = ColourOf(s, "Music", {0.24f, 0.27f, 0.36f, 1});
-  const Color warm = ColourOf(s, "Reset", {1.0f, 0.78f, 0.30f, 1});
+  const Color button = ColourOf(s, "Music", palette::kButton);
+  const Color warm = ColourOf(s, "Reset", palette::kWarm);
   const Color text = TextColourOf(s, "Options Title", Color::White());
   constexpr float kRowHeight = 130, kGap = 50, kMargin = 40;
   const float y = LowestEdge(*page) - kGap - kRowHeight / 2;

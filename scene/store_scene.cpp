@@ -40,6 +40,7 @@
 #include "scene/UnattendedAnswer.h"
 #include "scene/game_data.h"
 #include "scene/game_parts.h"
+#include "scene/palette.h"
 #include "scene/ui_kit.h"
 
 namespace scene {
@@ -58,11 +59,11 @@ constexpr int kRoundForShow = 10;             // the round whose start opens the
 constexpr float kIntermissionSeconds = 4;
 constexpr float kUnattendedAnswerSeconds = 2;  // batch runs: "not now" after this long
 
+using palette::kDim;
+using palette::kText;
+using palette::kWarm;
 constexpr Color kCardBack{0.07f, 0.08f, 0.12f, 0.98f};
 constexpr Color kCardPanel{0.14f, 0.16f, 0.22f, 1};
-constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
-constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
-constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
 constexpr Color kDimBackdrop{0, 0, 0, 0.6f};
 
 // --- pictures of the rating dialog, made once per run ---
@@ -130,15 +131,7 @@ RatingPictures& Pictures(engine::Engine& engine) {
 
 // Shows in with a slight growth and a fade, closes the other way and is then destroyed.
 Anim& ClosingPanelAnim(Object& o) {
-  o.AddComponent<engine::CanvasGroup>();
-  o.AddComponent<Holder>();
-  auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {0.92f, 0.92f, 1};
-  anim.startDur = 0.3f;
-  anim.startEase = engine::Ease::OutCubic;
-  anim.endScale = {0.92f, 0.92f, 1};
-  anim.endDur = 0.2f;
-  anim.endEase = engine::Ease::InQuad;
+  Anim& anim = kit::PanelAnim(o, true, {0.92f, 0.3f, engine::Ease::OutCubic, 0.2f});
   anim.destroy = true;
   o.AddComponent<EscapeCloses>().anim = anim;
   return anim;
@@ -267,10 +260,7 @@ engine::Template RatingDialog(std::string projectPage) {
                                                    "not now", 48, Color::Black());
             TranslateLabel(notNowLabel);
             rating.darkColorTextList.push_back(notNowLabel);
-            engine::Ref<Anim> close = anim;
-            notNow.onClick.Subscribe(notNow, [close] {
-              if (close) close->AnimEnd();
-            });
+            kit::ClosesOnClick(notNow, anim);
             auto& unattended = root.AddComponent<UnattendedAnswer>();
             unattended.answer = notNow;
             unattended.after = kUnattendedAnswerSeconds;

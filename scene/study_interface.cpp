@@ -8,6 +8,7 @@
 #include "game/study/ManStudy.h"
 #include "game/study/PopulationChart.h"
 #include "scene/game_data.h"
+#include "scene/palette.h"
 #include "scene/ui_kit.h"
 
 namespace scene {
@@ -18,11 +19,8 @@ using engine::Object;
 using engine::Scene;
 using kit::At;
 
-constexpr Color kPanel{0.08f, 0.09f, 0.13f, 0.88f};
-constexpr Color kButton{0.24f, 0.27f, 0.36f, 1};
-constexpr Color kWarm{1.0f, 0.78f, 0.30f, 1};
-constexpr Color kText{0.95f, 0.96f, 1.0f, 1};
-constexpr Color kDim{0.68f, 0.72f, 0.80f, 1};
+using namespace palette;
+
 // The kinds' colours in the charts and their legend: rock, paper, scissors.
 constexpr Color kKindColours[3] = {
     {0.95f, 0.45f, 0.38f, 1}, {0.40f, 0.72f, 1.0f, 1}, {0.98f, 0.84f, 0.30f, 1}};

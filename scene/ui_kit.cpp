@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/tween/easing.h"
+#include "game/Holder.h"
+#include "game/presentation/Anim.h"
 #include "game/presentation/ButtonLongPress.h"
 
 namespace scene::kit {
@@ -53,6 +56,29 @@ engine::Button& ButtonBox(engine::Scene& s, engine::Object* parent, std::string 
   if (!caption.empty())
     Label(s, &img.object(), name + " Label", Fill(8), caption, fontSize, engine::Color::White());
   return b;
+}
+
+Anim& PanelAnim(engine::Object& o, bool playOnEnable, const PanelMotion& motion) {
+  if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
+  o.AddComponent<Holder>();
+  auto& anim = o.AddComponent<Anim>();
+  anim.instantScale = {motion.scale, motion.scale, 1};
+  anim.startScale = {1, 1, 1};
+  anim.startDur = motion.startDur;
+  anim.startEase = motion.startEase;
+  anim.endScale = {motion.scale, motion.scale, 1};
+  anim.endDur = motion.endDur;
+  anim.endEase = engine::Ease::InQuad;
+  anim.endFade = 0;
+  anim.activeStart = playOnEnable;
+  return anim;
+}
+
+void ClosesOnClick(engine::Button& button, Anim& anim) {
+  engine::Ref<Anim> panel = anim;
+  button.onClick.Subscribe(button, [panel] {
+    if (panel) panel->AnimEnd();
+  });
 }
 
 HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::string& name,

@@ -6,8 +6,10 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/texture.h"
+#include "engine/tween/easing.h"
 #include "engine/ui/ui.h"
 
+class Anim;
 class ButtonLongPress;
 
 namespace scene::kit {
@@ -55,6 +57,19 @@ HoldButtonParts HoldButton(engine::Scene& s, engine::Object* parent, const std::
                            const Place& p, engine::Color boxColor, engine::Color textColor,
                            const std::string& caption, int fontSize, const std::string& hint,
                            float holdSeconds);
+
+// The appear and disappear of a panel, in real time (it keeps moving while the game is paused):
+// it grows from `scale` of its size, by default with a slight overshoot, and at its end shrinks
+// back to it, a little quicker, and switches off.
+struct PanelMotion {
+  float scale = 0.7f;
+  float startDur = 0.28f;
+  engine::Ease startEase = engine::Ease::OutBack;
+  float endDur = 0.18f;
+};
+Anim& PanelAnim(engine::Object& o, bool playOnEnable, const PanelMotion& motion = {});
+// A tap on the button closes the panel: its animation plays its end.
+void ClosesOnClick(engine::Button& button, Anim& anim);
 
 // Procedural shapes for the interface.
 engine::SpriteRef DiscSprite();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/service_slot.h"
 
 namespace engine {
 namespace {
@@ -45,14 +46,7 @@ std::string ChineseName(const std::vector<std::string>& rest) {
   return "Chinese";
 }
 
-struct DeviceLanguageSlot {
-  std::shared_ptr<DeviceLanguage> language;
-};
-
-DeviceLanguageSlot& SlotOf(Engine& engine) {
-  return engine.Shared<DeviceLanguageSlot>("engine.platform.deviceLanguage",
-                                           [] { return std::make_shared<DeviceLanguageSlot>(); });
-}
+constexpr const char* kKey = "engine.platform.deviceLanguage";
 
 }  // namespace
 
@@ -90,13 +84,11 @@ std::string DesktopDeviceLanguage::LanguageName() const {
 }
 
 DeviceLanguage& DeviceLanguageOf(Engine& engine) {
-  DeviceLanguageSlot& slot = SlotOf(engine);
-  if (!slot.language) slot.language = std::make_shared<DesktopDeviceLanguage>();
-  return *slot.language;
+  return platform_detail::ServiceOf<DeviceLanguage, DesktopDeviceLanguage>(engine, kKey);
 }
 
 void SetDeviceLanguage(Engine& engine, std::shared_ptr<DeviceLanguage> language) {
-  SlotOf(engine).language = std::move(language);
+  platform_detail::SetService(engine, kKey, std::move(language));
 }
 
 }  // namespace engine

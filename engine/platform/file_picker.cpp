@@ -2,13 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/system.h"
+#include "engine/platform/service_slot.h"
 
 namespace engine {
 namespace {
 
-struct PickerSlot {
-  std::shared_ptr<FilePicker> picker;
-};
+constexpr const char* kKey = "engine.platform.filePicker";
 
 // Pumps the engine's picker at the start of every frame, before input reaches the scene, so a
 // chosen file is handled in the frame in which the dialog closed.
@@ -21,11 +20,8 @@ class FilePickerPump : public System {
   Engine& engine_;
 };
 
-PickerSlot& SlotOf(Engine& engine) {
-  return engine.Shared<PickerSlot>("engine.platform.filePicker", [&engine] {
-    if (!engine.FindSystem<FilePickerPump>()) engine.AddSystem<FilePickerPump>(engine);
-    return std::make_shared<PickerSlot>();
-  });
+void AddPump(Engine& engine) {
+  if (!engine.FindSystem<FilePickerPump>()) engine.AddSystem<FilePickerPump>(engine);
 }
 
 }  // namespace
@@ -58,13 +54,11 @@ void ScriptedFilePicker::Pump() {
 }
 
 FilePicker& FilePickerOf(Engine& engine) {
-  PickerSlot& slot = SlotOf(engine);
-  if (!slot.picker) slot.picker = std::make_shared<ScriptedFilePicker>();
-  return *slot.picker;
+  return platform_detail::ServiceOf<FilePicker, ScriptedFilePicker>(engine, kKey, AddPump);
 }
 
 void SetFilePicker(Engine& engine, std::shared_ptr<FilePicker> picker) {
-  SlotOf(engine).picker = std::move(picker);
+  platform_detail::SetService(engine, kKey, std::move(picker), AddPump);
 }
 
 }  // namespace engine

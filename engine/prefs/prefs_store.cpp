@@ -1,7 +1,6 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/user_folders.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -158,14 +158,6 @@ ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::str
   return outcome;
 }
 
-// The rename itself is durable only once the folder's entry is on disk.
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   fs::path out = path;
   out += std::string(suffix);
@@ -263,15 +255,8 @@ FilePrefsStore::~FilePrefsStore() {
 }
 
 fs::path FilePrefsStore::DefaultPath() {
-  const fs::path tail = fs::path("rps-arena") / "prefs.json";
-  // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config && fs::path(config).is_absolute()) return fs::path(config) / tail;
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".config" / tail;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
-    return fs::path(entry->pw_dir) / ".config" / tail;
-  return {};
+  const fs::path base = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? fs::path() : base / "rps-arena" / "prefs.json";
 }
 
 void FilePrefsStore::Load() {
@@ -458,7 +443,7 @@ bool FilePrefsStore::Persist(const Values& values) {
     ReportWriteFailure("renaming " + Quoted(temp) + " over it failed: " + message);
     return false;
   }
-  SyncFolder(folder);
+  SyncFolder(folder.string());
   if (failureReported_) {
     failureReported_ = false;
     Log::Info("prefs: wrote " + Quoted(path_) + " again");

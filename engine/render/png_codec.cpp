@@ -1,18 +1,14 @@
 // PNG through libpng, both ways: decoding with libpng's own size limits and a refusal of any
 // error or of a warning raised while the pixels are read, and encoding for screenshots, written
-// to disk through a unique temporary file that is renamed over the target.
-#include <fcntl.h>
+// to disk whole (a reader never sees half a screenshot).
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <vector>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/render/image_decode.h"
 #include "engine/render/image_formats.h"
 
@@ -196,56 +192,6 @@ bool SetError(std::string* error, std::string message) {
   return false;
 }
 
-// Writes all bytes to a fresh file of a unique name next to `path`, flushes it and renames it
-// over `path`. The temporary file is created exclusively (no link is followed and nothing that
-// exists is opened), and removed again on any failure.
-bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                        std::string* error) {
-  std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  // "<folder>/.<name>.XXXXXX": hidden, and unique once mkstemp fills in the Xs.
-  std::string name = target.filename().string();
-  name.insert(0, 1, '.');
-  name.append(".XXXXXX");
-  std::string full = (folder / name).string();
-  std::vector<char> temp(full.begin(), full.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return SetError(error, "cannot write " + path + ": " + std::strerror(errno));
-  auto fail = [&](const std::string& why) {
-    ::close(fd);
-    ::unlink(temp.data());
-    return SetError(error, "cannot write " + path + ": " + why);
-  };
-  ::fchmod(fd, 0644);  // a picture for the player, not a secret
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(n < 0 ? std::strerror(errno) : "nothing was written");
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(std::strerror(errno));
-  if (::close(fd) != 0) {
-    int saved = errno;
-    ::unlink(temp.data());
-    return SetError(error, "cannot write " + path + ": " + std::strerror(saved));
-  }
-  if (::rename(temp.data(), path.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(temp.data());
-    return SetError(error, "cannot write " + path + ": " + std::strerror(saved));
-  }
-  // The rename itself becomes durable with the folder.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool DecodePng(Bytes bytes, Image& out, const ImageLimits& limits, std::string* error) {
@@ -290,7 +236,7 @@ bool EncodePng(const Image& image, std::vector<std::uint8_t>& out, std::string* 
 bool SavePng(const Image& image, const std::string& path, std::string* error) {
   std::vector<std::uint8_t> bytes;
   if (!EncodePng(image, bytes, error)) return false;
-  return image_formats::WriteFileReplacing(path, bytes, error);
+  return WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/service_slot.h"
 
 namespace engine {
 
@@ -91,14 +92,7 @@ void UiImage::DrawSliced(DrawList& list, const DrawContext& ctx, Rect local,
 
 namespace {
 
-struct TextDrawerSlot {
-  std::shared_ptr<TextDrawer> drawer;
-};
-
-TextDrawerSlot& SlotOf(Engine& engine) {
-  return engine.Shared<TextDrawerSlot>("engine.ui.textDrawer",
-                                       [] { return std::make_shared<TextDrawerSlot>(); });
-}
+constexpr const char* kTextDrawerKey = "engine.ui.textDrawer";
 
 TextAlign HorizontalOf(TextAnchor a) {
   switch (static_cast<int>(a) % 3) {
@@ -111,13 +105,11 @@ TextAlign HorizontalOf(TextAnchor a) {
 }  // namespace
 
 TextDrawer& TextDrawerOf(Engine& engine) {
-  TextDrawerSlot& slot = SlotOf(engine);
-  if (!slot.drawer) slot.drawer = std::make_shared<RasterTextDrawer>();
-  return *slot.drawer;
+  return platform_detail::ServiceOf<TextDrawer, RasterTextDrawer>(engine, kTextDrawerKey);
 }
 
 void SetTextDrawer(Engine& engine, std::shared_ptr<TextDrawer> drawer) {
-  SlotOf(engine).drawer = std::move(drawer);
+  platform_detail::SetService(engine, kTextDrawerKey, std::move(drawer));
 }
 
 TextExtent TextDrawer::Measure(std::string_view text, int pixelSize, int maxWidth) {

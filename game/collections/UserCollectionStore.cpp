@@ -1,11 +1,12 @@
 #include "game/collections/UserCollectionStore.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/user_folders.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManImageImport.h"
@@ -20,14 +21,8 @@ std::string SlotFile(std::size_t index) { return "slot-" + std::to_string(index)
 }  // namespace
 
 std::filesystem::path UserCollectionStore::DefaultFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (data && *data) {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-  }
+  std::filesystem::path base = engine::UserBaseFolder("XDG_DATA_HOME", ".local/share");
+  if (base.empty()) base = std::filesystem::path(".") / ".local" / "share";  // no home known
   return base / "rps-arena" / "user-collection";
 }
 
@@ -52,19 +47,9 @@ bool UserCollectionStore::Save(const Collection& collection,
     list << k << ' ' << SlotFile(k) << '\n';
   }
   // The list goes last: it names only pictures that are already complete on disk.
-  std::filesystem::path path = folder / kList, temp = folder / (std::string(kList) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << list.str();
-    out.flush();
-    if (!out) {
-      L::E("cannot write " + temp.string());
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    L::E("cannot write " + path.string() + ": " + ec.message());
+  std::string error;
+  if (!engine::WriteFileAtomically((folder / kList).string(), list.str(), &error)) {
+    L::E(error);
     return false;
   }
   return true;

@@ -1,7 +1,5 @@
 #include "game/study/RoundRecord.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "engine/platform/atomic_file.h"
 
 namespace study {
 namespace {
@@ -232,27 +232,7 @@ bool WriteHistory(const std::string& path, const std::vector<RoundRecord>& round
     return false;
   }
   const std::string text = format == HistoryFormat::Csv ? ToCsv(rounds) : ToJson(rounds);
-  // The temporary sits in the same folder, so the rename stays on one file system.
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      *error = "cannot write " + tmp;
-      std::error_code ignored;
-      std::filesystem::remove(tmp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    *error = "cannot replace " + path + ": " + ec.message();
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return engine::WriteFileAtomically(path, text, error);
 }
 
 bool ReadHistory(const std::string& path, std::vector<RoundRecord>* out, std::string* error) {

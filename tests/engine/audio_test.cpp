@@ -12,6 +12,7 @@
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/core/log.h"
 #include "scene/sounds.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -214,26 +215,6 @@ TEST_F(AudioTest, SourcesStopWhenDestroyedAndGoQuietWhenTheServiceIsGone) {
   music->PlayOneShot(Tone("x", 1));
   EXPECT_FALSE(music->IsPlaying());
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_.empty()) {
-      unsetenv(name_);
-    } else {
-      setenv(name_, old_.c_str(), 1);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-};
 
 TEST(SdlMixerAudioBackend, WithoutADeviceLogsOneLineAndRunsSilently) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");

@@ -18,6 +18,7 @@
 #include "game/collections/ManImageImport.h"
 #include "game/collections/UserCollectionStore.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -272,6 +273,26 @@ EXPECT_TRUE(picker->Busy());
     EXPECT_EQ(store.Restore(again), 0);
     EXPECT_EQ(UserCollectionStore{dir.path() / "never"}.Restore(again), 0);
     EXPECT_TRUE(log.lines().empty());
+  }
+
+  // The folder follows XDG_DATA_HOME only when it is an absolute path; a relative one would put
+  // the player's pictures wherever the game happened to be started.
+  TEST(UserCollectionStore, DefaultFolderFollowsXdgDataHomeThenHome) {
+    ScopedEnv home("HOME", "/home/player"), data("XDG_DATA_HOME", nullptr);
+    const struct {
+      const char* data;  // nullptr: not set
+      const char* expected;
+    } cases[] = {
+        {"/data", "/data/rps-arena/user-collection"},
+        {nullptr, "/home/player/.local/share/rps-arena/user-collection"},
+        {"", "/home/player/.local/share/rps-arena/user-collection"},
+        {"relative/data", "/home/player/.local/share/rps-arena/user-collection"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.data ? c.data : "(unset)");
+      data.Set(c.data);
+      EXPECT_EQ(UserCollectionStore::DefaultFolder(), fs::path(c.expected));
+    }
   }
 
   }  // namespace
