@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/headless.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/headless.h"
+#include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/Holder.h"
