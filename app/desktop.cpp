@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/keys.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs_store.h"

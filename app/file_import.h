@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 class Window;

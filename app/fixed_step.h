@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

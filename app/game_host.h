@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/scene_bridge.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"

@@ -1,6 +1,6 @@
 #include "app/scene_bridge.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"

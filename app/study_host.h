@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/options.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

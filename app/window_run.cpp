@@ -12,7 +12,7 @@
 #include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "app/scene_bridge.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs_store.h"

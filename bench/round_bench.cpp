@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/simulation/ElementType.h"
-#include "engine/core/headless.h"
+#include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"

@@ -2,7 +2,7 @@
 // Marks a panel that the Escape key closes (through its disappear animation). The topmost open
 // one closes first.
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/ref.h"
 #include "engine/ui/widgets.h"
 #include "game/presentation/Anim.h"

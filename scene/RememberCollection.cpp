@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManCollection.h"

@@ -4,7 +4,7 @@
 // dropped on the window.
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/scene.h"
 
 namespace scene {

@@ -53,7 +53,9 @@ engine::Template ElementTemplate(ElementType& kind) {
             auto& rb = root.AddComponent<engine::Rigidbody2D>();
             rb.mass = v::bodyMass;
             rb.linearDrag = v::bodyDrag;
-            root.AddComponent<engine::CircleCollider2D>().radius = v::triggerRadius;
+            auto& trigger = root.AddComponent<engine::CircleCollider2D>();
+            trigger.radius = v::triggerRadius;
+            trigger.ignoreSameTag = true;  // two of one kind never convert
             auto& anim = root.AddComponent<Anim>();
             anim.unscaledTime = false;
             anim.instantScale = {0, 0, 0};

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene: every object, its components and their edit-time values.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace scene {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/interstitial.h"
 #include "engine/tween/easing.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/easing.h"
 #include "game/Holder.h"
 #include "game/presentation/Anim.h"

@@ -18,6 +18,7 @@ RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev
+  python3
 )
 
 # Installs the packages of the named sets ("play", "check"; both when none is named).

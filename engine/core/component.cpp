@@ -1,8 +1,8 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/task.h"
 
 namespace engine {
 
@@ -23,19 +23,18 @@ bool Component::isActiveAndEnabled() const { return enabled_ && enableNotified_;
 
 TaskHandle Component::StartTask(Task task) {
   if (destroyed_) return {};
-  if (tasks_.size() > 16)
-    std::erase_if(tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
-  TaskHandle h = scene().engine().tasks().Start(life(), std::move(task));
+  if (tasks_.size() > 16) std::erase_if(tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
+  TaskHandle h = scene().tasks().Start(life(), std::move(task));
   if (h.IsRunning()) tasks_.push_back(h);
   return h;
 }
 
-void Component::StopTask(const TaskHandle& handle) { scene().engine().tasks().Stop(handle); }
+void Component::StopTask(const TaskHandle& handle) { scene().tasks().Stop(handle); }
 
 void Component::StopAllTasks() {
   auto tasks = std::move(tasks_);
   tasks_.clear();
-  for (auto& h : tasks) scene().engine().tasks().Stop(h);
+  for (auto& h : tasks) scene().tasks().Stop(h);
 }
 
 }  // namespace engine

@@ -44,6 +44,8 @@ class Component : public Trackable {
   virtual void Update() {}
   // Another collider overlaps a trigger of this object; `other` is that collider component.
   virtual void OnTriggerStay(Component& /*other*/) {}
+  // Whether the component's type has a trigger hook: the physics calls no other.
+  bool handlesTriggers() const { return hasTriggerStay_; }
   virtual void OnDestroy() {}
 
  private:
@@ -56,6 +58,8 @@ class Component : public Trackable {
   bool started_ = false;
   bool destroyed_ = false;
   bool inBuild_ = false;
+  bool hasUpdate_ = false;       // the type overrides Update
+  bool hasTriggerStay_ = false;  // the type overrides OnTriggerStay
   std::vector<TaskHandle> tasks_;
 };
 

@@ -31,6 +31,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  ++Transform::placementEpoch_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     transform_.SetPosition(world);

@@ -76,6 +76,10 @@ template <class T, class... A>
 T& Object::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>(std::forward<A>(args)...);
+  // Only components that have a frame step take part in the scene's per-frame pass.
+  c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  c->hasTriggerStay_ =
+      !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Component&)>;
   return static_cast<T&>(Attach(std::move(c)));
 }
 

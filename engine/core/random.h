@@ -24,6 +24,8 @@ class RandomGenerator {
 
 // Static access to the running engine's generator.
 struct Random {
+  // The generator the accessors below draw from: the running engine's.
+  static void Use(RandomGenerator* generator);
   static float value();
   static float Range(float min, float max);
   static int Range(int min, int max);

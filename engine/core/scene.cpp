@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/task.h"
 
 namespace engine {
 
-Scene::Scene(Engine& engine) : engine_(engine) {}
+Scene::Scene(Engine& engine, TaskScheduler& tasks) : engine_(engine), tasks_(tasks) {}
 
 Scene::~Scene() {
   // Components may still reach engine services in their destroy hooks: tear down while they exist.
@@ -65,7 +65,8 @@ void Scene::EndBuild() {
 }
 
 void Scene::OnComponentAdded(Component& c) {
-  components_.push_back(&c);
+  unstarted_.push_back(&c);
+  if (c.hasUpdate_) updaters_.push_back(&c);
   if (building()) {
     c.inBuild_ = true;
     pending_.back().push_back(&c);
@@ -117,20 +118,26 @@ void Scene::OnEnabledChanged(Component& c) {
     Deactivate(c);
 }
 
+// Both passes walk only the components they may call, in scene order; those added during a
+// pass wait for the next one.
 void Scene::StartPass() {
-  std::size_t n = components_.size();
-  for (std::size_t k = 0; k < n && k < components_.size(); ++k) {
-    Component* c = components_[k];
+  if (unstarted_.empty()) return;
+  std::size_t n = unstarted_.size();
+  bool any = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    Component* c = unstarted_[k];
     if (c->destroyed_ || c->started_ || !c->enableNotified_) continue;
     c->started_ = true;
+    any = true;
     c->Start();
   }
+  if (any) std::erase_if(unstarted_, [](Component* c) { return c->started_; });
 }
 
 void Scene::UpdatePass() {
-  std::size_t n = components_.size();
-  for (std::size_t k = 0; k < n && k < components_.size(); ++k) {
-    Component* c = components_[k];
+  std::size_t n = updaters_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    Component* c = updaters_[k];
     if (c->started_ && c->enableNotified_ && !c->destroyed_) c->Update();
   }
 }
@@ -160,7 +167,9 @@ void Scene::DestroyMarked() {
       o->parent_ = nullptr;
       o->children_.clear();
     }
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(unstarted_, gone);
+    std::erase_if(updaters_, gone);
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
   }
 }

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Engine;
+class TaskScheduler;
 
 // Description of an object tree copied at run time. `build` adds the components, sets their
 // edit-time values and creates children under the given root.
@@ -25,12 +26,15 @@ struct Template {
 
 class Scene {
  public:
-  explicit Scene(Engine& engine);
+  // The engine is only handed on to those who ask (the scene itself knows nothing of it); the
+  // scheduler runs its components' tasks.
+  Scene(Engine& engine, TaskScheduler& tasks);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   Engine& engine() const { return engine_; }
+  TaskScheduler& tasks() const { return tasks_; }
 
   // Creates an object (a root, or a child of `parent`). Outside of a build its components' hooks
   // run as they are added.
@@ -80,8 +84,10 @@ class Scene {
   void RefreshActive(Object& o);
 
   Engine& engine_;
+  TaskScheduler& tasks_;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> components_;  // scene order
+  std::vector<Component*> unstarted_;             // not started yet, scene order
+  std::vector<Component*> updaters_;              // those with a frame step, scene order
   std::vector<std::vector<Component*>> pending_;  // components added during a build
   SystemRegistry systems_;
   bool hasDestroyed_ = false;

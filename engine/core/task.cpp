@@ -80,33 +80,44 @@ void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
 
 bool TaskScheduler::Ready(const detail::TaskState& s) const {
   if (s.done || s.stopped) return false;
-  if (!s.ownerLife || !s.ownerLife->alive) return false;
+  bool due = false;
   switch (s.wait) {
-    case detail::WaitKind::NextFrame: return s.waitFrame < clock_.frame;
+    case detail::WaitKind::NextFrame: due = s.waitFrame < clock_.frame; break;
     case detail::WaitKind::ScaledSeconds:
-      return s.waitFrame < clock_.frame && clock_.scaledTime >= s.until;
+      due = s.waitFrame < clock_.frame && clock_.scaledTime >= s.until;
+      break;
     case detail::WaitKind::RealSeconds:
-      return s.waitFrame < clock_.frame && clock_.realTime >= s.until;
-    case detail::WaitKind::OtherTask: return !s.other || s.other->done || s.other->stopped;
-    default: return false;
+      due = s.waitFrame < clock_.frame && clock_.realTime >= s.until;
+      break;
+    case detail::WaitKind::OtherTask: due = !s.other || s.other->done || s.other->stopped; break;
+    default: break;
   }
+  // The owner is asked last: most tasks are still waiting.
+  return due && s.ownerLife && s.ownerLife->alive;
 }
 
 void TaskScheduler::ResumeFrameWaits() {
-  // Snapshot: tasks started or re-armed during this phase wait for a later frame.
-  auto snapshot = tasks_;
-  for (auto& s : snapshot)
-    if (Ready(*s)) Resume(s);
+  // Only the tasks listed now: those started during this phase wait for a later frame. Nothing
+  // leaves the list before the sweep, so indexes stay valid; a task is copied only to resume it,
+  // as starting others may move the list.
+  const std::size_t n = tasks_.size();
+  for (std::size_t k = 0; k < n; ++k)
+    if (Ready(*tasks_[k])) {
+      std::shared_ptr<detail::TaskState> s = tasks_[k];
+      Resume(s);
+    }
   CollectOrphans();
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
-  auto snapshot = tasks_;
-  for (auto& s : snapshot) {
-    if (s->done || s->stopped || s->wait != detail::WaitKind::EndOfFrame) continue;
-    if (!s->ownerLife || !s->ownerLife->alive) continue;
+  const std::size_t n = tasks_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const detail::TaskState& t = *tasks_[k];
+    if (t.done || t.stopped || t.wait != detail::WaitKind::EndOfFrame) continue;
+    if (!t.ownerLife || !t.ownerLife->alive) continue;
     // A wait armed during this very phase belongs to the next frame's end.
-    if (s->running) continue;
+    if (t.running) continue;
+    std::shared_ptr<detail::TaskState> s = tasks_[k];
     Resume(s);
   }
   CollectOrphans();

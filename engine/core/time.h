@@ -26,6 +26,8 @@ struct TimeState {
 
 // Static access to the running engine's time, for components.
 struct Time {
+  // The clock the accessors below read: the running engine's, which it sets while it runs.
+  static void Use(TimeState* state);
   static float timeScale();
   static void SetTimeScale(float scale);
   static float deltaTime();

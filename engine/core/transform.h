@@ -14,6 +14,7 @@ class Object;
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
+  ~Transform() { ++placementEpoch_; }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -22,14 +23,25 @@ class Transform {
   const std::shared_ptr<detail::Life>& life() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; Touch(); }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
 
   // Inline: elements ask for positions of thousands of others at every search.
-  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+  Vec3 position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  }
   void SetPosition(Vec3 world);
   float rotation() const;
   void SetRotation(float worldDegrees);
@@ -48,9 +60,17 @@ class Transform {
   // Bumped by every change made through this transform; the physics world uses it to notice
   // bodies that code has moved.
   std::uint32_t version() const { return version_; }
+  // Bumped by every change of any transform, a re-parenting and the end of a transform: while
+  // it holds still, every world position read since is still current. Spatial indexes built
+  // from positions use it to know when they must be rebuilt.
+  static std::uint64_t placementEpoch() { return placementEpoch_; }
 
  private:
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    ++placementEpoch_;
+  }
+  static inline std::uint64_t placementEpoch_ = 0;
   friend class Object;
 
   Object& owner_;

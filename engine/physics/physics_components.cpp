@@ -11,13 +11,18 @@ namespace engine {
 
 // --- Rigidbody2D ---
 
-void Rigidbody2D::OnCreate() { scene().GetSystem<PhysicsSystem>().BodyOf(object()); }
+void Rigidbody2D::OnCreate() {
+  system_ = &scene().GetSystem<PhysicsSystem>();
+  system_->BodyOf(object());
+}
 void Rigidbody2D::OnDestroy() {
+  system_ = nullptr;
   if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
-  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->world().ApplyImpulse(body_, impulse);
+  PhysicsSystem* s = system_ ? system_ : scene().FindSystem<PhysicsSystem>();
+  if (s) s->world().ApplyImpulse(body_, impulse);
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -50,7 +55,14 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
   world_.SetPairHandler([this](std::uint64_t a, std::uint64_t b) { Report(a, b); });
 }
 
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() {
+  // Bodies of objects that outlive this scene's systems must not push into a world that is gone.
+  for (auto& e : entries_)
+    if (e)
+      for (auto& c : e->object->components())
+        if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->system_ == this)
+          rb->system_ = nullptr;
+}
 
 PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
   std::uint64_t user = world_.GetUser(body);
@@ -62,7 +74,8 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   // The object's body components remember the body once it exists.
   for (auto& c : o.components()) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && !rb->body_.IsNull()) return rb->body_;
-    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && !col->body_.IsNull()) return col->body_;
+    if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && !col->body_.IsNull())
+      return col->body_;
   }
   std::uint32_t index;
   // With every entry free, the lowest goes first, as in a new system (see PhysicsWorld).
@@ -106,6 +119,8 @@ void PhysicsSystem::Register(Collider2D& c) {
   if (!e) return;
   ++e->users;
   e->colliders.push_back(&c);
+  e->ignoreSameTag =
+      e->colliders.size() == 1 ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   c.AddShape(world_, e->body);
 }
 
@@ -117,7 +132,12 @@ void PhysicsSystem::Unregister(Component& c) {
   std::uint64_t user = world_.GetUser(body);
   if (user == 0 || user > entries_.size() || !entries_[user - 1]) return;
   auto& e = entries_[user - 1];
-  if (col) std::erase(e->colliders, col);
+  if (col) {
+    std::erase(e->colliders, col);
+    e->ignoreSameTag = !e->colliders.empty();
+    for (const Collider2D* left : e->colliders)
+      e->ignoreSameTag = e->ignoreSameTag && left->ignoreSameTag;
+  }
   // The body goes with its object, or when its last collider goes.
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
@@ -170,23 +190,30 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   auto entry = [this](std::uint64_t u) -> Entry* {
     if (u == 0 || u > entries_.size()) return nullptr;
     Entry* e = entries_[u - 1].get();
-    if (!e || !e->life->alive || e->object->IsDestroying() || e->colliders.empty()) return nullptr;
+    // No need to ask the object's life token (a cache miss for every pair of a crowd): an entry
+    // lives only while a body component of its object does, and those unregister when torn down.
+    if (!e || e->colliders.empty() || e->object->IsDestroying()) return nullptr;
     return e;
   };
   Entry* ea = entry(a);
   Entry* eb = entry(b);
   if (!ea || !eb) return;
   ++pairsReported_;
+  // Most pairs of a crowd are of one kind: done here, before the per-side checks below.
+  if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
   auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.
     if (entry(selfUser) != self || entry(otherUser) != other) return;
     Collider2D* otherCollider = other->colliders.front();
+    for (const Collider2D* c : self->colliders)
+      if (c->ignoreSameTag && self->object->tag() == other->object->tag()) return;
     // By index: a handler may add components (nothing is removed before the frame ends), and no
     // copy is made for each of the many pairs of a crowded step.
     const auto& comps = self->object->components();
     const std::size_t n = comps.size();
     for (std::size_t k = 0; k < n && k < comps.size(); ++k)
-      if (comps[k]->isActiveAndEnabled()) comps[k]->OnTriggerStay(*otherCollider);
+      if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
+        comps[k]->OnTriggerStay(*otherCollider);
   };
   deliver(ea, a, eb, b);
   deliver(eb, b, ea, a);

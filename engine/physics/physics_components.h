@@ -15,6 +15,7 @@ namespace engine {
 class Scene;
 class Object;
 class Collider2D;
+class PhysicsSystem;
 
 class Rigidbody2D : public Component {
  public:
@@ -32,12 +33,16 @@ class Rigidbody2D : public Component {
  private:
   friend class PhysicsSystem;
   BodyId body_;
+  // The scene's physics, found once: pushes come every frame. It outlives the scene's objects.
+  PhysicsSystem* system_ = nullptr;
 };
 
 class Collider2D : public Component {
  public:
   bool isTrigger = true;  // the world only has trigger areas
   Vec2 offset;
+  // Overlaps with objects of this object's own tag are not reported to this object's components.
+  bool ignoreSameTag = false;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -88,6 +93,8 @@ class PhysicsSystem : public System {
     std::uint32_t version = 0;
     std::vector<Collider2D*> colliders;
     int users = 0;  // components holding this body
+    // Every collider ignores objects of its own tag (as read when each collider was created).
+    bool ignoreSameTag = false;
   };
   Entry* EntryOf(BodyId body);
   void Report(std::uint64_t a, std::uint64_t b);

@@ -448,9 +448,9 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
+  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
+  // at rest that code moves each frame would otherwise be an island of its own in every step.
   body->SetTransform(ToB2(position), angle);
-  // The owner copies back only awake bodies, so a teleported one must be listed as moved.
-  body->SetAwake(true);
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {

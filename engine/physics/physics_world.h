@@ -64,7 +64,8 @@ class PhysicsWorld {
   bool AddCircleTrigger(BodyId body, float radius, Vec2 offset = {});
   bool AddBoxTrigger(BodyId body, Vec2 halfExtents, Vec2 offset = {}, float angle = 0);
 
-  // A teleport by code: the next step's overlaps use this place. Wakes the body.
+  // A teleport by code: the next step's overlaps use this place. A sleeping body (at rest) stays
+  // asleep, so it is not listed among the moved bodies: its owner already knows where it is.
   void SetPose(BodyId body, Vec2 position, float angle);
   BodyPose GetPose(BodyId body) const;
   void SetVelocity(BodyId body, Vec2 velocity);

@@ -1,6 +1,6 @@
 #include "engine/platform/file_picker.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/system.h"
 #include "engine/platform/service_slot.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine::platform_detail {
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/keys.h"
@@ -21,6 +22,28 @@ struct Window::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
+
+namespace {
+
+// Whether an OpenGL renderer draws through a rasteriser on the processor (as under a virtual
+// display): its driver names itself in the GL_RENDERER string.
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  if (!name) return false;
+  std::string text(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -46,18 +69,29 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
   // Pictures are scaled a lot (emoji strikes of about 128 px shown from 30 to 440 px): smooth them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   auto impl = std::make_unique<Impl>();
-  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  impl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  impl->renderer = SDL_CreateRenderer(impl->window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  impl->renderer =
+      SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  bool chose = false;
+  if (impl->renderer && !SDL_getenv("SDL_RENDER_DRIVER") && RasterisesInSoftware(impl->renderer)) {
+    // OpenGL drawn by the processor is slower than SDL's own software renderer, and that is
+    // fastest when it writes straight into the window's pixels rather than through OpenGL.
+    SDL_DestroyRenderer(impl->renderer);
+    impl->renderer = nullptr;
+    chose = true;
+    if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!impl->renderer) {
-    Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
-                 "), drawing in software");
+    if (!chose)
+      Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                   "), drawing in software");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!impl->renderer) {
@@ -251,9 +285,7 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
         else
           pointer.Release(toPixels(e.button.x, e.button.y));
         break;
-      case SDL_MOUSEWHEEL:
-        pointer.Scroll({e.wheel.preciseX, e.wheel.preciseY});
-        break;
+      case SDL_MOUSEWHEEL: pointer.Scroll({e.wheel.preciseX, e.wheel.preciseY}); break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {

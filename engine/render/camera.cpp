@@ -1,6 +1,6 @@
 #include "engine/render/camera.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/transform.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -12,7 +13,11 @@ namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    batching_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
   SDL_Surface* surface =
@@ -29,6 +34,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) 
   }
   auto r = std::make_unique<SdlRenderer>(renderer);
   r->ownedSurface_ = surface;
+  r->batching_ = false;
   return r;
 }
 
@@ -72,9 +78,13 @@ void SdlRenderer::Draw(const DrawList& list) {
 
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.kind == DrawCommand::Kind::Quad) {
-      DrawQuad(cmd.quad, height);
+      if (batching_)
+        AddToBatch(cmd.quad, height);
+      else
+        DrawQuad(cmd.quad, height);
       continue;
     }
+    FlushBatch();
     const DrawLineCmd& l = cmd.line;
     SetClip(std::nullopt, height);
     SDL_SetRenderDrawColor(renderer_, ToByte(l.color.r), ToByte(l.color.g), ToByte(l.color.b),
@@ -82,6 +92,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_RenderDrawLineF(renderer_, l.from.x, static_cast<float>(height) - l.from.y, l.to.x,
                         static_cast<float>(height) - l.to.y);
   }
+  FlushBatch();
   DropGone();
 }
 
@@ -157,27 +168,84 @@ void SdlRenderer::DropGone() {
   }
 }
 
-void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
+SDL_Texture* SdlRenderer::SourceOf(const engine::DrawQuad& q, int& x, int& y, int& w, int& h) {
   const Rect& d = q.dest;
-  if (!(d.width > 0) || !(d.height > 0)) return;
-  if (q.clip && (!(q.clip->width > 0) || !(q.clip->height > 0))) return;  // nothing shows through
-  SDL_Texture* tex = nullptr;
-  SDL_Rect src{0, 0, 1, 1};
-  if (q.texture) {
-    tex = Upload(q.texture);
-    if (!tex) return;
-    Rect s = q.source;
-    if (s.width <= 0 || s.height <= 0)
-      s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
-    int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
-    // Source rectangles count from the bottom; SDL counts from the top.
-    int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
-    int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
-    src = {x0, yTop, x1 - x0, yBottom - yTop};
-  } else {
-    tex = White();
-    if (!tex) return;
+  if (!(d.width > 0) || !(d.height > 0)) return nullptr;
+  if (q.clip && (!(q.clip->width > 0) || !(q.clip->height > 0))) return nullptr;  // nothing shows
+  x = 0, y = 0, w = 1, h = 1;
+  if (!q.texture) return White();
+  SDL_Texture* tex = Upload(q.texture);
+  if (!tex) return nullptr;
+  Rect s = q.source;
+  if (s.width <= 0 || s.height <= 0)
+    s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
+  int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
+  // Source rectangles count from the bottom; SDL counts from the top.
+  int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
+  int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
+  x = x0, y = yTop, w = x1 - x0, h = yBottom - yTop;
+  return tex;
+}
+
+void SdlRenderer::AddToBatch(const engine::DrawQuad& q, int height) {
+  int sx, sy, sw, sh;
+  SDL_Texture* tex = SourceOf(q, sx, sy, sw, sh);
+  if (!tex) return;
+  if (tex != batchTexture_ || q.clip != batchClip_) {
+    FlushBatch();
+    batchTexture_ = tex;
+    batchClip_ = q.clip;
   }
+  int tw = 1, th = 1;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  float u0 = static_cast<float>(sx) / static_cast<float>(tw);
+  float u1 = static_cast<float>(sx + sw) / static_cast<float>(tw);
+  float v0 = static_cast<float>(sy) / static_cast<float>(th);
+  float v1 = static_cast<float>(sy + sh) / static_cast<float>(th);
+  if (q.flipX) std::swap(u0, u1);
+  if (q.flipY) std::swap(v0, v1);
+  // The corners as SDL's rotated copy places them: about the pivot, clockwise on a y-down screen.
+  const Rect& d = q.dest;
+  const float left = d.x, top = static_cast<float>(height) - (d.y + d.height);
+  const float cx = left + q.pivot.x * d.width, cy = top + (1 - q.pivot.y) * d.height;
+  const double a = -static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
+  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+  const float xs[4] = {left, left + d.width, left + d.width, left};
+  const float ys[4] = {top, top, top + d.height, top + d.height};
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  const int first = static_cast<int>(vertices_.size());
+  for (int k = 0; k < 4; ++k) {
+    const float dx = xs[k] - cx, dy = ys[k] - cy;
+    vertices_.push_back({{cx + dx * c - dy * s, cy + dx * s + dy * c}, color, {us[k], vs[k]}});
+  }
+  for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + k);
+}
+
+void SdlRenderer::FlushBatch() {
+  if (!vertices_.empty() && batchTexture_) {
+    SetClip(batchClip_, OutputHeight());
+    // The colours travel with the corners.
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                       static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++drawCalls_;
+  }
+  vertices_.clear();
+  indices_.clear();
+  batchTexture_ = nullptr;
+  batchClip_.reset();
+}
+
+void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
+  int sx, sy, sw, sh;
+  SDL_Texture* tex = SourceOf(q, sx, sy, sw, sh);
+  if (!tex) return;
+  const Rect& d = q.dest;
+  SDL_Rect src{sx, sy, sw, sh};
   SetClip(q.clip, height);
   SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
   SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
@@ -187,6 +255,7 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   // Counter-clockwise with y up is clockwise-negative with y down.
   SDL_RenderCopyExF(renderer_, tex, &src, &dst, -static_cast<double>(q.rotation), &center,
                     static_cast<SDL_RendererFlip>(flip));
+  ++drawCalls_;
 }
 
 bool SdlRenderer::ReadFrame(Image& out) const {

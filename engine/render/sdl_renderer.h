@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/render_backend.h"
@@ -15,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -40,6 +42,13 @@ class SdlRenderer : public RenderBackend {
   // Writes the next presented frame to `path` (before it is shown, while it is still readable).
   void RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }
 
+  // Runs of pictures of one texture (and one clip) go to SDL as one call of triangles. On by
+  // default where SDL draws with the graphics card; SDL's software renderer draws separate
+  // copies faster and smoother, so there it is off.
+  void SetBatching(bool on) { batching_ = on; }
+  bool batching() const { return batching_; }
+  std::uint64_t drawCalls() const { return drawCalls_; }
+
   std::size_t cachedTextures() const { return cache_.size(); }
   std::uint64_t uploads() const { return uploads_; }
 
@@ -55,6 +64,10 @@ class SdlRenderer : public RenderBackend {
   SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
   SDL_Texture* White();
   void DrawQuad(const engine::DrawQuad& q, int outputHeight);
+  // The texture and source rectangle (SDL's pixels, from the top) of a quad; null to skip it.
+  SDL_Texture* SourceOf(const engine::DrawQuad& q, int& x, int& y, int& w, int& h);
+  void AddToBatch(const engine::DrawQuad& q, int outputHeight);
+  void FlushBatch();
   void SetClip(const std::optional<Rect>& clip, int outputHeight);
   void DropGone();
   int OutputHeight() const;
@@ -69,6 +82,12 @@ class SdlRenderer : public RenderBackend {
   bool clipSet_ = false;
   std::optional<std::string> pendingScreenshot_;
   std::uint64_t uploads_ = 0;
+  std::uint64_t drawCalls_ = 0;
+  bool batching_ = true;
+  SDL_Texture* batchTexture_ = nullptr;
+  std::optional<Rect> batchClip_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
 };
 
 }  // namespace engine

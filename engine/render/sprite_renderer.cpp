@@ -1,9 +1,8 @@
 #include "engine/render/sprite_renderer.h"
 
-#include "engine/core/scene.h"
-
 #include <cmath>
 
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -15,6 +14,10 @@ Vec2 SpriteRenderer::WorldSize() const {
   Vec2 size = sprite->worldSize();
   Vec3 s = transform().lossyScale();
   return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+}
+
+void SpriteRenderer::OnDestroy() {
+  if (auto* list = scene().FindSystem<ComponentList<SpriteRenderer>>()) list->Remove(*this);
 }
 
 }  // namespace engine

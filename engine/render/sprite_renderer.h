@@ -2,6 +2,8 @@
 // Draws a sprite in the world at its object's position, rotation and lossy scale. The sprite's
 // pivot sits on the object's position; pixelsPerUnit sets its world size at scale 1. Higher
 // sortingOrder draws later (on top); equal orders keep scene order.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/component_list.h"
 #include "engine/core/math.h"
@@ -21,10 +23,11 @@ class SpriteRenderer : public Component {
   Vec2 WorldSize() const;
 
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   friend class ComponentList<SpriteRenderer>;
-  bool listed_ = false;
+  std::int64_t listSlot_ = -1;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 

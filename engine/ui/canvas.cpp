@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
@@ -60,6 +60,10 @@ Canvas* RootCanvasOf(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
     if (auto* c = p->GetComponent<Canvas>()) found = c;
   return found;
+}
+
+void Canvas::OnDestroy() {
+  if (auto* list = scene().FindSystem<ComponentList<Canvas>>()) list->Remove(*this);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 // The root of an interface tree, and groups that fade or lock a whole branch.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/component_list.h"
 #include "engine/core/math.h"
@@ -19,7 +21,8 @@ inline constexpr Vec2 kReferenceResolution{1080, 1920};
 float CanvasScaleFor(Vec2 referenceResolution, int screenWidth, int screenHeight);
 
 // A canvas spans the whole screen. Only a canvas without a canvas above it is a root: it is drawn
-// by the scene's UiSystem, in sortingOrder (then in scene order), over the world. A canvas inside another canvas' tree is an ordinary branch of that tree.
+// by the scene's UiSystem, in sortingOrder (then in scene order), over the world. A canvas inside
+// another canvas' tree is an ordinary branch of that tree.
 class Canvas : public Component {
  public:
   Vec2 referenceResolution = kReferenceResolution;
@@ -31,10 +34,11 @@ class Canvas : public Component {
   bool isRootCanvas() const;
 
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   friend class ComponentList<Canvas>;
-  bool listed_ = false;
+  std::int64_t listSlot_ = -1;
 };
 
 // Multiplies the opacity of everything below it, and can switch its branch off for the pointer:

@@ -1,6 +1,6 @@
 #include "game/audio/ButtonChangeSound.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/canvas.h"

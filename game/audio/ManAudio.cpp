@@ -1,6 +1,6 @@
 #include "game/audio/ManAudio.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/file_picker.h"
 #include "engine/ui/widgets.h"
 

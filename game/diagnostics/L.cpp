@@ -1,6 +1,6 @@
 #include "game/diagnostics/L.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/localisation/ManTranslate.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/device_language.h"
 #include "engine/prefs/prefs_store.h"

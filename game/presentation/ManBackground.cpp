@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "game/presentation/Format.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/diagnostics/L.h"
 

@@ -58,22 +58,9 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 }
 
 Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind) const {
-  // The reference is copied once at the end, not at every closer element of the scan.
-  const engine::Ref<Element>* nearest = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  engine::Vec3 p = transform().position();
-  for (const auto& ref : kind.list) {
-    Element* e = ref.get();
-    if (!e) continue;
-    engine::Vec3 q = e->transform().position();
-    float dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-    float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (d < bestDistance) {
-      nearest = &ref;
-      bestDistance = d;
-    }
-  }
-  return nearest ? ElementWithDistance{*nearest, bestDistance} : ElementWithDistance{};
+  ElementType::Nearest n = kind.FindNearest(transform().position());
+  if (n.position < 0) return {};
+  return {kind.list[static_cast<std::size_t>(n.position)], n.distance};
 }
 
 void Element::Update() {

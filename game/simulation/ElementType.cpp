@@ -1,7 +1,9 @@
 #include "game/simulation/ElementType.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/Holder.h"
 #include "game/simulation/Element.h"
@@ -10,15 +12,17 @@
 void ElementType::AddElement(Element& element) {
   element.object().SetTag(typeTag);
   list.emplace_back(element);
+  ++listVersion_;
   element.type = this;
   if (element.holder && element.holder->sr) element.holder->sr->sprite = GetCollectionIndexSprite();
   if (ManElement::i) ManElement::i->UpdateElementVisualValue();
 }
 
 void ElementType::RemoveElement(Element& element) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const engine::Ref<Element>& e) { return e.get() == &element; });
+  // By address alone: no need to ask each entry whether it still exists.
+  auto it = std::find(list.begin(), list.end(), &element);
   if (it != list.end()) list.erase(it);
+  ++listVersion_;
 }
 
 void ElementType::DestroyElements() {
@@ -26,4 +30,39 @@ void ElementType::DestroyElements() {
   for (auto& e : list)
     if (e && e->holder && e->holder->obj) e->holder->obj->Destroy();
   list.clear();
+  ++listVersion_;
+}
+
+ElementType::Nearest ElementType::FindNearestByScan(engine::Vec3 from) const {
+  Nearest best;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    Element* e = list[k].get();
+    if (!e) continue;
+    float d = engine::NearestGrid::Distance(from, e->transform().position());
+    if (d < best.distance) best = {static_cast<int>(k), d};
+  }
+  return best;
+}
+
+ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
+  if (searchByScan) return FindNearestByScan(from);
+  const std::uint64_t epoch = engine::Transform::placementEpoch();
+  if (!indexBuilt_ || epoch != indexEpoch_ || listVersion_ != indexListVersion_ ||
+      list.size() != indexSize_) {
+    // A gone element gets a place that is not finite, so that it is never found.
+    constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
+    indexPoints_.resize(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      Element* e = list[k].get();
+      indexPoints_[k] = e ? e->transform().position() : engine::Vec3{kGone, kGone, kGone};
+    }
+    index_.Build(indexPoints_);
+    indexBuilt_ = true;
+    indexEpoch_ = epoch;
+    indexListVersion_ = listVersion_;
+    indexSize_ = list.size();
+  }
+  engine::NearestGrid::Hit hit = index_.Nearest(from);
+  if (hit.index == engine::NearestGrid::kNone) return {};
+  return {static_cast<int>(hit.index), hit.distance};
 }

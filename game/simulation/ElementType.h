@@ -1,13 +1,17 @@
 #pragma once
 // One kind (rock, paper or scissors): its live elements, the kind it hunts and the kind that
 // hunts it, its tag, win sound and picture. A shared data object that lives for the whole run.
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/physics/nearest_grid.h"
 #include "engine/render/texture.h"
 
 class Element;
@@ -30,7 +34,31 @@ class ElementType : public engine::Trackable {
   void RemoveElement(Element& element);
   void DestroyElements();
 
+  // The live element of `list` nearest to a point: the smallest distance, and of equal ones the
+  // earlier entry, as a scan in list order finds it. `position` is the entry's place in `list`,
+  // -1 when the list holds no element at a finite distance.
+  struct Nearest {
+    int position = -1;
+    float distance = std::numeric_limits<float>::infinity();
+  };
+  Nearest FindNearest(engine::Vec3 from) const;
+  // The scan itself, the reference that FindNearest must match.
+  Nearest FindNearestByScan(engine::Vec3 from) const;
+  // Every search scans instead of using the index: for comparisons in benchmarks and tests.
+  static inline bool searchByScan = false;
+
   // Picture side.
   void Set(Collection* collection);
   engine::SpriteRef GetCollectionIndexSprite();
+
+ private:
+  // The index over `list`, rebuilt on the first search after the list or any placement changed
+  // (in play: at most once a frame). Changes of `list` go through the three operations above.
+  mutable engine::NearestGrid index_;
+  mutable std::vector<engine::Vec3> indexPoints_;
+  mutable std::uint64_t indexEpoch_ = 0;
+  mutable std::uint64_t indexListVersion_ = 0;
+  mutable std::size_t indexSize_ = 0;
+  mutable bool indexBuilt_ = false;
+  std::uint64_t listVersion_ = 0;
 };

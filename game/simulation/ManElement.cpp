@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"

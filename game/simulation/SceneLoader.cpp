@@ -1,6 +1,6 @@
 #include "game/simulation/SceneLoader.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/diagnostics/L.h"
 
 void SceneLoader::Restart() {

@@ -1,6 +1,6 @@
 #include "game/store/AppVersion.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/app_identity.h"
 #include "engine/ui/graphic.h"
 

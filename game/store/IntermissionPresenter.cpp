@@ -1,6 +1,6 @@
 #include "game/store/IntermissionPresenter.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/interstitial.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"

@@ -1,6 +1,6 @@
 #include "game/store/NeverSleep.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/screen_sleep.h"
 
 void NeverSleep::Start() {

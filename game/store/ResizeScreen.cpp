@@ -1,6 +1,6 @@
 #include "game/store/ResizeScreen.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/simulation/SceneLoader.h"
 #include "game/store/ManPlatform.h"
 

@@ -1,6 +1,6 @@
 #include "game/store/Url.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/platform/address_opener.h"
 #include "engine/ui/widgets.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
 #include "game/diagnostics/L.h"

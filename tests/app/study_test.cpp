@@ -16,7 +16,7 @@
 #include "app/game_host.h"
 #include "app/options.h"
 #include "app/scene_bridge.h"
-#include "engine/core/headless.h"
+#include "engine/runtime/headless.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"

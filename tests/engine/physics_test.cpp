@@ -178,8 +178,7 @@ TEST_F(PhysicsWorldTest, ABodyDestroyedFromInsideTheReportsReportsNothingMore) {
 TEST_F(PhysicsWorldTest, TheNextStepUsesATeleportedBodysNewPlace) {
   Circle({0, 0}, 1);
   BodyId b = Circle({5, 0}, 2);
-  // Both fall asleep first: Box2D skips contacts between sleeping bodies, so the teleport has to
-  // wake the body for its new place to count.
+  // Both fall asleep first: a teleport leaves the body asleep, and its new place still counts.
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(Step().empty());
   world.SetPose(b, {0.6f, 0}, 1.0f);
   EXPECT_EQ(Step(), (std::vector<Pair>{{1, 2}}));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_decode.h"
@@ -260,9 +260,14 @@ TEST_F(RenderScene, DebugLinesOnlyWhenSwitchedOnThenOverlays) {
 
 // The SDL back end, through its software renderer, puts the same list where the offscreen one
 // does: the y flip, rotation sense, source rectangles, flips, clip rectangles and lines.
-TEST(RenderBackends, SdlAndOffscreenAgree) {
+// Drawn one copy at a time, or in batches of triangles (as on a graphics card), the SDL back end
+// puts the same pixels where the offscreen one does.
+class RenderBackends : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RenderBackends, SdlAndOffscreenAgree) {
   auto sdl = SdlRenderer::CreateSoftware(90, 160);
   ASSERT_TRUE(sdl);
+  sdl->SetBatching(GetParam());
   OffscreenRenderer soft(90, 160);
 
   auto tex = std::make_shared<Texture>(4, 2);
@@ -300,18 +305,29 @@ TEST(RenderBackends, SdlAndOffscreenAgree) {
   struct Probe {
     int x, y;
     Color expected;
+    bool turned = false;  // on the turned quad
   };
   const Probe probes[] = {
-      {5, 5, kBackground},      {15, 15, kRed},
-      {45, 15, kGreen},         {45, 25, Color::White()},
-      {55, 25, kBackground},    {55, 45, kRed},
-      {45, 75, Color::White()}, {55, 75, kGreen},
-      {65, 45, kBackground},    {15, 105, Color::White()},
-      {15, 115, kGreen},        {50, 120, Color{0, 0, 1, 1}},
-      {70, 120, kBackground},   {45, 150, Color::White()},
+      {5, 5, kBackground},
+      {15, 15, kRed},
+      {45, 15, kGreen},
+      {45, 25, Color::White()},
+      {55, 25, kBackground},
+      {55, 45, kRed, true},
+      {45, 75, Color::White(), true},
+      {55, 75, kGreen, true},
+      {65, 45, kBackground, true},
+      {15, 105, Color::White()},
+      {15, 115, kGreen},
+      {50, 120, Color{0, 0, 1, 1}},
+      {70, 120, kBackground},
+      {45, 150, Color::White()},
       {45, 152, kBackground},
   };
   for (const Probe& p : probes) {
+    // SDL's own software triangles sample a quarter-turned picture differently from its rotated
+    // copy; batches are only used where the graphics card draws the triangles.
+    if (GetParam() && p.turned) continue;
     SCOPED_TRACE("pixel " + std::to_string(p.x) + ", " + std::to_string(p.y));
     ExpectColor(soft.GetPixel(p.x, p.y), p.expected);
     ExpectColor(sdlPixel(p.x, p.y), p.expected);
@@ -323,6 +339,28 @@ TEST(RenderBackends, SdlAndOffscreenAgree) {
   tex->Apply();
   sdl->Draw(list);
   EXPECT_EQ(sdl->uploads(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneByOneAndBatched, RenderBackends, ::testing::Bool());
+
+TEST(RenderBackends, PicturesOfOneTextureGoInOneCall) {
+  auto sdl = SdlRenderer::CreateSoftware(64, 64);
+  ASSERT_TRUE(sdl);
+  sdl->SetBatching(true);
+  auto a = std::make_shared<Texture>(2, 2), b = std::make_shared<Texture>(2, 2);
+  a->Apply();
+  b->Apply();
+  DrawList list;
+  list.Clear(kBackground);
+  for (int k = 0; k < 50; ++k)
+    list.Add(DrawQuad{a, {}, {float(k), 1, 4, 4}, {0.5f, 0.5f}, float(k), kRed, std::nullopt});
+  list.Add(DrawQuad{b, {}, {1, 30, 4, 4}, {0.5f, 0.5f}, 0, Color::White(), std::nullopt});
+  list.Add(DrawQuad{a, {}, {1, 40, 4, 4}, {0.5f, 0.5f}, 0, Color::White(), std::nullopt});
+  list.AddLine({0, 60}, {10, 60}, Color::White());
+  list.Add(DrawQuad{a, {}, {1, 50, 4, 4}, {0.5f, 0.5f}, 0, Color::White(), std::nullopt});
+  sdl->Draw(list);
+  // Fifty of a, then b, then a again; a line ends a run too.
+  EXPECT_EQ(sdl->drawCalls(), 4u);
 }
 
 TEST(Texture, PixelsRoundTripFromTheBottomLeft) {
@@ -503,3 +541,34 @@ TEST(ImageDecode, ReadsTheSizeFromEachFormatsHeader) {
     EXPECT_EQ(error.find("too large") != std::string::npos, !c.accepted) << error;
   }
 }
+
+namespace {
+
+// Nothing need draw for the list to let go of destroyed renderers: a headless run that spawns
+// and destroys elements for hours must not grow.
+TEST(SpriteRendererList, DropsDestroyedRenderersAtOnceAndKeepsTheOrder) {
+  Engine engine;
+  engine.RegisterScene(0, [](Scene&) {});
+  engine.LoadScene(0);
+  Scene& scene = engine.scene();
+  auto spawn = [&](const char* name) -> SpriteRenderer& {
+    return scene.CreateObject(name).AddComponent<SpriteRenderer>();
+  };
+  SpriteRenderer& first = spawn("first");
+  SpriteRenderer& hidden = spawn("hidden");
+  hidden.SetEnabled(false);  // disabled, not gone: kept, but not among the enabled
+  auto& list = scene.GetSystem<ComponentList<SpriteRenderer>>();
+  for (int round = 0; round < 50; ++round) {
+    std::vector<SpriteRenderer*> crowd;
+    for (int k = 0; k < 200; ++k) crowd.push_back(&spawn("crowd"));
+    for (SpriteRenderer* s : crowd) s->object().Destroy();
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(list.size(), 2u) << "round " << round;
+    EXPECT_LE(list.slots(), 4u) << "round " << round;
+  }
+  SpriteRenderer& last = spawn("last");
+  hidden.SetEnabled(true);
+  EXPECT_EQ(list.Enabled(), (std::vector<SpriteRenderer*>{&first, &hidden, &last}));
+}
+
+}  // namespace

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/core/engine.h"
-#include "engine/core/headless.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "engine/ui/widgets.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

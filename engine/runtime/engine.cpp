@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,12 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config.screenHeight),
       previous_(gCurrent) {
   gCurrent = this;
+  Time::Use(&time_);
+  Random::Use(&random_);
   prefs_ = std::make_unique<MemoryPrefsStore>();
   audio_ = std::make_unique<Audio>(nullptr);
   tweens_ = std::make_unique<Tweens>();
-  scene_ = std::make_unique<Scene>(*this);
+  scene_ = std::make_unique<Scene>(*this, tasks_);
 }
 
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> store) {
@@ -40,6 +42,8 @@ Engine::~Engine() {
   tweens_->KillAll();
   prefs_->CommitIfDirty();
   gCurrent = previous_;
+  Time::Use(previous_ ? &previous_->time_ : nullptr);
+  Random::Use(previous_ ? &previous_->random_ : nullptr);
 }
 
 Engine& Engine::Current() {
@@ -128,21 +132,5 @@ void Engine::Frame(double realDeltaSeconds, double measuredRealSeconds) {
     DoLoad(index);
   }
 }
-
-// --- static access for components ---
-
-float Time::timeScale() { return Engine::Current().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().time().timeScale = std::max(0.0f, scale); }
-float Time::deltaTime() { return Engine::Current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-double Time::time() { return Engine::Current().time().time; }
-double Time::unscaledTime() { return Engine::Current().time().unscaledTime; }
-double Time::realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
-double Time::realDeltaTime() { return Engine::Current().time().realDeltaTime; }
-std::uint64_t Time::frameCount() { return Engine::Current().time().frameCount; }
-
-float Random::value() { return Engine::Current().random().Value(); }
-float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-int Random::Range(int min, int max) { return Engine::Current().random().RangeInt(min, max); }
 
 }  // namespace engine
