@@ -25,7 +25,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   // "<folder>/.<name>.XXXXXX": hidden, and unique once mkstemp fills in the Xs.
-  const std::string full = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name.append(target.filename().string()).append(".XXXXXX");
+  const std::string full = (folder / name).string();
   std::vector<char> temp(full.begin(), full.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
