@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
-#include "engine/core/log.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int kWarmUp = 150;
 
 // A game scene whose first round has `perKind` elements of each kind, as dense as at the
-// default settings (30 a kind in arena 10).
+// default settings: the arena's size grows with the square root of the count.
 struct Crowd {
   engine::Engine engine;
   engine::HeadlessHost host{engine};
@@ -34,8 +34,9 @@ struct Crowd {
     engine::Log::SetMinLevel(engine::LogLevel::Error);
     scene::RegisterGameScene(engine);
     engine.LoadScene(scene::kGameSceneIndex);
+    const double count = ManGame::i->count_default, area = ManGame::i->areaSize_default;
     ManGame::i->count_default = perKind;
-    ManGame::i->areaSize_default = static_cast<int>(std::lround(10 * std::sqrt(perKind / 30.0)));
+    ManGame::i->areaSize_default = static_cast<int>(std::lround(area * std::sqrt(perKind / count)));
     ManGame::i->turningMode = turning;
   }
   ~Crowd() {
