@@ -10,6 +10,7 @@ void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t ru
   study::StudyRun& run = study::StudyRunOf(engine);
   run.runSeed = runSeed;
   run.historyPath = options.historyPath;
+  run.keepEveryRound = !options.historyPath.empty() || options.batchPart.has_value();
   if (options.replaySeed) run.nextSeed = *options.replaySeed;
   // A batch's process numbers its rounds from its first one, so each plays the seed it would have
   // in one long run.

@@ -180,6 +180,8 @@ void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
   r.time = std::round(RoundTime() * 1000) / 1000;  // the history keeps milliseconds
   r.largest = sampler_.largest();
   run.history.push_back(r);
+  if (!run.keepEveryRound && run.history.size() > static_cast<std::size_t>(kHistoryShown))
+    run.history.erase(run.history.begin());
   WriteHistory();
 
   if (chart) {

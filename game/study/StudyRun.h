@@ -29,7 +29,10 @@ struct StudyRun {
   // Set by a replay: the next round start plays this seed (and these settings, when given).
   std::optional<std::uint32_t> nextSeed;
   std::optional<RoundSettings> nextSettings;
+  // The ended rounds: all of them while something writes them (a history file, a batch part),
+  // else only as many as the History tab shows, so a long run does not grow without end.
   std::vector<RoundRecord> history;
+  bool keepEveryRound = false;
   std::string historyPath;     // empty: not written
   bool historyFailed = false;  // the write failed once; said once
 };
