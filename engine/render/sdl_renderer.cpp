@@ -250,6 +250,13 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
   SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
   SDL_FRect dst{d.x, static_cast<float>(height) - (d.y + d.height), d.width, d.height};
+  // An upright picture goes on whole pixels, its edges rounded (not its corner and size apart,
+  // as SDL's software renderer does): pictures that meet, like the pieces of a nine-slice box,
+  // then meet without a hairline gap or overlap.
+  if (q.rotation == 0) {
+    const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+  }
   SDL_FPoint center{q.pivot.x * d.width, (1 - q.pivot.y) * d.height};
   int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   // Counter-clockwise with y up is clockwise-negative with y down.

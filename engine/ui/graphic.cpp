@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/service_slot.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 
@@ -24,8 +24,7 @@ DrawQuad QuadFor(const Affine2& m, Rect local) {
 }
 
 Color Graphic::DrawColor(const DrawContext& ctx) const {
-  return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b,
-          color.a * tint_.a * ctx.alpha};
+  return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * ctx.alpha};
 }
 
 void Graphic::EmitQuad(DrawList& list, const DrawContext& ctx, Rect local,
@@ -45,8 +44,8 @@ void Graphic::EmitQuad(DrawList& list, const DrawContext& ctx, Rect local,
     oc.a *= quadColor.a;
     const Vec2 d = outline->effectDistance;
     const Vec2 offsets[] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-    for (Vec2 o : offsets) emit({local.x + o.x, local.y + o.y, local.width, local.height},
-                                outlineTexture, oc);
+    for (Vec2 o : offsets)
+      emit({local.x + o.x, local.y + o.y, local.width, local.height}, outlineTexture, oc);
   }
   emit(local, texture, quadColor);
 }
@@ -76,10 +75,20 @@ void UiImage::DrawSliced(DrawList& list, const DrawContext& ctx, Rect local,
                          const std::shared_ptr<Texture>& tex, Rect source) {
   float b = std::min({sliceBorder, source.width / 2, source.height / 2});
   float c = std::min({b * sliceScale, local.width / 2, local.height / 2});
-  const float sx[4] = {source.x, source.x + b, source.x + source.width - b, source.x + source.width};
-  const float sy[4] = {source.y, source.y + b, source.y + source.height - b, source.y + source.height};
-  const float lx[4] = {local.x, local.x + c, local.x + local.width - c, local.x + local.width};
-  const float ly[4] = {local.y, local.y + c, local.y + local.height - c, local.y + local.height};
+  const float sx[4] = {source.x, source.x + b, source.x + source.width - b,
+                       source.x + source.width};
+  const float sy[4] = {source.y, source.y + b, source.y + source.height - b,
+                       source.y + source.height};
+  float lx[4] = {local.x, local.x + c, local.x + local.width - c, local.x + local.width};
+  float ly[4] = {local.y, local.y + c, local.y + local.height - c, local.y + local.height};
+  // The nine pieces meet on whole screen pixels when the box is not turned: a renderer rounds
+  // each piece's edges by itself, and fractional meeting edges would leave hairline seams.
+  const Affine2& m = ctx.toScreen;
+  if (m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0)
+    for (int k = 0; k < 4; ++k) {
+      lx[k] = (std::round(m.a * lx[k] + m.tx) - m.tx) / m.a;
+      ly[k] = (std::round(m.d * ly[k] + m.ty) - m.ty) / m.d;
+    }
   Color colour = DrawColor(ctx);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {

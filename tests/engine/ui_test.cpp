@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -107,7 +108,8 @@ TEST_F(UiTest, RectsFollowAnchorsPivotSizeAndTransformUnderScaledCanvas) {
     rt.pivot = {0.5f, 1};
     rt.sizeDelta = {-100, 400};
     rt.anchoredPosition = {0, -50};
-    Box(s, bar, "Corner", {0, 0}, {60, 45}, {100, 50}).GetComponent<RectTransform>()->pivot = {0, 0};
+    Box(s, bar, "Corner", {0, 0}, {60, 45}, {100, 50}).GetComponent<RectTransform>()->pivot = {0,
+                                                                                               0};
     Box(s, bar, "Knob", {0.5f, 0.5f}, {}, {40, 40}).transform().SetLocalPosition({-20, 0, 0});
     Box(s, bar, "Pulse", {0.5f, 0.5f}, {}, {40, 40}).transform().SetLocalScale({2, 2, 1});
     Box(s, bar, "Turned", {0.5f, 0.5f}, {}, {40, 20}).transform().SetLocalRotation(90);
@@ -138,7 +140,9 @@ TEST_F(UiTest, RectsFollowAnchorsPivotSizeAndTransformUnderScaledCanvas) {
 }
 
 TEST_F(UiTest, SliderNotifiesOnlyRealChanges) {
-  Build([](Scene& s, Object& c) { Box(s, c, "S", {0.5f, 0.5f}, {}, {400, 40}).AddComponent<Slider>(); });
+  Build([](Scene& s, Object& c) {
+    Box(s, c, "S", {0.5f, 0.5f}, {}, {400, 40}).AddComponent<Slider>();
+  });
   auto& slider = Get<Slider>("S");
   slider.SetMaxValue(10);
   slider.SetValueWithoutNotify(5);
@@ -160,8 +164,13 @@ TEST_F(UiTest, SliderNotifiesOnlyRealChanges) {
       {"max above value", [&] { slider.SetMaxValue(9); }, {}, 8},
       {"without notify", [&] { slider.SetValueWithoutNotify(2.5f); }, {}, 2.5f},
       {"min above value clamps", [&] { slider.SetMinValue(3); }, {3}, 3},
-      {"whole numbers round", [&] { slider.SetValue(4.4f); slider.SetWholeNumbers(true); },
-       {4.4f, 4}, 4},
+      {"whole numbers round",
+       [&] {
+         slider.SetValue(4.4f);
+         slider.SetWholeNumbers(true);
+       },
+       {4.4f, 4},
+       4},
       {"not a number", [&] { slider.SetValue(std::numeric_limits<float>::quiet_NaN()); }, {}, 4},
   };
   for (const Case& c : cases) {
@@ -445,6 +454,38 @@ TEST_F(UiTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
   ExpectRect(middle.source, 10, 10, 10, 10);
   EXPECT_NEAR(middle.dest.width, 200 - 40, 1e-3f);  // 400 x 200 reference is 200 x 100 on screen
   EXPECT_NEAR(middle.dest.height, 100 - 40, 1e-3f);
+}
+
+// A box at a fractional place and size: its nine pieces still start and end on whole screen
+// pixels, and each meets its neighbour exactly, so no renderer leaves a hairline between them.
+TEST_F(UiTest, NineSlicePiecesMeetOnWholePixels) {
+  Build([](Scene& s, Object& c) {
+    Object& box = Box(s, c, "Box", {0, 0}, {3.3f, 7.7f}, {401.3f, 200.9f});
+    auto& img = box.AddComponent<UiImage>();
+    img.sprite = Sprite::Create(std::make_shared<Texture>(30, 30), {0, 0, 30, 30});
+    img.sliceBorder = 10;
+    img.sliceScale = 3.3f;
+  });
+  DrawList list;
+  ui().Draw(list);
+  ASSERT_EQ(list.commands().size(), 9u);
+  auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  for (int k = 0; k < 9; ++k) {
+    const Rect& d = list.commands()[k].quad.dest;
+    EXPECT_TRUE(whole(d.x) && whole(d.y) && whole(d.x + d.width) && whole(d.y + d.height))
+        << "piece " << k << " at " << d.x << ", " << d.y << " size " << d.width << " x "
+        << d.height;
+    if (k % 3 != 2) {
+      const Rect& right = list.commands()[k + 1].quad.dest;
+      EXPECT_NEAR(d.x + d.width, right.x, 1e-3f) << "piece " << k;
+    }
+    if (k < 6) {
+      const Rect& next = list.commands()[k + 3].quad.dest;
+      EXPECT_NEAR(std::min(d.y, next.y) + (d.y < next.y ? d.height : next.height),
+                  std::max(d.y, next.y), 1e-3f)
+          << "piece " << k;
+    }
+  }
 }
 
 TEST_F(UiTest, LayoutsPlaceChildrenAndFitTheirHeight) {
