@@ -65,6 +65,19 @@ class LanguagesSceneTest : public EngineFixture {
   engine::Vec2 CentreOf(const char* name) {
     return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().center();
   }
+  // In each of the ten languages, after `frames` frames: every label fits, and our own table
+  // lacks no word.
+  void ExpectEveryLanguageFits(int frames) {
+    for (int k = 0; k < kSupportedLanguagesCount; ++k) {
+      const auto language = static_cast<SupportedLanguages>(k);
+      SCOPED_TRACE(LanguageName(language));
+      log.Clear();
+      ManTranslate::i->SetLanguage(language);
+      Step(frames);
+      ExpectEveryLabelFits();
+      EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
+    }
+  }
   // Every shown label of the scene fits its box with real glyphs and no cut word, and labels of
   // one parent do not draw over each other.
   void ExpectEveryLabelFits() {
@@ -215,15 +228,7 @@ TEST_F(LanguagesSceneTest, TheRatingDialogAndTheIntermissionCardFollowTheLanguag
   EXPECT_EQ(Shown("Rate Button Label"), "評価する");
   EXPECT_EQ(Shown("Intermission Title Label"), "休憩");
 
-  for (int k = 0; k < kSupportedLanguagesCount; ++k) {
-    const auto language = static_cast<SupportedLanguages>(k);
-    SCOPED_TRACE(LanguageName(language));
-    log.Clear();
-    ManTranslate::i->SetLanguage(language);
-    Step(1);
-    ExpectEveryLabelFits();
-    EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
-  }
+  ExpectEveryLanguageFits(1);
   EXPECT_NE(Find("Intermission"), nullptr);  // still open: every check saw the card
 }
 
@@ -306,15 +311,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
     }
   }
 
-  for (int k = 0; k < kSupportedLanguagesCount; ++k) {
-    const auto language = static_cast<SupportedLanguages>(k);
-    SCOPED_TRACE(LanguageName(language));
-    log.Clear();
-    ManTranslate::i->SetLanguage(language);
-    Step(130);
-    ExpectEveryLabelFits();
-    EXPECT_FALSE(log.Contains("TranslateExtra | no translation"));
-  }
+  ExpectEveryLanguageFits(130);
   // Every check saw the panels open.
   for (const char* name : {"Game Over", "Round Card", "Help", "History Page", "Frame Rate"})
     EXPECT_TRUE(Find(name)->activeInHierarchy()) << name;
