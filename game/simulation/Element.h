@@ -1,6 +1,7 @@
 #pragma once
 // One agent of the battle: it looks for the nearest element it beats and the nearest that beats
 // it at its own period, chases or flees, moves every frame and converts on contact.
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/component.h"
@@ -11,6 +12,7 @@
 class Holder;
 class Anim;
 class ElementType;
+class ElementList;
 
 class Element : public engine::Component {
  public:
@@ -40,6 +42,11 @@ class Element : public engine::Component {
   engine::Task WaitGetNearestElementCoroutine();
 
  private:
+  friend class ElementList;
   void Move();
   ElementWithDistance GetNearestElement(const ElementType& kind) const;
+
+  // The list this element noted its place in, and the place: kept by ElementList.
+  ElementList* listedIn_ = nullptr;
+  std::uint32_t listedAt_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "game/simulation/ElementType.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/transform.h"
@@ -11,7 +10,7 @@
 
 void ElementType::AddElement(Element& element) {
   element.object().SetTag(typeTag);
-  list.emplace_back(element);
+  list.Add(element);
   ++listVersion_;
   element.type = this;
   if (element.holder && element.holder->sr) element.holder->sr->sprite = GetCollectionIndexSprite();
@@ -19,25 +18,22 @@ void ElementType::AddElement(Element& element) {
 }
 
 void ElementType::RemoveElement(Element& element) {
-  // By address alone: no need to ask each entry whether it still exists.
-  auto it = std::find(list.begin(), list.end(), &element);
-  if (it != list.end()) list.erase(it);
-  ++listVersion_;
+  if (list.Remove(element)) ++listVersion_;
 }
 
 void ElementType::DestroyElements() {
   if (list.empty()) return;
   for (auto& e : list)
     if (e && e->holder && e->holder->obj) e->holder->obj->Destroy();
-  list.clear();
+  list.Clear();
   ++listVersion_;
 }
 
 ElementType::Nearest ElementType::FindNearestByScan(engine::Vec3 from) const {
   Nearest best;
-  for (std::size_t k = 0; k < list.size(); ++k) {
+  for (std::size_t k = 0; k < list.places(); ++k) {
     Element* e = list[k].get();
-    if (!e) continue;
+    if (!e) continue;  // a hole or a gone element
     float d = engine::NearestGrid::Distance(from, e->transform().position());
     if (d < best.distance) best = {static_cast<int>(k), d};
   }
@@ -48,11 +44,11 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
   if (searchByScan) return FindNearestByScan(from);
   const std::uint64_t epoch = engine::Transform::placementEpoch();
   if (!indexBuilt_ || epoch != indexEpoch_ || listVersion_ != indexListVersion_ ||
-      list.size() != indexSize_) {
-    // A gone element gets a place that is not finite, so that it is never found.
+      list.places() != indexSize_) {
+    // A hole or a gone element gets a place that is not finite, so that it is never found.
     constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
-    indexPoints_.resize(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) {
+    indexPoints_.resize(list.places());
+    for (std::size_t k = 0; k < list.places(); ++k) {
       Element* e = list[k].get();
       indexPoints_[k] = e ? e->transform().position() : engine::Vec3{kGone, kGone, kGone};
     }
@@ -60,7 +56,7 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
     indexBuilt_ = true;
     indexEpoch_ = epoch;
     indexListVersion_ = listVersion_;
-    indexSize_ = list.size();
+    indexSize_ = list.places();
   }
   engine::NearestGrid::Hit hit = index_.Nearest(from);
   if (hit.index == engine::NearestGrid::kNone) return {};

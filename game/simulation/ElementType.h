@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/physics/nearest_grid.h"
 #include "engine/render/texture.h"
+#include "game/simulation/ElementList.h"
 
 class Element;
 class Collection;
@@ -20,7 +21,7 @@ class Collection;
 class ElementType : public engine::Trackable {
  public:
   std::string name;  // the kind's name, as the win line prints it
-  std::vector<engine::Ref<Element>> list;
+  ElementList list;
   engine::AudioClipPtr winClip;
   engine::Ref<ElementType> targetType;
   engine::Ref<ElementType> enemyType;
@@ -35,8 +36,8 @@ class ElementType : public engine::Trackable {
   void DestroyElements();
 
   // The live element of `list` nearest to a point: the smallest distance, and of equal ones the
-  // earlier entry, as a scan in list order finds it. `position` is the entry's place in `list`,
-  // -1 when the list holds no element at a finite distance.
+  // earlier entry, as a scan in list order finds it. `position` is the entry's place in `list`
+  // (`list[position]`), -1 when the list holds no element at a finite distance.
   struct Nearest {
     int position = -1;
     float distance = std::numeric_limits<float>::infinity();

@@ -1,6 +1,7 @@
 #include "game/simulation/ManElement.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/runtime/engine.h"
 #include "engine/core/random.h"
@@ -68,7 +69,8 @@ engine::Task ManElement::EnableElementUpdate() {
   if (!ManCollection::i) co_return;
   for (auto& kind : ManCollection::i->typeList) {
     if (!kind) continue;
-    auto elements = kind->list;  // a search's first step may not change the list, but be safe
+    // A search's first step may not change the list, but be safe: walk a copy.
+    std::vector<engine::Ref<Element>> elements(kind->list.begin(), kind->list.end());
     for (auto& element : elements)
       if (element) element->StartUpdateCoroutine();
   }

@@ -1,0 +1,76 @@
+#include "game/simulation/ElementList.h"
+
+#include <cassert>
+
+#include "game/simulation/Element.h"
+
+namespace {
+// Holes are closed once they are at least this many and make up a quarter of the places: each
+// closing moves every entry once, after at least a quarter as many removals.
+constexpr std::size_t kMinHoles = 16;
+}  // namespace
+
+// An element's note (listedIn_, listedAt_) always names an entry that holds it: every change of
+// an entry's place or of the element's list goes through here.
+
+ElementList::~ElementList() { Clear(); }
+
+void ElementList::Add(Element& element) {
+  // The element's entry in the list it noted stays listed but is no longer noted.
+  if (element.listedIn_) element.listedIn_->search_ = true;
+  element.listedIn_ = this;
+  element.listedAt_ = static_cast<std::uint32_t>(slots_.size());
+  slots_.emplace_back(element);
+  ++live_;
+}
+
+bool ElementList::Remove(Element& element) {
+  std::size_t place = slots_.size();
+  if (search_) {
+    for (std::size_t k = 0; k < slots_.size(); ++k)
+      if (slots_[k] == &element) {
+        place = k;
+        break;
+      }
+  } else if (element.listedIn_ == this) {
+    // Every entry here is its element's noted place, so this is the element's only entry.
+    place = element.listedAt_;
+  }
+  if (place == slots_.size()) return false;
+  assert(slots_[place] == &element);
+  slots_[place].reset();
+  --live_;
+  if (element.listedIn_ == this && element.listedAt_ == place) element.listedIn_ = nullptr;
+  if (live_ == 0) {
+    slots_.clear();
+    search_ = false;
+  } else {
+    std::size_t holes = slots_.size() - live_;
+    if (holes >= kMinHoles && holes * 4 >= slots_.size()) Compact();
+  }
+  return true;
+}
+
+void ElementList::Clear() {
+  for (const Entry& e : slots_)
+    if (Element* element = e.get(); element && element->listedIn_ == this)
+      element->listedIn_ = nullptr;
+  slots_.clear();
+  live_ = 0;
+  search_ = false;
+}
+
+void ElementList::Compact() {
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < slots_.size(); ++from) {
+    if (IsHole(slots_[from])) continue;
+    if (to != from) {
+      Element* element = slots_[from].get();
+      if (element && element->listedIn_ == this && element->listedAt_ == from)
+        element->listedAt_ = static_cast<std::uint32_t>(to);
+      slots_[to] = std::move(slots_[from]);
+    }
+    ++to;
+  }
+  slots_.resize(to);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The elements of one kind in the order they joined it. A conversion takes one element out of a
+// crowd of thousands many times a frame, so a removal leaves a hole instead of moving every later
+// entry; iteration skips holes, and the holes are closed (order kept) once they are many. Each
+// element notes its own place, so a removal needs no search.
+//
+// Places, as `operator[]` and the nearest search count them, include the holes: a place stays
+// valid until the next removal or addition.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+class Element;
+
+class ElementList {
+ public:
+  using Entry = engine::Ref<Element>;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Entry*;
+    using reference = const Entry&;
+
+    const_iterator() = default;
+    reference operator*() const { return *at_; }
+    pointer operator->() const { return at_; }
+    const_iterator& operator++() {
+      ++at_;
+      SkipHoles();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.at_ == b.at_;
+    }
+
+   private:
+    friend class ElementList;
+    const_iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { SkipHoles(); }
+    void SkipHoles() {
+      while (at_ != end_ && IsHole(*at_)) ++at_;
+    }
+    const Entry* at_ = nullptr;
+    const Entry* end_ = nullptr;
+  };
+
+  ElementList() = default;
+  ~ElementList();
+  ElementList(const ElementList&) = delete;
+  ElementList& operator=(const ElementList&) = delete;
+
+  // Entries, holes not counted. An entry whose element was destroyed without leaving the list
+  // (a discarded scene) still counts, as it is still listed.
+  std::size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
+  // The first entry; the list must not be empty.
+  const Entry& front() const { return *begin(); }
+
+  const_iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+  const_iterator end() const {
+    return {slots_.data() + slots_.size(), slots_.data() + slots_.size()};
+  }
+
+  // Places, holes included, and the entry at one (an empty Ref at a hole).
+  std::size_t places() const { return slots_.size(); }
+  const Entry& operator[](std::size_t place) const { return slots_[place]; }
+
+  // Appends the element. An element listed twice (here or in another list) makes removals from
+  // that list search for the first entry, as its note names the newest place only.
+  void Add(Element& element);
+  // Takes the element's first entry out; false when it is not listed.
+  bool Remove(Element& element);
+  void Clear();
+
+ private:
+  // Holes are entries that name nothing at all; a destroyed element's entry still names it.
+  static bool IsHole(const Entry& e) { return e == static_cast<const Element*>(nullptr); }
+  void Compact();
+
+  std::vector<Entry> slots_;
+  std::size_t live_ = 0;
+  // Set when some entry is not the place its element notes: removals then search.
+  bool search_ = false;
+};
