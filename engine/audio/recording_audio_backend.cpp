@@ -24,51 +24,72 @@ VoiceId RecordingAudioBackend::Start(const VoiceRequest& request) {
                                       std::clamp(request.gain, 0.0f, 1.0f), request.loop,
                                       request.oneShot, false, 0}};
   Record(request.oneShot ? AudioEvent::Kind::PlayOneShot : AudioEvent::Kind::Play, voice);
-  voices_.emplace(id, std::move(voice));
+  voices_.push_back(std::move(voice));
   return id;
 }
 
+const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) const {
+  // Sources ask about their voices in start order, once a frame: the entry after the last one
+  // found is the usual answer.
+  std::size_t at = lastFound_;
+  if (!(at < voices_.size() && voices_[at].info.id == voice) &&
+      !(++at < voices_.size() && voices_[at].info.id == voice)) {
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                               [](const Voice& v, VoiceId id) { return v.info.id < id; });
+    if (it == voices_.end() || it->info.id != voice) return nullptr;
+    at = static_cast<std::size_t>(it - voices_.begin());
+  }
+  lastFound_ = at;
+  return voices_[at].stopped ? nullptr : &voices_[at];
+}
+
 void RecordingAudioBackend::Pause(VoiceId voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end() || it->second.info.paused) return;
-  it->second.info.paused = true;
-  Record(AudioEvent::Kind::Pause, it->second);
+  Voice* v = Find(voice);
+  if (!v || v->info.paused) return;
+  v->info.paused = true;
+  Record(AudioEvent::Kind::Pause, *v);
 }
 
 void RecordingAudioBackend::Resume(VoiceId voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end() || !it->second.info.paused) return;
-  it->second.info.paused = false;
-  Record(AudioEvent::Kind::Resume, it->second);
+  Voice* v = Find(voice);
+  if (!v || !v->info.paused) return;
+  v->info.paused = false;
+  Record(AudioEvent::Kind::Resume, *v);
 }
 
 void RecordingAudioBackend::Stop(VoiceId voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end()) return;
-  Record(AudioEvent::Kind::Stop, it->second);
-  voices_.erase(it);
+  Voice* v = Find(voice);
+  if (!v) return;
+  Record(AudioEvent::Kind::Stop, *v);
+  v->stopped = true;
+  v->clip.reset();
 }
 
 void RecordingAudioBackend::SetGain(VoiceId voice, float gain) {
-  auto it = voices_.find(voice);
-  if (it != voices_.end()) it->second.info.level = std::clamp(gain, 0.0f, 1.0f);
+  if (Voice* v = Find(voice)) v->info.level = std::clamp(gain, 0.0f, 1.0f);
 }
 
 void RecordingAudioBackend::Update(float realDt) {
   if (!(realDt > 0) || !std::isfinite(realDt)) return;
   now_ += realDt;
-  for (auto it = voices_.begin(); it != voices_.end();) {
-    VoiceInfo& info = it->second.info;
+  // One pass in start order: voices that end say so, and they and the stopped ones leave the
+  // list, the others keep their order.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < voices_.size(); ++k) {
+    Voice& v = voices_[k];
+    if (v.stopped) continue;
+    VoiceInfo& info = v.info;
     if (!info.paused) info.elapsed += realDt;
     // Clip lengths are whole samples; the small slack absorbs float sums of frame times.
-    bool ended = !info.loop && info.elapsed + 1e-6 >= it->second.clip->Length();
+    bool ended = !info.loop && info.elapsed + 1e-6 >= v.clip->Length();
     if (ended) {
-      Record(AudioEvent::Kind::End, it->second);
-      it = voices_.erase(it);
-    } else {
-      ++it;
+      Record(AudioEvent::Kind::End, v);
+      continue;
     }
+    if (kept != k) voices_[kept] = std::move(v);
+    ++kept;
   }
+  voices_.resize(kept);
 }
 
 int RecordingAudioBackend::Count(AudioEvent::Kind kind, std::string_view clip) const {
@@ -80,7 +101,8 @@ int RecordingAudioBackend::Count(AudioEvent::Kind kind, std::string_view clip) c
 std::vector<RecordingAudioBackend::VoiceInfo> RecordingAudioBackend::Voices() const {
   std::vector<VoiceInfo> out;
   out.reserve(voices_.size());
-  for (const auto& [id, voice] : voices_) out.push_back(voice.info);
+  for (const Voice& voice : voices_)
+    if (!voice.stopped) out.push_back(voice.info);
   return out;
 }
 

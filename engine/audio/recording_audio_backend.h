@@ -4,7 +4,6 @@
 // tests and headless runs, and by the SDL back end when no device can be opened.
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +46,7 @@ class RecordingAudioBackend : public AudioBackend {
   void Resume(VoiceId voice) override;
   void Stop(VoiceId voice) override;
   void SetGain(VoiceId voice, float gain) override;
-  bool IsActive(VoiceId voice) const override { return voices_.count(voice) != 0; }
+  bool IsActive(VoiceId voice) const override { return Find(voice) != nullptr; }
   void Update(float realDt) override;
   bool HasDevice() const override { return false; }
 
@@ -64,10 +63,19 @@ class RecordingAudioBackend : public AudioBackend {
   struct Voice {
     AudioClipPtr clip;
     VoiceInfo info;
+    bool stopped = false;  // gone, dropped from the list by the next Update
   };
+  // The voice of that id, null when it is not active.
+  const Voice* Find(VoiceId voice) const;
+  Voice* Find(VoiceId voice) {
+    return const_cast<Voice*>(static_cast<const RecordingAudioBackend*>(this)->Find(voice));
+  }
   void Record(AudioEvent::Kind kind, const Voice& voice);
 
-  std::map<VoiceId, Voice> voices_;
+  // In start order, which is the order of the ids: a crowd starts a sound per conversion, so
+  // the list is walked once a frame and searched by id, never rebuilt node by node.
+  std::vector<Voice> voices_;
+  mutable std::size_t lastFound_ = 0;
   std::deque<AudioEvent> events_;
   std::size_t dropped_ = 0;
   VoiceId nextId_ = 1;

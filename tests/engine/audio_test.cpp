@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
@@ -198,6 +199,46 @@ TEST_F(AudioTest, RecordingBackendKeepsClipGroupAndEffectiveLevel) {
   idle->Play();
   EXPECT_FALSE(idle->IsPlaying());
   EXPECT_EQ(rec->Events().size(), 3u);
+}
+
+// Many overlapping voices, as a crowd's conversions start them: asked about in any order, a
+// stopped one is gone at once, the ones that end say so in start order, and the rest go on.
+TEST(RecordingAudioBackend, KeepsManyVoicesApartWhateverTheOrderOfTheQuestions) {
+  engine::RecordingAudioBackend rec;
+  auto shortClip = Tone("short", 0.1f), longClip = Tone("long", 1);
+  std::vector<engine::VoiceId> ids;
+  for (int k = 0; k < 40; ++k)
+    ids.push_back(rec.Start({k % 3 == 0 ? longClip : shortClip, AudioGroup::Effects, k == 7,
+                             true, 1}));
+  std::set<engine::VoiceId> stopped{ids[1], ids[2], ids[20], ids[39]};
+  for (auto it = stopped.rbegin(); it != stopped.rend(); ++it) rec.Stop(*it);
+  rec.Pause(ids[4]);  // a short one, paused: it does not end
+  rec.Stop(ids[1]);   // twice: nothing more
+  rec.SetGain(ids[20], 0.5f);
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = ids.size(); k-- > 0;)  // backwards, then forwards below
+      EXPECT_EQ(rec.IsActive(ids[k]), !stopped.count(ids[k])) << k;
+  EXPECT_FALSE(rec.IsActive(0));
+  EXPECT_FALSE(rec.IsActive(ids.back() + 1));
+
+  rec.ClearEvents();
+  for (int f = 0; f < 12; ++f) rec.Update(1.0f / 60);
+  std::vector<engine::VoiceId> ended, expected;
+  for (const AudioEvent& e : rec.Events()) {
+    EXPECT_EQ(e.kind, AudioEvent::Kind::End);
+    ended.push_back(e.voice);
+  }
+  std::vector<engine::VoiceId> active;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    bool ends = k % 3 != 0 && k != 7 && k != 4;  // short, not looping, not paused
+    if (stopped.count(ids[k])) continue;
+    (ends ? expected : active).push_back(ids[k]);
+    EXPECT_EQ(rec.IsActive(ids[k]), !ends) << k;
+  }
+  EXPECT_EQ(ended, expected);
+  std::vector<engine::VoiceId> listed;
+  for (const auto& v : rec.Voices()) listed.push_back(v.id);
+  EXPECT_EQ(listed, active);
 }
 
 TEST_F(AudioTest, SourcesStopWhenDestroyedAndGoQuietWhenTheServiceIsGone) {
