@@ -44,6 +44,9 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
+  // Debug lines are kept only when they are drawn: from the start, as a headless screenshot at
+  // the end shows the lines of the last frames.
+  engine->debugLines().SetKept(options.debugLines);
   SetUpPlatform(*engine, withSoundDevice);
   engine->AddSystem<SceneBridge>(*engine);
   scene::RegisterGameScene(*engine);

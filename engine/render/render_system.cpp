@@ -18,6 +18,11 @@ void RenderSystem::OnRender() {
   if (backend_) backend_->Present(frame_);
 }
 
+void RenderSystem::SetDebugLines(bool on) {
+  debugLines_ = on;
+  engine_.debugLines().SetKept(on);
+}
+
 void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   Camera* camera = Camera::main();
   list.Clear(camera ? camera->backgroundColor : Color::Black());

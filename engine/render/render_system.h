@@ -27,8 +27,10 @@ class RenderSystem : public System {
   void SetBackend(std::shared_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
   RenderBackend* backend() const { return backend_.get(); }
 
-  // The development view's debug lines; off by default, as players never see them.
-  void SetDebugLines(bool on) { debugLines_ = on; }
+  // The development view's debug lines; off by default, as players never see them. The engine
+  // keeps debug lines only while they are on (a run that shows them from its end on, such as a
+  // headless screenshot, keeps them from its start with the engine's own switch).
+  void SetDebugLines(bool on);
   bool debugLines() const { return debugLines_; }
 
   // Drawers called after the world, in screen pixels. One added with an owner is dropped once the

@@ -237,6 +237,9 @@ TEST_F(RenderScene, DebugLinesOnlyWhenSwitchedOnThenOverlays) {
     list.Add(DrawQuad{nullptr, {}, {0, 0, 10, 10}, {0.5f, 0.5f}, 0, kGreen, std::nullopt});
   });
   render.AddOverlay([&](DrawList&) { order.push_back(2); });
+  e.debugLines().Add({-4, 1, 0}, {4, 1, 0}, kRed, 1, 0);
+  EXPECT_TRUE(e.debugLines().lines().empty());  // lines are kept only while they may be drawn
+  e.debugLines().SetKept(true);
   e.debugLines().Add({-4, 1, 0}, {4, 1, 0}, kRed, 1, 0);  // screen row 90, x 5..85
   Run([](Scene&) {});
   ExpectColor(out->GetPixel(45, 90), kBackground);
@@ -256,6 +259,12 @@ TEST_F(RenderScene, DebugLinesOnlyWhenSwitchedOnThenOverlays) {
   // Past its duration the line is gone.
   for (int k = 0; k < 70; ++k) e.Frame(1 / 60.0);
   ExpectColor(out->GetPixel(45, 90), kBackground);
+
+  // Switched off, the lines held go and no new ones are kept.
+  e.debugLines().Add({-4, 1, 0}, {4, 1, 0}, kRed, 1, e.time().time);
+  render.SetDebugLines(false);
+  e.debugLines().Add({-4, 1, 0}, {4, 1, 0}, kRed, 1, e.time().time);
+  EXPECT_TRUE(e.debugLines().lines().empty());
 }
 
 // The SDL back end, through its software renderer, puts the same list where the offscreen one

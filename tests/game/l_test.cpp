@@ -38,8 +38,11 @@ TEST(L, GenerateAndMethodNames) {
   EXPECT_EQ(L::MethodName("static void Pref::DeteteAll()"), "DeteteAll");
 }
 
-TEST(L, DrawLineWithoutEndGoesFiftyUnitsAlongZ) {
+TEST(L, DrawLineIsKeptOnlyWhileLinesAreShownAndWithoutEndGoesFiftyUnitsAlongZ) {
   engine::Engine e;
+  L::DrawLine({1, 2, 0}, std::nullopt, engine::Color{0, 1, 1, 1}, 0.5f);
+  EXPECT_TRUE(e.debugLines().lines().empty());  // nothing shows them
+  e.debugLines().SetKept(true);
   L::DrawLine({1, 2, 0}, std::nullopt, engine::Color{0, 1, 1, 1}, 0.5f);
   ASSERT_EQ(e.debugLines().lines().size(), 1u);
   EXPECT_EQ(e.debugLines().lines()[0].end, (engine::Vec3{1, 2, 50}));
