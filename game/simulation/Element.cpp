@@ -1,6 +1,7 @@
 #include "game/simulation/Element.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -64,7 +65,20 @@ Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind)
 }
 
 void Element::Update() {
-  if (moveElement) Move();
+  if (MoveElementExists()) Move();
+}
+
+bool Element::MoveElementExists() {
+  bool exists;
+  if (checkedMove_ && checkedMoveAt_ == ended_ && moveElement == checkedMove_) {
+    exists = true;  // the same element as at the last check, and no element has ended since
+  } else {
+    checkedMove_ = moveElement.get();
+    checkedMoveAt_ = ended_;
+    exists = checkedMove_ != nullptr;
+  }
+  assert(exists == static_cast<bool>(moveElement));
+  return exists;
 }
 
 void Element::Move() {

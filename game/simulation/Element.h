@@ -33,6 +33,12 @@ class Element : public engine::Component {
   float randSpeed = 0;
   engine::Vec3 directionNormalized;
 
+  ~Element() override { ++ended_; }
+
+  // How many elements have ended so far. While it stays the same, a reference that named a live
+  // element still does, so per-frame loops need not ask each far-away element whether it exists.
+  static std::uint64_t EndedCount() { return ended_; }
+
   void OnEdit() override;
   void OnCreate() override;
   void Update() override;
@@ -46,7 +52,13 @@ class Element : public engine::Component {
   void Move();
   ElementWithDistance GetNearestElement(const ElementType& kind) const;
 
+  bool MoveElementExists();
+
+  static inline std::uint64_t ended_ = 0;
   // The list this element noted its place in, and the place: kept by ElementList.
   ElementList* listedIn_ = nullptr;
   std::uint32_t listedAt_ = 0;
+  // moveElement as last found to exist, and EndedCount() then.
+  const Element* checkedMove_ = nullptr;
+  std::uint64_t checkedMoveAt_ = 0;
 };

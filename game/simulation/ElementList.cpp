@@ -41,14 +41,36 @@ bool ElementList::Remove(Element& element) {
   slots_[place].reset();
   --live_;
   if (element.listedIn_ == this && element.listedAt_ == place) element.listedIn_ = nullptr;
-  if (live_ == 0) {
+  if (live_ == 0) {  // no entry at all, so none of a gone element
     slots_.clear();
     search_ = false;
+    anyGone_ = false;
   } else {
     std::size_t holes = slots_.size() - live_;
     if (holes >= kMinHoles && holes * 4 >= slots_.size()) Compact();
   }
   return true;
+}
+
+bool ElementList::AnyGone() const {
+  // Entries are added for live elements only, so only an element's end can make one gone.
+  if (goneAt_ != Element::EndedCount()) {
+    goneAt_ = Element::EndedCount();
+    anyGone_ = false;
+    for (const Entry& e : slots_)
+      if (!IsHole(e) && !e) {
+        anyGone_ = true;
+        break;
+      }
+  }
+  return anyGone_;
+}
+
+Element* ElementList::At(std::size_t place) const {
+  const Entry& e = slots_[place];
+  Element* element = AnyGone() ? e.get() : IsHole(e) ? nullptr : e.operator->();
+  assert(element == e.get());
+  return element;
 }
 
 void ElementList::Clear() {
@@ -58,6 +80,7 @@ void ElementList::Clear() {
   slots_.clear();
   live_ = 0;
   search_ = false;
+  anyGone_ = false;
 }
 
 void ElementList::Compact() {

@@ -74,6 +74,9 @@ class ElementList {
   // Places, holes included, and the entry at one (an empty Ref at a hole).
   std::size_t places() const { return slots_.size(); }
   const Entry& operator[](std::size_t place) const { return slots_[place]; }
+  // The element at a place; null at a hole or when the element is gone. While no element has
+  // ended since the list last looked, it reads the entry alone, not the element's life.
+  Element* At(std::size_t place) const;
 
   // Appends the element. An element listed twice (here or in another list) makes removals from
   // that list search for the first entry, as its note names the newest place only.
@@ -86,9 +89,13 @@ class ElementList {
   // Holes are entries that name nothing at all; a destroyed element's entry still names it.
   static bool IsHole(const Entry& e) { return e == static_cast<const Element*>(nullptr); }
   void Compact();
+  bool AnyGone() const;
 
   std::vector<Entry> slots_;
   std::size_t live_ = 0;
   // Set when some entry is not the place its element notes: removals then search.
   bool search_ = false;
+  // Whether an entry names a gone element, as found when Element::EndedCount() was goneAt_.
+  mutable bool anyGone_ = false;
+  mutable std::uint64_t goneAt_ = 0;
 };

@@ -49,7 +49,7 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
     constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
     indexPoints_.resize(list.places());
     for (std::size_t k = 0; k < list.places(); ++k) {
-      Element* e = list[k].get();
+      Element* e = list.At(k);
       indexPoints_[k] = e ? e->transform().position() : engine::Vec3{kGone, kGone, kGone};
     }
     index_.Build(indexPoints_);

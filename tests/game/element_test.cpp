@@ -122,4 +122,23 @@ TEST_F(ElementSearchTest, AHeadingTowardsAnElementOnTheSameSpotIsStandingStill) 
   EXPECT_EQ(self.transform().position(), before);
 }
 
+TEST_F(ElementSearchTest, AChaseEndsWhenTheChasedElementIsGone) {
+  Element& self = Spawn(*rock, {0, 0, 0});
+  Element& target = Spawn(*scissors, {5, 0, 0});
+  Search(self);
+  self.searchDelay = 1000;  // after the search under way, none for the rest of the test
+  Step(8);
+  ASSERT_EQ(self.moveElement.get(), &target);
+  engine::Vec3 before = self.transform().position();
+  Step(2);
+  EXPECT_GT(self.transform().position().x, before.x);  // chasing
+
+  target.object().Destroy();
+  Step(1);
+  before = self.transform().position();
+  Step(10);
+  EXPECT_FALSE(self.moveElement);
+  EXPECT_EQ(self.transform().position(), before);
+}
+
 }  // namespace
