@@ -1,6 +1,7 @@
 #include "game/simulation/Element.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -85,15 +86,27 @@ void Element::Move() {
   if (!ManGame::i) return;
   if (ManGame::i->turningMode) {
     if (!holder || !holder->rb) return;
-    engine::Vec3 u = transform().up();
+    engine::Vec3 u = Up();
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vec3& d = directionNormalized;
     transform().SetUp({u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
-    engine::Vec3 up = transform().up();
+    engine::Vec3 up = Up();
     holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
   }
+}
+
+engine::Vec3 Element::Up() {
+  // The up direction depends on the rotation alone: the one worked out for the same rotation
+  // (last frame's, unless something turned the element since) is the same to the bit.
+  const std::uint32_t rotation = std::bit_cast<std::uint32_t>(transform().rotation());
+  if (!upKnown_ || rotation != upRotation_) {
+    up_ = transform().up();
+    upRotation_ = rotation;
+    upKnown_ = true;
+  }
+  return up_;
 }
 
 void Element::OnTriggerStay(engine::Component& other) {

@@ -53,12 +53,17 @@ class Element : public engine::Component {
   ElementWithDistance GetNearestElement(const ElementType& kind) const;
 
   bool MoveElementExists();
+  engine::Vec3 Up();
 
   static inline std::uint64_t ended_ = 0;
-  // The list this element noted its place in, and the place: kept by ElementList.
+  // The list this element noted its place in, and the place (listedAt_): kept by ElementList.
   ElementList* listedIn_ = nullptr;
-  std::uint32_t listedAt_ = 0;
   // moveElement as last found to exist, and EndedCount() then.
   const Element* checkedMove_ = nullptr;
   std::uint64_t checkedMoveAt_ = 0;
+  // transform().up() as last worked out, and the bits of the rotation it was worked out for.
+  engine::Vec3 up_;
+  std::uint32_t upRotation_ = 0;
+  std::uint32_t listedAt_ = 0;
+  bool upKnown_ = false;
 };
