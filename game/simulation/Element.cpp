@@ -23,6 +23,8 @@ void Element::OnEdit() {
 }
 
 void Element::OnCreate() {
+  up_ = transform().up();
+  upRotation_ = std::bit_cast<std::uint32_t>(transform().rotation());
   searchDelay += engine::Random::Range(0.0f, 1.0f);
   if (!type) return;
   type->AddElement(*this);
@@ -32,29 +34,35 @@ void Element::OnCreate() {
 void Element::StartUpdateCoroutine() { StartTask(WaitGetNearestElementCoroutine()); }
 
 engine::Task Element::WaitGetNearestElementCoroutine() {
+  // The search itself is a plain call, so that the task's frame, one per element, holds little
+  // more than the wait.
   while (true) {
     co_await engine::WaitSeconds(searchDelay);
-    if (!ManGame::i || !type || !type->targetType || !type->enemyType) continue;
-    randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
-    targetNearestElementWithDistance = GetNearestElement(*type->targetType);
-    enemyNearestElementWithDistance = GetNearestElement(*type->enemyType);
-    engine::Vec3 here = transform().position();
-    if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
-      moveElement = targetNearestElementWithDistance.element;
-      directionNormalized = (moveElement->transform().position() - here).Normalized();
-      L::DrawLine(here, here + directionNormalized, {0, 1, 1, 1}, searchDelay);
-    } else {
-      moveElement = enemyNearestElementWithDistance.element;
-      if (!moveElement) continue;
-      directionNormalized = -(moveElement->transform().position() - here).Normalized();
-      L::DrawLine(here, here + directionNormalized, {1, 0, 0, 1}, searchDelay);
-      if (ManGame::i->CheckPositionOnScreenEdge(transform())) {
-        float r1 = engine::Random::Range(0.0f, 1.0f);
-        float r2 = engine::Random::Range(0.0f, 1.0f);
-        engine::Vec3 turned{directionNormalized.x < 0 ? r1 : -r1,
-                            directionNormalized.y < 0 ? r2 : -r2, directionNormalized.z};
-        directionNormalized = turned.Normalized();
-      }
+    SearchAndHead();
+  }
+}
+
+void Element::SearchAndHead() {
+  if (!ManGame::i || !type || !type->targetType || !type->enemyType) return;
+  randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
+  targetNearestElementWithDistance = GetNearestElement(*type->targetType);
+  enemyNearestElementWithDistance = GetNearestElement(*type->enemyType);
+  engine::Vec3 here = transform().position();
+  if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
+    moveElement = targetNearestElementWithDistance.element;
+    directionNormalized = (moveElement->transform().position() - here).Normalized();
+    L::DrawLine(here, here + directionNormalized, {0, 1, 1, 1}, searchDelay);
+  } else {
+    moveElement = enemyNearestElementWithDistance.element;
+    if (!moveElement) return;
+    directionNormalized = -(moveElement->transform().position() - here).Normalized();
+    L::DrawLine(here, here + directionNormalized, {1, 0, 0, 1}, searchDelay);
+    if (ManGame::i->CheckPositionOnScreenEdge(transform())) {
+      float r1 = engine::Random::Range(0.0f, 1.0f);
+      float r2 = engine::Random::Range(0.0f, 1.0f);
+      engine::Vec3 turned{directionNormalized.x < 0 ? r1 : -r1,
+                          directionNormalized.y < 0 ? r2 : -r2, directionNormalized.z};
+      directionNormalized = turned.Normalized();
     }
   }
 }
@@ -101,10 +109,9 @@ engine::Vec3 Element::Up() {
   // The up direction depends on the rotation alone: the one worked out for the same rotation
   // (last frame's, unless something turned the element since) is the same to the bit.
   const std::uint32_t rotation = std::bit_cast<std::uint32_t>(transform().rotation());
-  if (!upKnown_ || rotation != upRotation_) {
+  if (rotation != upRotation_) {
     up_ = transform().up();
     upRotation_ = rotation;
-    upKnown_ = true;
   }
   return up_;
 }

@@ -52,18 +52,20 @@ class Element : public engine::Component {
   void Move();
   ElementWithDistance GetNearestElement(const ElementType& kind) const;
 
+  // One search: the nearest of each kind, then the heading.
+  void SearchAndHead();
   bool MoveElementExists();
   engine::Vec3 Up();
 
   static inline std::uint64_t ended_ = 0;
-  // The list this element noted its place in, and the place (listedAt_): kept by ElementList.
+  // The list this element noted its place in, and the place: kept by ElementList.
+  std::uint32_t listedAt_ = 0;
   ElementList* listedIn_ = nullptr;
   // moveElement as last found to exist, and EndedCount() then.
   const Element* checkedMove_ = nullptr;
   std::uint64_t checkedMoveAt_ = 0;
-  // transform().up() as last worked out, and the bits of the rotation it was worked out for.
+  // transform().up() as last worked out, and the bits of the rotation it was worked out for
+  // (set at creation; before, a NaN pattern that arithmetic does not make).
   engine::Vec3 up_;
-  std::uint32_t upRotation_ = 0;
-  std::uint32_t listedAt_ = 0;
-  bool upKnown_ = false;
+  std::uint32_t upRotation_ = 0xFFFFFFFF;
 };
