@@ -78,16 +78,20 @@ void Element::Update() {
 }
 
 bool Element::MoveElementExists() {
-  bool exists;
-  if (checkedMove_ && checkedMoveAt_ == ended_ && moveElement == checkedMove_) {
-    exists = true;  // the same element as at the last check, and no element has ended since
-  } else {
-    checkedMove_ = moveElement.get();
-    checkedMoveAt_ = ended_;
-    exists = checkedMove_ != nullptr;
+  // The same reference as at the last check, which found its element, and no element has ended
+  // since: it still exists, and its (far away) element need not be read.
+  if (checkedMoveAt_ == ended_ && moveElement == checkedMove_ &&
+      !(checkedMove_ == static_cast<const Element*>(nullptr))) {
+    assert(moveElement);
+    return true;
   }
-  assert(exists == static_cast<bool>(moveElement));
-  return exists;
+  checkedMoveAt_ = ended_;
+  if (moveElement) {
+    checkedMove_ = moveElement;
+    return true;
+  }
+  checkedMove_.reset();
+  return false;
 }
 
 void Element::Move() {

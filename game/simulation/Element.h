@@ -61,8 +61,8 @@ class Element : public engine::Component {
   // The list this element noted its place in, and the place: kept by ElementList.
   std::uint32_t listedAt_ = 0;
   ElementList* listedIn_ = nullptr;
-  // moveElement as last found to exist, and EndedCount() then.
-  const Element* checkedMove_ = nullptr;
+  // moveElement as last found to exist (empty when it did not), and EndedCount() then.
+  engine::Ref<Element> checkedMove_;
   std::uint64_t checkedMoveAt_ = 0;
   // transform().up() as last worked out, and the bits of the rotation it was worked out for
   // (set at creation; before, a NaN pattern that arithmetic does not make).
