@@ -81,7 +81,7 @@ bool Element::MoveElementExists() {
   // The same reference as at the last check, which found its element, and no element has ended
   // since: it still exists, and its (far away) element need not be read.
   if (checkedMoveAt_ == ended_ && moveElement == checkedMove_ &&
-      !(checkedMove_ == static_cast<const Element*>(nullptr))) {
+      !(checkedMove_ == engine::Ref<Element>{})) {
     assert(moveElement);
     return true;
   }

@@ -87,7 +87,7 @@ class ElementList {
 
  private:
   // Holes are entries that name nothing at all; a destroyed element's entry still names it.
-  static bool IsHole(const Entry& e) { return e == static_cast<const Element*>(nullptr); }
+  static bool IsHole(const Entry& e) { return e == Entry{}; }
   void Compact();
   bool AnyGone() const;
 
