@@ -101,11 +101,30 @@ void Element::Move() {
     engine::Vec3 u = Up();
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vec3& d = directionNormalized;
-    transform().SetUp({u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
+    TurnTo({u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
     engine::Vec3 up = Up();
     holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
+  }
+}
+
+void Element::TurnTo(engine::Vec3 heading) {
+  // Once a turn has settled, the heading is the same to the bit frame after frame: the rotation
+  // it gave (while the element had no parent, its world rotation is exactly what was set) is
+  // set again without working it out again.
+  engine::Transform& tr = transform();
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(engine::Vec2{heading.x, heading.y});
+  if (bits == turnedHeading_ && (heading.x != 0 || heading.y != 0)) {
+    tr.SetRotation(turnedRotation_);
+    return;
+  }
+  tr.SetUp(heading);
+  if (tr.parent() == nullptr && (heading.x != 0 || heading.y != 0)) {
+    turnedHeading_ = bits;
+    turnedRotation_ = tr.rotation();
+  } else {
+    turnedHeading_ = 0;  // the zero heading, which turns nothing and is never taken from here
   }
 }
 

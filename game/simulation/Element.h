@@ -56,6 +56,8 @@ class Element : public engine::Component {
   void SearchAndHead();
   bool MoveElementExists();
   engine::Vec3 Up();
+  // transform().SetUp(heading), the same to the bit.
+  void TurnTo(engine::Vec3 heading);
 
   static inline std::uint64_t ended_ = 0;
   // The list this element noted its place in, and the place: kept by ElementList.
@@ -68,4 +70,7 @@ class Element : public engine::Component {
   // (set at creation; before, a NaN pattern that arithmetic does not make).
   engine::Vec3 up_;
   std::uint32_t upRotation_ = 0xFFFFFFFF;
+  // The last heading turned to (its x and y bits; 0 for none) and the rotation it gave.
+  std::uint64_t turnedHeading_ = 0;
+  float turnedRotation_ = 0;
 };
