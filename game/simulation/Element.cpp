@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_components.h"
 #include "game/Holder.h"
 #include "game/audio/ManAudio.h"
@@ -98,22 +99,22 @@ void Element::Move() {
   if (!ManGame::i) return;
   if (ManGame::i->turningMode) {
     if (!holder || !holder->rb) return;
-    engine::Vec3 u = Up();
+    engine::Transform& tr = transform();
+    engine::Vec3 u = Up(tr);
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vec3& d = directionNormalized;
-    TurnTo({u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
-    engine::Vec3 up = Up();
+    TurnTo(tr, {u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
+    engine::Vec3 up = Up(tr);
     holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
   }
 }
 
-void Element::TurnTo(engine::Vec3 heading) {
+void Element::TurnTo(engine::Transform& tr, engine::Vec3 heading) {
   // Once a turn has settled, the heading is the same to the bit frame after frame: the rotation
   // it gave (while the element had no parent, its world rotation is exactly what was set) is
   // set again without working it out again.
-  engine::Transform& tr = transform();
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(engine::Vec2{heading.x, heading.y});
   if (bits == turnedHeading_ && (heading.x != 0 || heading.y != 0)) {
     tr.SetRotation(turnedRotation_);
@@ -128,12 +129,12 @@ void Element::TurnTo(engine::Vec3 heading) {
   }
 }
 
-engine::Vec3 Element::Up() {
+engine::Vec3 Element::Up(const engine::Transform& tr) {
   // The up direction depends on the rotation alone: the one worked out for the same rotation
   // (last frame's, unless something turned the element since) is the same to the bit.
-  const std::uint32_t rotation = std::bit_cast<std::uint32_t>(transform().rotation());
+  const std::uint32_t rotation = std::bit_cast<std::uint32_t>(tr.rotation());
   if (rotation != upRotation_) {
-    up_ = transform().up();
+    up_ = tr.up();
     upRotation_ = rotation;
   }
   return up_;

@@ -55,9 +55,9 @@ class Element : public engine::Component {
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
   bool MoveElementExists();
-  engine::Vec3 Up();
-  // transform().SetUp(heading), the same to the bit.
-  void TurnTo(engine::Vec3 heading);
+  // tr.up() and tr.SetUp(heading) of the element's own transform, the same to the bit.
+  engine::Vec3 Up(const engine::Transform& tr);
+  void TurnTo(engine::Transform& tr, engine::Vec3 heading);
 
   static inline std::uint64_t ended_ = 0;
   // The list this element noted its place in, and the place: kept by ElementList.
