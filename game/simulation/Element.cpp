@@ -1,7 +1,6 @@
 #include "game/simulation/Element.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -24,8 +23,6 @@ void Element::OnEdit() {
 }
 
 void Element::OnCreate() {
-  up_ = transform().up();
-  upRotation_ = std::bit_cast<std::uint32_t>(transform().rotation());
   searchDelay += engine::Random::Range(0.0f, 1.0f);
   if (!type) return;
   type->AddElement(*this);
@@ -100,44 +97,15 @@ void Element::Move() {
   if (ManGame::i->turningMode) {
     if (!holder || !holder->rb) return;
     engine::Transform& tr = transform();
-    engine::Vec3 u = Up(tr);
+    engine::Vec3 u = heading_.Up(tr);
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vec3& d = directionNormalized;
-    TurnTo(tr, {u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
-    engine::Vec3 up = Up(tr);
+    heading_.TurnTo(tr, {u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
+    engine::Vec3 up = heading_.Up(tr);
     holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
   }
-}
-
-void Element::TurnTo(engine::Transform& tr, engine::Vec3 heading) {
-  // Once a turn has settled, the heading is the same to the bit frame after frame: the rotation
-  // it gave (while the element had no parent, its world rotation is exactly what was set) is
-  // set again without working it out again.
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(engine::Vec2{heading.x, heading.y});
-  if (bits == turnedHeading_ && (heading.x != 0 || heading.y != 0)) {
-    tr.SetRotation(turnedRotation_);
-    return;
-  }
-  tr.SetUp(heading);
-  if (tr.parent() == nullptr && (heading.x != 0 || heading.y != 0)) {
-    turnedHeading_ = bits;
-    turnedRotation_ = tr.rotation();
-  } else {
-    turnedHeading_ = 0;  // the zero heading, which turns nothing and is never taken from here
-  }
-}
-
-engine::Vec3 Element::Up(const engine::Transform& tr) {
-  // The up direction depends on the rotation alone: the one worked out for the same rotation
-  // (last frame's, unless something turned the element since) is the same to the bit.
-  const std::uint32_t rotation = std::bit_cast<std::uint32_t>(tr.rotation());
-  if (rotation != upRotation_) {
-    up_ = tr.up();
-    upRotation_ = rotation;
-  }
-  return up_;
 }
 
 void Element::OnTriggerStay(engine::Component& other) {

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "game/simulation/Heading.h"
 
 class Holder;
 class Anim;
@@ -55,9 +56,6 @@ class Element : public engine::Component {
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
   bool MoveElementExists();
-  // tr.up() and tr.SetUp(heading) of the element's own transform, the same to the bit.
-  engine::Vec3 Up(const engine::Transform& tr);
-  void TurnTo(engine::Transform& tr, engine::Vec3 heading);
 
   static inline std::uint64_t ended_ = 0;
   // The list this element noted its place in, and the place: kept by ElementList.
@@ -66,11 +64,5 @@ class Element : public engine::Component {
   // moveElement as last found to exist (empty when it did not), and EndedCount() then.
   engine::Ref<Element> checkedMove_;
   std::uint64_t checkedMoveAt_ = 0;
-  // transform().up() as last worked out, and the bits of the rotation it was worked out for
-  // (set at creation; before, a NaN pattern that arithmetic does not make).
-  engine::Vec3 up_;
-  std::uint32_t upRotation_ = 0xFFFFFFFF;
-  // The last heading turned to (its x and y bits; 0 for none) and the rotation it gave.
-  std::uint64_t turnedHeading_ = 0;
-  float turnedRotation_ = 0;
+  Heading heading_;
 };
