@@ -61,8 +61,21 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   Record(AudioEvent::Kind::Stop, *v);
-  v->stopped = true;
-  v->clip.reset();
+  Drop(*v);
+  CloseGaps();
+}
+
+void RecordingAudioBackend::Drop(Voice& voice) {
+  voice.stopped = true;
+  voice.clip.reset();
+  ++gone_;
+}
+
+void RecordingAudioBackend::CloseGaps() {
+  // Gone voices keep their place until they are half the list: no voice moves on every end.
+  if (gone_ * 2 <= voices_.size()) return;
+  std::erase_if(voices_, [](const Voice& v) { return v.stopped; });
+  gone_ = 0;
 }
 
 void RecordingAudioBackend::SetGain(VoiceId voice, float gain) {
@@ -72,24 +85,18 @@ void RecordingAudioBackend::SetGain(VoiceId voice, float gain) {
 void RecordingAudioBackend::Update(float realDt) {
   if (!(realDt > 0) || !std::isfinite(realDt)) return;
   now_ += realDt;
-  // One pass in start order: voices that end say so, and they and the stopped ones leave the
-  // list, the others keep their order.
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < voices_.size(); ++k) {
-    Voice& v = voices_[k];
+  // In start order, so the voices that end say so in that order.
+  for (Voice& v : voices_) {
     if (v.stopped) continue;
     VoiceInfo& info = v.info;
     if (!info.paused) info.elapsed += realDt;
     // Clip lengths are whole samples; the small slack absorbs float sums of frame times.
-    bool ended = !info.loop && info.elapsed + 1e-6 >= v.clip->Length();
-    if (ended) {
+    if (!info.loop && info.elapsed + 1e-6 >= v.clip->Length()) {
       Record(AudioEvent::Kind::End, v);
-      continue;
+      Drop(v);
     }
-    if (kept != k) voices_[kept] = std::move(v);
-    ++kept;
   }
-  voices_.resize(kept);
+  CloseGaps();
 }
 
 int RecordingAudioBackend::Count(AudioEvent::Kind kind, std::string_view clip) const {

@@ -63,7 +63,7 @@ class RecordingAudioBackend : public AudioBackend {
   struct Voice {
     AudioClipPtr clip;
     VoiceInfo info;
-    bool stopped = false;  // gone, dropped from the list by the next Update
+    bool stopped = false;  // stopped or ended: gone, its place kept for a while
   };
   // The voice of that id, null when it is not active.
   const Voice* Find(VoiceId voice) const;
@@ -71,10 +71,13 @@ class RecordingAudioBackend : public AudioBackend {
     return const_cast<Voice*>(static_cast<const RecordingAudioBackend*>(this)->Find(voice));
   }
   void Record(AudioEvent::Kind kind, const Voice& voice);
+  void Drop(Voice& voice);
+  void CloseGaps();
 
   // In start order, which is the order of the ids: a crowd starts a sound per conversion, so
   // the list is walked once a frame and searched by id, never rebuilt node by node.
   std::vector<Voice> voices_;
+  std::size_t gone_ = 0;  // entries of voices_ that are gone
   mutable std::size_t lastFound_ = 0;
   std::deque<AudioEvent> events_;
   std::size_t dropped_ = 0;
