@@ -23,17 +23,21 @@ bool Component::isActiveAndEnabled() const { return enabled_ && enableNotified_;
 
 TaskHandle Component::StartTask(Task task) {
   if (destroyed_) return {};
-  if (tasks_.size() > 16) std::erase_if(tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
   TaskHandle h = scene().tasks().Start(life(), std::move(task));
-  if (h.IsRunning()) tasks_.push_back(h);
+  if (!h.IsRunning()) return h;
+  if (!tasks_) tasks_ = std::make_unique<std::vector<TaskHandle>>();
+  if (tasks_->size() > 16)
+    std::erase_if(*tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
+  tasks_->push_back(h);
   return h;
 }
 
 void Component::StopTask(const TaskHandle& handle) { scene().tasks().Stop(handle); }
 
 void Component::StopAllTasks() {
-  auto tasks = std::move(tasks_);
-  tasks_.clear();
+  if (!tasks_ || tasks_->empty()) return;
+  auto tasks = std::move(*tasks_);
+  tasks_->clear();
   for (auto& h : tasks) scene().tasks().Stop(h);
 }
 

@@ -60,7 +60,8 @@ class Component : public Trackable {
   bool inBuild_ = false;
   bool hasUpdate_ = false;       // the type overrides Update
   bool hasTriggerStay_ = false;  // the type overrides OnTriggerStay
-  std::vector<TaskHandle> tasks_;
+  // Handles of the tasks it started, made with the first one (most components start none).
+  std::unique_ptr<std::vector<TaskHandle>> tasks_;
 };
 
 }  // namespace engine

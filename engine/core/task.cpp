@@ -41,7 +41,7 @@ TaskScheduler::~TaskScheduler() {
   for (auto& s : tasks_) Finish(*s);
 }
 
-TaskHandle TaskScheduler::Start(const std::shared_ptr<detail::Life>& owner, Task task) {
+TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   auto s = task.state_;
   if (!s || !s->handle) return {};
   s->scheduler = this;

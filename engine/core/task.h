@@ -20,7 +20,7 @@ enum class WaitKind { None, NextFrame, EndOfFrame, ScaledSeconds, RealSeconds, O
 struct TaskState {
   std::coroutine_handle<> handle;
   TaskScheduler* scheduler = nullptr;
-  std::shared_ptr<detail::Life> ownerLife;
+  LifeToken ownerLife;
   WaitKind wait = WaitKind::None;
   double until = 0;
   std::uint64_t waitFrame = 0;
@@ -115,7 +115,7 @@ class TaskScheduler {
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   // Starts a task owned by something with a life token; its first step runs at once.
-  TaskHandle Start(const std::shared_ptr<detail::Life>& owner, Task task);
+  TaskHandle Start(const LifeToken& owner, Task task);
   void Stop(const TaskHandle& handle);
 
   // Phase of the frame after the per-frame step: next-frame, seconds and task-end waits.
