@@ -132,6 +132,8 @@ void Scene::StartPass() {
     c->Start();
   }
   if (any) std::erase_if(unstarted_, [](Component* c) { return c->started_; });
+  // A crowd spawned at once left room for all its components: give it back.
+  if (unstarted_.capacity() > 4 * unstarted_.size() + 256) unstarted_.shrink_to_fit();
 }
 
 void Scene::UpdatePass() {

@@ -263,6 +263,9 @@ class TweenCore {
     }
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
     tombstones_ = 0;
+    // A burst of tweens (a crowd appearing at once) leaves room for all of them behind; give
+    // it back once the burst is over.
+    if (records_.capacity() > 4 * records_.size() + 256) records_.shrink_to_fit();
   }
 
   void Begin(Record& rec) {
