@@ -39,6 +39,9 @@ inline void Release(Life* life) {
 }
 // Blocks in use (the pool's own count, for tests).
 std::size_t LivesInUse();
+// Bumped whenever a thing that something referred to goes: who looks for owners that have
+// gone need not look while it holds still.
+inline std::uint64_t lifeEnds = 0;
 }  // namespace detail
 
 // A counted hold on a thing's life block: tells whether the thing still exists without naming
@@ -72,6 +75,7 @@ class Trackable {
   Trackable() = default;
   virtual ~Trackable() {
     if (!life_) return;
+    ++detail::lifeEnds;
     life_->alive = false;
     life_->target = nullptr;
     detail::Release(life_);

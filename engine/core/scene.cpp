@@ -105,7 +105,7 @@ void Scene::RefreshActive(Object& o) {
     else
       Deactivate(*c);
   }
-  auto children = o.children_;
+  auto children = o.children();
   for (Object* child : children) RefreshActive(*child);
 }
 
@@ -165,9 +165,9 @@ void Scene::DestroyMarked() {
       if (o->destroying_) marked.push_back(o.get());
     for (Object* o : marked) Teardown(*o);
     for (Object* o : marked) {
-      if (o->parent_ && !o->parent_->destroying_) std::erase(o->parent_->children_, o);
+      if (o->parent_ && !o->parent_->destroying_) o->parent_->RemoveChild(o);
       o->parent_ = nullptr;
-      o->children_.clear();
+      o->children_.reset();
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(unstarted_, gone);

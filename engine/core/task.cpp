@@ -46,6 +46,7 @@ TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   if (!s || !s->handle) return {};
   s->scheduler = this;
   s->ownerLife = owner;
+  if (!owner.alive()) collect_ = true;
   tasks_.push_back(s);
   Resume(s);
   return TaskHandle(s);
@@ -61,6 +62,7 @@ void TaskScheduler::Stop(const TaskHandle& handle) {
 
 void TaskScheduler::Finish(detail::TaskState& s) {
   s.done = true;
+  collect_ = true;
   s.other.reset();
   if (s.handle) {
     auto h = s.handle;
@@ -124,9 +126,19 @@ void TaskScheduler::ResumeEndOfFrame() {
 }
 
 void TaskScheduler::CollectOrphans() {
-  for (auto& s : tasks_)
-    if (!s->done && !s->running && (!s->ownerLife || !s->ownerLife->alive)) Finish(*s);
+  if (!collect_ && lifeEndsSeen_ == detail::lifeEnds) return;
+  lifeEndsSeen_ = detail::lifeEnds;
+  collect_ = false;
+  bool leftRunning = false;
+  for (auto& s : tasks_) {
+    if (s->done || s->ownerLife.alive()) continue;
+    if (s->running)
+      leftRunning = true;
+    else
+      Finish(*s);
+  }
   Sweep();
+  collect_ = leftRunning;
 }
 
 void TaskScheduler::Sweep() {

@@ -137,6 +137,10 @@ class TaskScheduler {
 
   Clock clock_;
   std::vector<std::shared_ptr<detail::TaskState>> tasks_;
+  // Whether the next collection has work: a task ended, or one whose owner has gone was left
+  // running; besides that, only an owner's end (detail::lifeEnds) can make an orphan.
+  bool collect_ = false;
+  std::uint64_t lifeEndsSeen_ = 0;
 };
 
 }  // namespace engine
