@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -18,6 +19,8 @@ class Object : public Trackable {
  public:
   Object(Scene& scene, std::string name);
   ~Object() override;
+  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+  static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -77,6 +80,7 @@ class Object : public Trackable {
 template <class T, class... A>
 T& Object::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
+  static_assert(alignof(T) <= 8, "components come from a pool of 8-byte aligned blocks");
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   // Only components that have a frame step take part in the scene's per-frame pass.
   c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
