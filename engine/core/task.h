@@ -135,8 +135,16 @@ class TaskScheduler {
   bool Ready(const detail::TaskState& s) const;
   void Sweep();
 
+  // What the task at an index last armed, read without touching its state (a crowd has a task
+  // an element, and most of them wait out seconds): the scaled time from which it may be due in
+  // the frame phase, -infinity when it must be asked (next frame, real seconds, another task),
+  // +infinity when it waits for nothing of that phase, NaN for an end-of-frame wait.
+  static double DueKey(const detail::TaskState& s);
+  void Resumed(std::size_t index, const std::shared_ptr<detail::TaskState>& s);
+
   Clock clock_;
   std::vector<std::shared_ptr<detail::TaskState>> tasks_;
+  std::vector<double> due_;  // by index of tasks_
   // Whether the next collection has work: a task ended, or one whose owner has gone was left
   // running; besides that, only an owner's end (detail::lifeEnds) can make an orphan.
   bool collect_ = false;
