@@ -83,8 +83,7 @@ class Event {
 
   SubscriptionId Add(Handler h, LifeToken owner, bool owned) {
     if (!impl_) impl_ = std::make_unique<Impl>();
-    auto e =
-        std::make_shared<Entry>(Entry{++impl_->nextId, std::move(h), std::move(owner), owned});
+    auto e = std::make_shared<Entry>(Entry{++impl_->nextId, std::move(h), std::move(owner), owned});
     impl_->entries.push_back(e);
     return e->id;
   }
