@@ -13,4 +13,20 @@ void PoolFree(void* block, std::size_t size);
 // Blocks handed out and not yet freed (for tests).
 std::size_t PoolBlocksInUse();
 
+// For containers and shared pointers whose blocks should come from the pool (alignment <= 8).
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= 8);
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { PoolFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace engine::detail

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -15,16 +16,23 @@ namespace engine {
 class TaskScheduler;
 
 namespace detail {
-enum class WaitKind { None, NextFrame, EndOfFrame, ScaledSeconds, RealSeconds, OtherTask };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  EndOfFrame,
+  ScaledSeconds,
+  RealSeconds,
+  OtherTask
+};
 
 struct TaskState {
   std::coroutine_handle<> handle;
   TaskScheduler* scheduler = nullptr;
   LifeToken ownerLife;
-  WaitKind wait = WaitKind::None;
   double until = 0;
   std::uint64_t waitFrame = 0;
   std::shared_ptr<TaskState> other;
+  WaitKind wait = WaitKind::None;
   bool running = false;
   bool stopped = false;
   bool done = false;
@@ -34,7 +42,9 @@ struct TaskState {
 class Task {
  public:
   struct promise_type {
-    std::shared_ptr<detail::TaskState> state = std::make_shared<detail::TaskState>();
+    // With its counts in one pooled block: every element runs a task.
+    std::shared_ptr<detail::TaskState> state =
+        std::allocate_shared<detail::TaskState>(detail::PoolAllocator<detail::TaskState>{});
     Task get_return_object() {
       state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
       return Task(state);
