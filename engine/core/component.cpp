@@ -1,12 +1,23 @@
 #include "engine/core/component.h"
 
+#include <utility>
+
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/task.h"
 
 namespace engine {
 
-Component::~Component() = default;
+struct Component::TaskNode {
+  TaskHandle handle;
+  TaskNode* next = nullptr;
+  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+  static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
+};
+
+Component::~Component() {
+  while (tasks_) delete std::exchange(tasks_, tasks_->next);
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
@@ -23,18 +34,33 @@ bool Component::isActiveAndEnabled() const { return enabled_ && enableNotified_;
 
 TaskHandle Component::StartTask(Task task) {
   if (destroyed_) return {};
-  if (tasks_.size() > 16) std::erase_if(tasks_, [](const TaskHandle& h) { return !h.IsRunning(); });
   TaskHandle h = scene().tasks().Start(life(), std::move(task));
-  if (h.IsRunning()) tasks_.push_back(h);
+  if (!h.IsRunning()) return h;
+  // Walk to the end, dropping ended tasks once more than 16 are listed.
+  std::size_t listed = 0;
+  for (TaskNode* n = tasks_; n; n = n->next) ++listed;
+  TaskNode** at = &tasks_;
+  while (*at) {
+    if (listed > 16 && !(*at)->handle.IsRunning()) {
+      delete std::exchange(*at, (*at)->next);
+      continue;
+    }
+    at = &(*at)->next;
+  }
+  *at = new TaskNode{h};
   return h;
 }
 
 void Component::StopTask(const TaskHandle& handle) { scene().tasks().Stop(handle); }
 
 void Component::StopAllTasks() {
-  auto tasks = std::move(tasks_);
-  tasks_.clear();
-  for (auto& h : tasks) scene().tasks().Stop(h);
+  // Taken off first: a stop may start tasks of this component again.
+  TaskNode* list = std::exchange(tasks_, nullptr);
+  while (list) {
+    TaskHandle h = std::move(list->handle);
+    delete std::exchange(list, list->next);
+    scene().tasks().Stop(h);
+  }
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 
@@ -19,6 +20,9 @@ class Component : public Trackable {
  public:
   Component() = default;
   ~Component() override;
+  // From the scene's block pool (a crowd holds hundreds of thousands of components).
+  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+  static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
 
   Object& object() const { return *object_; }
   Transform& transform() const;
@@ -60,7 +64,9 @@ class Component : public Trackable {
   bool inBuild_ = false;
   bool hasUpdate_ = false;       // the type overrides Update
   bool hasTriggerStay_ = false;  // the type overrides OnTriggerStay
-  std::vector<TaskHandle> tasks_;
+  // The tasks it started, oldest first (most components start none).
+  struct TaskNode;
+  TaskNode* tasks_ = nullptr;
 };
 
 }  // namespace engine

@@ -28,20 +28,23 @@ class Event {
     return Add(std::move(handler), owner.life(), true);
   }
   void Unsubscribe(SubscriptionId id) {
-    for (auto& e : entries_)
+    if (!impl_) return;
+    for (auto& e : impl_->entries)
       if (e->id == id) e->removed = true;
     Prune();
   }
   void Clear() {
-    for (auto& e : entries_) e->removed = true;
+    if (!impl_) return;
+    for (auto& e : impl_->entries) e->removed = true;
     Prune();
   }
 
   // Calls the handlers in subscription order. Iterates a snapshot: handlers may subscribe or
   // unsubscribe while it runs; one unsubscribed during the call is not called afterwards.
   void Invoke(Args... args) {
-    auto snapshot = entries_;
-    ++depth_;
+    if (!impl_) return;
+    auto snapshot = impl_->entries;
+    ++impl_->depth;
     for (auto& e : snapshot) {
       if (e->removed) continue;
       if (e->owned && !e->owner->alive) {
@@ -50,14 +53,15 @@ class Event {
       }
       e->handler(args...);
     }
-    --depth_;
+    --impl_->depth;
     Prune();
   }
 
   // Live handlers (owned ones whose owner still exists).
   std::size_t Count() const {
     std::size_t n = 0;
-    for (auto& e : entries_)
+    if (!impl_) return n;
+    for (auto& e : impl_->entries)
       if (!e->removed && (!e->owned || e->owner->alive)) ++n;
     return n;
   }
@@ -66,26 +70,31 @@ class Event {
   struct Entry {
     SubscriptionId id;
     Handler handler;
-    std::shared_ptr<detail::Life> owner;
+    LifeToken owner;
     bool owned;
     bool removed = false;
   };
+  // Made by the first subscription: an event nobody listens to is one pointer.
+  struct Impl {
+    std::vector<std::shared_ptr<Entry>> entries;
+    SubscriptionId nextId = 0;
+    int depth = 0;
+  };
 
-  SubscriptionId Add(Handler h, std::shared_ptr<detail::Life> owner, bool owned) {
-    auto e = std::make_shared<Entry>(Entry{++nextId_, std::move(h), std::move(owner), owned});
-    entries_.push_back(e);
+  SubscriptionId Add(Handler h, LifeToken owner, bool owned) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    auto e = std::make_shared<Entry>(Entry{++impl_->nextId, std::move(h), std::move(owner), owned});
+    impl_->entries.push_back(e);
     return e->id;
   }
   void Prune() {
-    if (depth_ > 0) return;
-    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) {
+    if (impl_->depth > 0) return;
+    std::erase_if(impl_->entries, [](const std::shared_ptr<Entry>& e) {
       return e->removed || (e->owned && !e->owner->alive);
     });
   }
 
-  std::vector<std::shared_ptr<Entry>> entries_;
-  SubscriptionId nextId_ = 0;
-  int depth_ = 0;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

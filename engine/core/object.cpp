@@ -1,13 +1,38 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/scene.h"
 
 namespace engine {
 
+namespace {
+// Every tag ever set, once: objects point at their tag's copy. Few tags exist, and an object's
+// tag costs one pointer instead of a string of its own.
+const std::string* Intern(std::string tag) {
+  // Never destroyed: objects destroyed at exit may still point into it.
+  static auto* tags = new std::unordered_set<std::string>;
+  return &*tags->insert(std::move(tag)).first;
+}
+const std::string* Untagged() {
+  static const std::string* untagged = Intern("Untagged");
+  return untagged;
+}
+}  // namespace
+
+const std::vector<Object*> Object::kNoChildren;
+
 Object::Object(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(scene), name_(std::move(name)), tag_(Untagged()), transform_(*this) {}
+
+void Object::SetTag(std::string tag) {
+  if (*tag_ != tag) tag_ = Intern(std::move(tag));
+}
+
+void Object::RemoveChild(Object* child) {
+  if (children_) std::erase(*children_, child);
+}
 
 Object::~Object() = default;
 
@@ -28,11 +53,14 @@ void Object::SetParent(Object* parent, bool keepWorld) {
   Vec3 world = transform_.position();
   float worldRot = transform_.rotation();
   bool wasActive = activeInHierarchy();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) parent_->RemoveChild(this);
   parent_ = parent;
   transform_.parent_ = parent ? &parent->transform_ : nullptr;
   ++Transform::placementEpoch_;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    if (!parent_->children_) parent_->children_ = std::make_unique<std::vector<Object*>>();
+    parent_->children_->push_back(this);
+  }
   if (keepWorld) {
     transform_.SetPosition(world);
     transform_.SetRotation(worldRot);
@@ -41,9 +69,9 @@ void Object::SetParent(Object* parent, bool keepWorld) {
 }
 
 Object* Object::FindChild(std::string_view name) const {
-  for (Object* c : children_)
+  for (Object* c : children())
     if (c->name_ == name) return c;
-  for (Object* c : children_)
+  for (Object* c : children())
     if (Object* f = c->FindChild(name)) return f;
   return nullptr;
 }
@@ -59,7 +87,7 @@ Component& Object::Attach(std::unique_ptr<Component> c) {
 void Object::Destroy() {
   if (destroying_) return;
   destroying_ = true;
-  for (Object* c : children_) c->Destroy();
+  for (Object* c : children()) c->Destroy();
   scene_.MarkDestroyed();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -18,12 +19,14 @@ class Object : public Trackable {
  public:
   Object(Scene& scene, std::string name);
   ~Object() override;
+  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+  static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& tag() const { return *tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -34,7 +37,7 @@ class Object : public Trackable {
   Scene& scene() const { return scene_; }
 
   Object* parent() const { return parent_; }
-  const std::vector<Object*>& children() const { return children_; }
+  const std::vector<Object*>& children() const { return children_ ? *children_ : kNoChildren; }
   // Re-parents; keepWorld keeps the world position (else local values are kept).
   void SetParent(Object* parent, bool keepWorld = false);
   Object* FindChild(std::string_view name) const;
@@ -59,15 +62,17 @@ class Object : public Trackable {
  private:
   friend class Scene;
   Component& Attach(std::unique_ptr<Component> c);
+  void RemoveChild(Object* child);
+  static const std::vector<Object*> kNoChildren;
 
   Scene& scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  const std::string* tag_;  // one shared copy of each tag
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool survivesLoad_ = false;
   Object* parent_ = nullptr;
-  std::vector<Object*> children_;
+  std::unique_ptr<std::vector<Object*>> children_;  // made with the first child
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -75,6 +80,7 @@ class Object : public Trackable {
 template <class T, class... A>
 T& Object::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
+  static_assert(alignof(T) <= 8, "components come from a pool of 8-byte aligned blocks");
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   // Only components that have a frame step take part in the scene's per-frame pass.
   c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
@@ -93,7 +99,7 @@ T* Object::GetComponent() const {
 template <class T>
 T* Object::GetComponentInChildren() const {
   if (auto* t = GetComponent<T>()) return t;
-  for (Object* child : children_)
+  for (Object* child : children())
     if (auto* t = child->GetComponentInChildren<T>()) return t;
   return nullptr;
 }

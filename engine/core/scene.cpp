@@ -105,7 +105,7 @@ void Scene::RefreshActive(Object& o) {
     else
       Deactivate(*c);
   }
-  auto children = o.children_;
+  auto children = o.children();
   for (Object* child : children) RefreshActive(*child);
 }
 
@@ -132,6 +132,8 @@ void Scene::StartPass() {
     c->Start();
   }
   if (any) std::erase_if(unstarted_, [](Component* c) { return c->started_; });
+  // A crowd spawned at once left room for all its components: give it back.
+  if (unstarted_.capacity() > 4 * unstarted_.size() + 256) unstarted_.shrink_to_fit();
 }
 
 void Scene::UpdatePass() {
@@ -163,9 +165,9 @@ void Scene::DestroyMarked() {
       if (o->destroying_) marked.push_back(o.get());
     for (Object* o : marked) Teardown(*o);
     for (Object* o : marked) {
-      if (o->parent_ && !o->parent_->destroying_) std::erase(o->parent_->children_, o);
+      if (o->parent_ && !o->parent_->destroying_) o->parent_->RemoveChild(o);
       o->parent_ = nullptr;
-      o->children_.clear();
+      o->children_.reset();
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(unstarted_, gone);

@@ -1,6 +1,8 @@
 #include "engine/core/task.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -41,14 +43,37 @@ TaskScheduler::~TaskScheduler() {
   for (auto& s : tasks_) Finish(*s);
 }
 
-TaskHandle TaskScheduler::Start(const std::shared_ptr<detail::Life>& owner, Task task) {
+TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   auto s = task.state_;
   if (!s || !s->handle) return {};
   s->scheduler = this;
   s->ownerLife = owner;
+  if (!owner.alive()) collect_ = true;
   tasks_.push_back(s);
+  due_.push_back(-std::numeric_limits<double>::infinity());
   Resume(s);
+  Resumed(tasks_.size() - 1, s);
   return TaskHandle(s);
+}
+
+double TaskScheduler::DueKey(const detail::TaskState& s) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  switch (s.wait) {
+    case detail::WaitKind::ScaledSeconds: return s.until;
+    case detail::WaitKind::EndOfFrame: return std::numeric_limits<double>::quiet_NaN();
+    case detail::WaitKind::None: return kInf;
+    default: return -kInf;
+  }
+}
+
+void TaskScheduler::Resumed(std::size_t index, const std::shared_ptr<detail::TaskState>& s) {
+  // Starting tasks only appends to the list, so the index holds; look it up should it not.
+  if (index >= tasks_.size() || tasks_[index] != s) {
+    index = 0;
+    while (index < tasks_.size() && tasks_[index] != s) ++index;
+    if (index == tasks_.size()) return;
+  }
+  due_[index] = DueKey(*s);
 }
 
 void TaskScheduler::Stop(const TaskHandle& handle) {
@@ -61,6 +86,7 @@ void TaskScheduler::Stop(const TaskHandle& handle) {
 
 void TaskScheduler::Finish(detail::TaskState& s) {
   s.done = true;
+  collect_ = true;
   s.other.reset();
   if (s.handle) {
     auto h = s.handle;
@@ -101,17 +127,22 @@ void TaskScheduler::ResumeFrameWaits() {
   // leaves the list before the sweep, so indexes stay valid; a task is copied only to resume it,
   // as starting others may move the list.
   const std::size_t n = tasks_.size();
-  for (std::size_t k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < n; ++k) {
+    // Not yet due by what it armed (false for NaN, the end-of-frame waits, too).
+    if (!(clock_.scaledTime >= due_[k])) continue;
     if (Ready(*tasks_[k])) {
       std::shared_ptr<detail::TaskState> s = tasks_[k];
       Resume(s);
+      Resumed(k, s);
     }
+  }
   CollectOrphans();
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
   const std::size_t n = tasks_.size();
   for (std::size_t k = 0; k < n; ++k) {
+    if (!std::isnan(due_[k])) continue;
     const detail::TaskState& t = *tasks_[k];
     if (t.done || t.stopped || t.wait != detail::WaitKind::EndOfFrame) continue;
     if (!t.ownerLife || !t.ownerLife->alive) continue;
@@ -119,18 +150,39 @@ void TaskScheduler::ResumeEndOfFrame() {
     if (t.running) continue;
     std::shared_ptr<detail::TaskState> s = tasks_[k];
     Resume(s);
+    Resumed(k, s);
   }
   CollectOrphans();
 }
 
 void TaskScheduler::CollectOrphans() {
-  for (auto& s : tasks_)
-    if (!s->done && !s->running && (!s->ownerLife || !s->ownerLife->alive)) Finish(*s);
+  if (!collect_ && lifeEndsSeen_ == detail::lifeEnds) return;
+  lifeEndsSeen_ = detail::lifeEnds;
+  collect_ = false;
+  bool leftRunning = false;
+  for (auto& s : tasks_) {
+    if (s->done || s->ownerLife.alive()) continue;
+    if (s->running)
+      leftRunning = true;
+    else
+      Finish(*s);
+  }
   Sweep();
+  collect_ = leftRunning;
 }
 
 void TaskScheduler::Sweep() {
-  std::erase_if(tasks_, [](const std::shared_ptr<detail::TaskState>& s) { return s->done; });
+  std::size_t to = 0;
+  for (std::size_t k = 0; k < tasks_.size(); ++k) {
+    if (tasks_[k]->done) continue;
+    if (to != k) {
+      tasks_[to] = std::move(tasks_[k]);
+      due_[to] = due_[k];
+    }
+    ++to;
+  }
+  tasks_.resize(to);
+  due_.resize(to);
 }
 
 std::size_t TaskScheduler::Count() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -15,16 +16,23 @@ namespace engine {
 class TaskScheduler;
 
 namespace detail {
-enum class WaitKind { None, NextFrame, EndOfFrame, ScaledSeconds, RealSeconds, OtherTask };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  EndOfFrame,
+  ScaledSeconds,
+  RealSeconds,
+  OtherTask
+};
 
 struct TaskState {
   std::coroutine_handle<> handle;
   TaskScheduler* scheduler = nullptr;
-  std::shared_ptr<detail::Life> ownerLife;
-  WaitKind wait = WaitKind::None;
+  LifeToken ownerLife;
   double until = 0;
   std::uint64_t waitFrame = 0;
   std::shared_ptr<TaskState> other;
+  WaitKind wait = WaitKind::None;
   bool running = false;
   bool stopped = false;
   bool done = false;
@@ -34,7 +42,9 @@ struct TaskState {
 class Task {
  public:
   struct promise_type {
-    std::shared_ptr<detail::TaskState> state = std::make_shared<detail::TaskState>();
+    // With its counts in one pooled block: every element runs a task.
+    std::shared_ptr<detail::TaskState> state =
+        std::allocate_shared<detail::TaskState>(detail::PoolAllocator<detail::TaskState>{});
     Task get_return_object() {
       state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
       return Task(state);
@@ -115,7 +125,7 @@ class TaskScheduler {
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   // Starts a task owned by something with a life token; its first step runs at once.
-  TaskHandle Start(const std::shared_ptr<detail::Life>& owner, Task task);
+  TaskHandle Start(const LifeToken& owner, Task task);
   void Stop(const TaskHandle& handle);
 
   // Phase of the frame after the per-frame step: next-frame, seconds and task-end waits.
@@ -135,8 +145,20 @@ class TaskScheduler {
   bool Ready(const detail::TaskState& s) const;
   void Sweep();
 
+  // What the task at an index last armed, read without touching its state (a crowd has a task
+  // an element, and most of them wait out seconds): the scaled time from which it may be due in
+  // the frame phase, -infinity when it must be asked (next frame, real seconds, another task),
+  // +infinity when it waits for nothing of that phase, NaN for an end-of-frame wait.
+  static double DueKey(const detail::TaskState& s);
+  void Resumed(std::size_t index, const std::shared_ptr<detail::TaskState>& s);
+
   Clock clock_;
   std::vector<std::shared_ptr<detail::TaskState>> tasks_;
+  std::vector<double> due_;  // by index of tasks_
+  // Whether the next collection has work: a task ended, or one whose owner has gone was left
+  // running; besides that, only an owner's end (detail::lifeEnds) can make an orphan.
+  bool collect_ = false;
+  std::uint64_t lifeEndsSeen_ = 0;
 };
 
 }  // namespace engine

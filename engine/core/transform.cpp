@@ -13,7 +13,12 @@ Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-const std::shared_ptr<detail::Life>& Transform::life() const { return owner_.life(); }
+LifeToken Transform::life() const { return owner_.life(); }
+
+const Trackable& RefTarget<Transform>::Owner(const Transform& t) { return t.object(); }
+Transform* RefTarget<Transform>::From(Trackable* t) {
+  return t ? &static_cast<Object*>(t)->transform() : nullptr;
+}
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec3 scaled = Vec3::Scale(local, localScale_);

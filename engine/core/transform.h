@@ -2,7 +2,6 @@
 // Placement of a scene object: local position, rotation about the view axis (degrees) and scale,
 // relative to the parent. The world is 2D seen along z, so rotation is a single angle.
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -20,7 +19,7 @@ class Transform {
 
   Object& object() const { return owner_; }
   Transform* parent() const { return parent_; }
-  const std::shared_ptr<detail::Life>& life() const;
+  LifeToken life() const;
 
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
@@ -82,5 +81,12 @@ class Transform {
 };
 
 Vec2 Rotate(Vec2 v, float degrees);
+
+// A transform is part of its object: a Ref to it holds the object's life block.
+template <>
+struct RefTarget<Transform> {
+  static const Trackable& Owner(const Transform& t);
+  static Transform* From(Trackable* t);
+};
 
 }  // namespace engine

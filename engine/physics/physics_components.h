@@ -88,7 +88,7 @@ class PhysicsSystem : public System {
  private:
   struct Entry {
     Object* object = nullptr;
-    std::shared_ptr<detail::Life> life;
+    LifeToken life;
     BodyId body;
     std::uint32_t version = 0;
     std::vector<Collider2D*> colliders;

@@ -38,7 +38,7 @@ class CardInterstitial : public Interstitial {
 
  private:
   std::function<void()> show_;
-  std::shared_ptr<detail::Life> owner_;
+  LifeToken owner_;
 };
 
 // The engine's interstitial service; a recording one until a host sets another.

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-inline std::function<bool()> AliveCheck(const std::shared_ptr<detail::Life>& life) {
-  return [life] { return life && life->alive; };
+inline std::function<bool()> AliveCheck(const LifeToken& life) {
+  return [life] { return life.alive(); };
 }
 
 inline Tweens& TweensOf() { return Engine::Current().tweens(); }

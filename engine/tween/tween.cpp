@@ -68,7 +68,7 @@ class TweenCore {
     TweenCore& core_;
   };
 
-  TweenHandle Create(std::shared_ptr<TweenCore> self, int size, const Tweens::Floats* start,
+  TweenHandle Create(std::uint32_t self, int size, const Tweens::Floats* start,
                      const Tweens::Floats& end, float duration, Tweens::RawGetter getter,
                      Tweens::RawSetter setter) {
     std::uint32_t id;
@@ -99,7 +99,7 @@ class TweenCore {
     rec->duration = Sanitize(duration, "duration");
     rec->get = std::move(getter);
     rec->set = std::move(setter);
-    return TweenHandle(std::move(self), id, slots_[id].generation);
+    return TweenHandle(self, id, slots_[id].generation);
   }
 
   // The record a handle names, or null when the handle is stale.
@@ -263,6 +263,9 @@ class TweenCore {
     }
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
     tombstones_ = 0;
+    // A burst of tweens (a crowd appearing at once) leaves room for all of them behind; give
+    // it back once the burst is over.
+    if (records_.capacity() > 4 * records_.size() + 256) records_.shrink_to_fit();
   }
 
   void Begin(Record& rec) {
@@ -359,12 +362,36 @@ class TweenCore {
 
 // ---- Tweens ----
 
-Tweens::Tweens() : core_(std::make_shared<TweenCore>()) {}
-Tweens::~Tweens() = default;
+namespace {
+// The managers that exist, by serial number (few: one an engine). Handles find theirs here.
+struct CoreEntry {
+  std::uint32_t serial;
+  std::weak_ptr<TweenCore> core;
+};
+std::vector<CoreEntry>& Cores() {
+  static auto* cores = new std::vector<CoreEntry>;  // never destroyed: handles outlive statics
+  return *cores;
+}
+std::uint32_t nextSerial = 0;
+
+std::shared_ptr<TweenCore> LockCore(std::uint32_t serial) {
+  if (serial == 0) return nullptr;
+  for (const CoreEntry& e : Cores())
+    if (e.serial == serial) return e.core.lock();
+  return nullptr;
+}
+}  // namespace
+
+Tweens::Tweens() : core_(std::make_shared<TweenCore>()), serial_(++nextSerial) {
+  Cores().push_back({serial_, core_});
+}
+Tweens::~Tweens() {
+  std::erase_if(Cores(), [this](const CoreEntry& e) { return e.serial == serial_; });
+}
 
 TweenHandle Tweens::Create(int size, const Floats* start, const Floats& end, float duration,
                            RawGetter getter, RawSetter setter) {
-  return core_->Create(core_, size, start, end, duration, std::move(getter), std::move(setter));
+  return core_->Create(serial_, size, start, end, duration, std::move(getter), std::move(setter));
 }
 
 void Tweens::Update(float scaledDt, float realDt) { core_->Update(scaledDt, realDt); }
@@ -377,9 +404,9 @@ int Tweens::ActiveCount() const { return core_->ActiveCount(); }
 
 namespace {
 template <class F>
-TweenHandle Edit(const TweenHandle& self, const std::weak_ptr<TweenCore>& weak, std::uint32_t id,
+TweenHandle Edit(const TweenHandle& self, std::uint32_t serial, std::uint32_t id,
                  std::uint32_t generation, F&& edit) {
-  if (auto core = weak.lock())
+  if (auto core = LockCore(serial))
     if (auto* rec = core->Find(id, generation)) edit(*rec);
   return self;
 }
@@ -430,16 +457,16 @@ TweenHandle TweenHandle::SetAutoKill(bool autoKill) const {
 }
 
 bool TweenHandle::IsActive() const {
-  auto core = core_.lock();
+  auto core = LockCore(core_);
   return core && core->IsActive(id_, generation_);
 }
 
 void TweenHandle::Kill(bool complete) const {
-  if (auto core = core_.lock()) core->Kill(id_, generation_, complete);
+  if (auto core = LockCore(core_)) core->Kill(id_, generation_, complete);
 }
 
 void TweenHandle::Restart() const {
-  if (auto core = core_.lock()) core->Restart(id_, generation_);
+  if (auto core = LockCore(core_)) core->Restart(id_, generation_);
 }
 
 }  // namespace engine

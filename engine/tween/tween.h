@@ -115,10 +115,12 @@ class TweenHandle {
 
  private:
   friend class TweenCore;
-  TweenHandle(std::weak_ptr<TweenCore> core, std::uint32_t id, std::uint32_t generation)
-      : core_(std::move(core)), id_(id), generation_(generation) {}
+  TweenHandle(std::uint32_t core, std::uint32_t id, std::uint32_t generation)
+      : core_(core), id_(id), generation_(generation) {}
 
-  std::weak_ptr<TweenCore> core_;
+  // The manager by its serial number (0: none), looked up at each call: a handle is kept by
+  // every animated component, so it stays three words.
+  std::uint32_t core_ = 0;
   std::uint32_t id_ = 0;
   std::uint32_t generation_ = 0;
 };
@@ -180,6 +182,7 @@ class Tweens {
                      RawGetter getter, RawSetter setter);
 
   std::shared_ptr<TweenCore> core_;
+  std::uint32_t serial_ = 0;
 };
 
 }  // namespace engine

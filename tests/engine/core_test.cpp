@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -287,6 +288,119 @@ TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   EXPECT_TRUE(survivorRef);
   EXPECT_EQ(*engine.FindShared<std::vector<int>>("kinds"), (std::vector<int>{1, 2}));
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
+TEST_F(TaskTest, WaitsKeepTheirTimesWhileTasksAroundThemEndAndStart) {
+  // The frame phase reads each task's due time by its place in the list: the places move when
+  // ended tasks leave it and when new ones join it during a step.
+  Runner& quick = scene().CreateObject("Quick").AddComponent<Runner>();
+  Runner& late = scene().CreateObject("Late").AddComponent<Runner>();
+  Runner& spawner = scene().CreateObject("Spawner").AddComponent<Runner>();
+  quick.StartTask(quick.Waits(NextFrame(), nullptr));
+  runner->StartTask(runner->Waits(WaitSeconds(0.1f), nullptr));
+  late.StartTask(late.Waits(WaitSeconds(0.5f), nullptr));
+  const std::uint64_t base = engine.time().frameCount;
+  struct Spawn : Component {
+    Runner* into = nullptr;
+    std::uint64_t at = 0;
+    void Update() override {
+      if (Time::frameCount() == at) into->StartTask(into->Waits(WaitSeconds(0.25f), nullptr));
+    }
+  };
+  auto& spawn = scene().CreateObject("Spawns").AddComponent<Spawn>();
+  spawn.into = &spawner;
+  spawn.at = base + 10;
+  Step(45);
+  auto endedAt = [&](const Runner& r) {
+    return r.steps.size() == 2 ? std::stoi(r.steps[1].substr(4)) - static_cast<int>(base) : -1;
+  };
+  EXPECT_EQ(endedAt(quick), 1);
+  EXPECT_EQ(endedAt(*runner), 6);
+  EXPECT_EQ(endedAt(late), 30);
+  EXPECT_EQ(endedAt(spawner), 25);
+  EXPECT_EQ(engine.tasks().Count(), 0u);
+}
+
+// A plain tracked thing, outside any scene.
+struct Thing : Trackable {
+  int value = 0;
+};
+
+TEST(RefTest, ARefToAGoneThingStaysFalseAndNeverNamesWhatComesAfter) {
+  // Life blocks and objects come from pools that reuse freed room first: what follows a gone
+  // thing often sits at its address and takes its block's slot.
+  const std::size_t blocks = detail::LivesInUse();
+  {
+    auto first = std::make_unique<Thing>();
+    Thing* firstAddress = first.get();
+    Ref<Thing> ref = first.get();
+    Ref<Thing> copy = ref;
+    Ref<Thing> moved = std::move(copy);
+    LifeToken token = first->life();
+    first.reset();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_FALSE(token.alive());
+    EXPECT_TRUE(ref == moved);  // a gone thing equals itself
+    for (int k = 0; k < 8; ++k) {
+      auto next = std::make_unique<Thing>();
+      Ref<Thing> nextRef = next.get();
+      EXPECT_FALSE(ref);
+      EXPECT_FALSE(ref == nextRef);
+      EXPECT_FALSE(ref == next.get()) << "same address: " << (next.get() == firstAddress);
+    }
+  }
+  EXPECT_EQ(detail::LivesInUse(), blocks);
+}
+
+TEST(RefTest, CountsBalanceOverCopiesMovesAndAssignments) {
+  const std::size_t blocks = detail::LivesInUse();
+  {
+    Thing a, b;
+    Ref<Thing> ra = &a, rb = &b, empty;
+    Ref<Thing>& self = ra;
+    ra = self;  // onto itself
+    EXPECT_EQ(ra.get(), &a);
+    rb = ra;  // b loses its last reference, a gains one
+    EXPECT_EQ(rb.get(), &a);
+    Ref<Thing> taken = std::move(rb);
+    EXPECT_FALSE(rb);
+    taken = std::move(taken);  // onto itself
+    EXPECT_EQ(taken.get(), &a);
+    empty = nullptr;
+    std::vector<Ref<Thing>> many(100, ra);
+    many.erase(many.begin(), many.begin() + 50);
+    many.resize(200);
+    LifeToken t1 = b.life(), t2 = t1;
+    t1 = std::move(t2);
+    t2 = t1;
+    t2.reset();
+    EXPECT_TRUE(t1.alive());
+    EXPECT_EQ(detail::LivesInUse(), blocks + 2);
+  }
+  EXPECT_EQ(detail::LivesInUse(), blocks);
+}
+
+TEST_F(CoreTest, RefsToATransformAndToABaseFollowTheirObject) {
+  Ref<Transform> place;
+  Ref<Component> base;
+  Ref<Object> object;
+  Load([&](Scene& s) {
+    Object& o = s.CreateObject("O");
+    place = o.transform();
+    base = Ref<Recorder>(&o.AddComponent<Recorder>(std::make_shared<Journal>()));
+    object = o;
+  });
+  ASSERT_TRUE(place);
+  EXPECT_EQ(&place->object(), object.get());
+  EXPECT_EQ(&base->object(), object.get());
+  EXPECT_TRUE(base.As<Recorder>());
+  object->Destroy();
+  Step();
+  EXPECT_FALSE(place);
+  EXPECT_FALSE(base);
+  EXPECT_EQ(place.get(), nullptr);
 }
 
 TEST(Transform, UpAxisTranslateAndParentChain) {

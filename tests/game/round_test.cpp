@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "game/Holder.h"
+#include "game/collections/Collection.h"
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"
 #include "game/simulation/Cam.h"

@@ -1,0 +1,84 @@
+#include "engine/core/block_pool.h"
+
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RPS_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RPS_POOL_BYPASS 1
+#endif
+#endif
+#ifndef RPS_POOL_BYPASS
+#define RPS_POOL_BYPASS 0
+#endif
+
+namespace engine::detail {
+namespace {
+
+constexpr std::size_t kGrain = 8;
+constexpr std::size_t kLargest = 1024;  // larger blocks come from the heap
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct BlockPool {
+  FreeBlock* free[kLargest / kGrain + 1] = {};
+  char* cursor = nullptr;
+  std::size_t left = 0;
+  std::vector<void*> chunks;
+  std::size_t inUse = 0;
+};
+
+BlockPool& Pool() {
+  static auto* pool = new BlockPool;  // never destroyed: blocks may be freed at exit after it
+  return *pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* PoolAllocate(std::size_t size) {
+  if (size == 0) size = 1;
+  BlockPool& p = Pool();
+  ++p.inUse;
+  if (RPS_POOL_BYPASS || size > kLargest) return ::operator new(size);
+  const std::size_t cls = ClassOf(size);
+  if (FreeBlock* b = p.free[cls]) {
+    p.free[cls] = b->next;
+    return b;
+  }
+  const std::size_t bytes = cls * kGrain;
+  if (p.left < bytes) {
+    p.cursor = static_cast<char*>(::operator new(kChunk));
+    p.chunks.push_back(p.cursor);
+    p.left = kChunk;
+  }
+  void* block = p.cursor;
+  p.cursor += bytes;
+  p.left -= bytes;
+  return block;
+}
+
+void PoolFree(void* block, std::size_t size) {
+  if (!block) return;
+  if (size == 0) size = 1;
+  BlockPool& p = Pool();
+  --p.inUse;
+  if (RPS_POOL_BYPASS || size > kLargest) {
+    ::operator delete(block, size);
+    return;
+  }
+  const std::size_t cls = ClassOf(size);
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = p.free[cls];
+  p.free[cls] = b;
+}
+
+std::size_t PoolBlocksInUse() { return Pool().inUse; }
+
+}  // namespace engine::detail

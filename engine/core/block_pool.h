@@ -1,0 +1,32 @@
+#pragma once
+// Blocks for the many small things of a scene (objects and their components): sizes rounded up
+// to 8 bytes, no header per block, freed blocks of a size reused first. A crowd of thousands of
+// elements makes tens of thousands of these; the heap would add a header and round each to 16.
+// Chunks are kept for the life of the program. Main thread only. Builds with the address
+// sanitizer take every block from the heap, so that it still sees each one's life.
+#include <cstddef>
+
+namespace engine::detail {
+
+void* PoolAllocate(std::size_t size);
+void PoolFree(void* block, std::size_t size);
+// Blocks handed out and not yet freed (for tests).
+std::size_t PoolBlocksInUse();
+
+// For containers and shared pointers whose blocks should come from the pool (alignment <= 8).
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= 8);
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { PoolFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace engine::detail
