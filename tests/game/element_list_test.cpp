@@ -20,7 +20,8 @@ namespace {
 class ElementListTest : public EngineFixture {
  protected:
   ElementType kinds[2];
-  std::vector<Element*> model[2];
+  // References, not addresses: they still name an element that has gone.
+  std::vector<engine::Ref<Element>> model[2];
   std::vector<Element*> pool;
   std::mt19937 rng{11};
 
@@ -39,12 +40,13 @@ class ElementListTest : public EngineFixture {
 
   void Add(int kind, Element& e) {
     kinds[kind].AddElement(e);
-    model[kind].push_back(&e);
+    model[kind].emplace_back(e);
   }
   void Remove(int kind, Element& e) {
     kinds[kind].RemoveElement(e);
     auto& m = model[kind];
-    if (auto it = std::find(m.begin(), m.end(), &e); it != m.end()) m.erase(it);
+    if (auto it = std::find(m.begin(), m.end(), engine::Ref<Element>(e)); it != m.end())
+      m.erase(it);
   }
 
   void ExpectSame(int kind, int step) {
@@ -68,10 +70,10 @@ class ElementListTest : public EngineFixture {
   Element* ScanModel(int kind, engine::Vec3 q) {
     Element* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (Element* e : model[kind]) {
-      if (std::find(dead.begin(), dead.end(), e) != dead.end()) continue;
+    for (const auto& e : model[kind]) {
+      if (!e) continue;
       float d = engine::NearestGrid::Distance(q, e->transform().position());
-      if (d < bestDistance) best = e, bestDistance = d;
+      if (d < bestDistance) best = e.get(), bestDistance = d;
     }
     return best;
   }
@@ -91,9 +93,9 @@ class ElementListTest : public EngineFixture {
     }
   }
 
-  bool Listed(Element* e) const {
+  bool Listed(Element& e) const {
     for (const auto& m : model)
-      if (std::find(m.begin(), m.end(), e) != m.end()) return true;
+      if (std::find(m.begin(), m.end(), engine::Ref<Element>(e)) != m.end()) return true;
     return false;
   }
 
@@ -108,12 +110,12 @@ class ElementListTest : public EngineFixture {
       if (roll < 45) {
         auto& m = model[kind];
         if (m.empty()) continue;
-        Element* listed = m[std::size_t(Pick(int(m.size())))];
-        if (std::find(dead.begin(), dead.end(), listed) != dead.end()) continue;
+        Element* listed = m[std::size_t(Pick(int(m.size())))].get();
+        if (!listed) continue;  // gone
         Remove(kind, *listed);
         Add(1 - kind, *listed);
       } else if (roll < 70) {
-        if (twice || !Listed(&e)) Add(kind, e);
+        if (twice || !Listed(e)) Add(kind, e);
       } else {
         Remove(kind, e);
       }
@@ -126,8 +128,6 @@ class ElementListTest : public EngineFixture {
       if (HasFatalFailure()) return;
     }
   }
-
-  std::vector<Element*> dead;
 };
 
 TEST_F(ElementListTest, HoldsWhatAPlainVectorHoldsThroughEveryChange) {
@@ -139,16 +139,19 @@ TEST_F(ElementListTest, HoldsWhatAPlainVectorHoldsThroughEveryChange) {
   // Emptied, a list is plain again.
   for (int kind : {0, 1})
     while (!model[kind].empty()) {
-      Remove(kind, *model[kind][std::size_t(Pick(int(model[kind].size())))]);
+      Remove(kind, *model[kind][std::size_t(Pick(int(model[kind].size())))].get());
       ExpectSame(kind, -1);
     }
   for (int k = 0; k < 60; ++k) Add(k % 2, *pool[std::size_t(k)]);
 
-  // Elements destroyed while listed stay listed (and are never found); no new element comes after
-  // them, so no address is reused.
+  // Elements destroyed while listed stay listed (and are never found).
   std::vector<Element*> alive;
-  for (std::size_t k = 0; k < pool.size(); ++k) (k % 5 == 0 ? dead : alive).push_back(pool[k]);
-  for (Element* e : dead) e->object().Destroy();
+  for (std::size_t k = 0; k < pool.size(); ++k) {
+    if (k % 5 == 0)
+      pool[k]->object().Destroy();
+    else
+      alive.push_back(pool[k]);
+  }
   Step(1);
   RandomSteps(1500, alive, false, compactions);
   EXPECT_GT(compactions, 0);  // the holes were closed along the way
