@@ -17,6 +17,14 @@ bool Object::activeInHierarchy() const {
   return true;
 }
 
+void Object::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  // By index: a hook may add components.
+  for (std::size_t k = 0; k < components_.size(); ++k)
+    if (!components_[k]->destroyed_) components_[k]->OnTagChanged();
+}
+
 void Object::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;

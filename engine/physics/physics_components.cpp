@@ -41,6 +41,10 @@ void Collider2D::OnDestroy() {
   if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
 }
 
+void Collider2D::OnTagChanged() {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->TagChanged(*this);
+}
+
 bool CircleCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
   return world.AddCircleTrigger(body, radius, offset);
 }
@@ -122,6 +126,20 @@ void PhysicsSystem::Register(Collider2D& c) {
   e->ignoreSameTag =
       e->colliders.size() == 1 ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   c.AddShape(world_, e->body);
+  Regroup(*e);
+}
+
+void PhysicsSystem::TagChanged(Collider2D& c) {
+  if (Entry* e = EntryOf(c.body_)) Regroup(*e);
+}
+
+void PhysicsSystem::Regroup(const Entry& e) {
+  std::uint32_t group = 0;
+  if (e.ignoreSameTag) {
+    const auto next = static_cast<std::uint32_t>(tagGroups_.size() + 1);
+    group = tagGroups_.try_emplace(e.object->tag(), next).first->second;
+  }
+  world_.SetGroup(e.body, group);
 }
 
 void PhysicsSystem::Unregister(Component& c) {
@@ -143,6 +161,8 @@ void PhysicsSystem::Unregister(Component& c) {
     world_.DestroyBody(e->body);
     e.reset();
     free_.push_back(static_cast<std::uint32_t>(user - 1));
+  } else if (col) {
+    Regroup(*e);
   }
 }
 
@@ -199,7 +219,7 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   Entry* eb = entry(b);
   if (!ea || !eb) return;
   ++pairsReported_;
-  // Most pairs of a crowd are of one kind: done here, before the per-side checks below.
+  // The world's groups already keep such pairs away (most pairs of a crowd are of one kind).
   if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
   auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.

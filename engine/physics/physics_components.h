@@ -4,6 +4,8 @@
 // objects through OnTriggerStay, with the other object's collider.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -46,6 +48,7 @@ class Collider2D : public Component {
 
   void OnCreate() override;
   void OnDestroy() override;
+  void OnTagChanged() override;
 
  protected:
   friend class PhysicsSystem;
@@ -79,6 +82,8 @@ class PhysicsSystem : public System {
   BodyId BodyOf(Object& o);
   void Register(Collider2D& c);
   void Unregister(Component& c);
+  // The tag of the collider's object has changed.
+  void TagChanged(Collider2D& c);
 
   void OnFixedStep(float dt) override;
   // The object whose trigger area holds the world point (the newest when several do).
@@ -98,11 +103,15 @@ class PhysicsSystem : public System {
   };
   Entry* EntryOf(BodyId body);
   void Report(std::uint64_t a, std::uint64_t b);
+  // Puts the body in the world group of its object's tag when all its colliders ignore their own
+  // tag (so the world skips those pairs early), else in none.
+  void Regroup(const Entry& e);
 
   Scene& scene_;
   PhysicsWorld world_;
   std::vector<std::unique_ptr<Entry>> entries_;  // user value = index + 1
   std::vector<std::uint32_t> free_;
+  std::unordered_map<std::string, std::uint32_t> tagGroups_;  // a world group for each tag seen
   std::uint64_t pairsReported_ = 0;
 };
 

@@ -49,6 +49,7 @@ struct Proxy {
   Vec2 half;
   float radius = 0;
   std::uint32_t body = 0;
+  std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
   Vec2 lower, upper;  // bounding box
@@ -143,45 +144,47 @@ class Grid {
     entries_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
       const Proxy& p = proxies[i];
-      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, static_cast<std::uint32_t>(i)};
+      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, p.group,
+                                           static_cast<std::uint32_t>(i)};
     }
   }
 
-  // Calls visit(proxyIndex) for filed proxies of bodies in slots above `body` whose bounding
+  struct Entry {
+    Vec2 lower, upper;
+    std::uint32_t body;
+    std::uint32_t group;
+    std::uint32_t proxy;
+  };
+
+  // Calls visit(proxyIndex) for the filed proxies that `accept(entry)` takes and whose bounding
   // boxes meet the given one: every such proxy at least once, some (sharing a bucket with a
   // cell of the block) more than once.
-  template <typename Visit>
-  void Query(std::uint32_t body, Vec2 lower, Vec2 upper, Visit&& visit) const {
+  template <typename Accept, typename Visit>
+  void Query(Vec2 lower, Vec2 upper, const Accept& accept, Visit&& visit) const {
     const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
     const auto [x1, y1] = CellOf(upper);
     const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
     for (std::int32_t y = y0; y <= y1; ++y) {
       const std::uint32_t first = Bucket(x0, y);
       if (first + width <= mask_) {
-        Scan(start_[first], start_[first + width + 1], body, lower, upper, visit);
+        Scan(start_[first], start_[first + width + 1], lower, upper, accept, visit);
       } else {  // the run wraps round the end of the table
         for (std::uint32_t k = 0; k <= width; ++k) {
           const std::uint32_t b = (first + k) & mask_;
-          Scan(start_[b], start_[b + 1], body, lower, upper, visit);
+          Scan(start_[b], start_[b + 1], lower, upper, accept, visit);
         }
       }
     }
   }
 
  private:
-  struct Entry {
-    Vec2 lower, upper;
-    std::uint32_t body;
-    std::uint32_t proxy;
-  };
-
-  template <typename Visit>
-  void Scan(std::uint32_t from, std::uint32_t to, std::uint32_t body, Vec2 lower, Vec2 upper,
+  template <typename Accept, typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, Vec2 lower, Vec2 upper, const Accept& accept,
             Visit& visit) const {
     for (std::uint32_t k = from; k < to; ++k) {
       const Entry& e = entries_[k];
-      // One branch for all five tests: which entries pass is hard to predict.
-      const bool hit = (e.body > body) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
+      // One branch for all the tests: which entries pass is hard to predict.
+      const bool hit = accept(e) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
                        (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
       if (hit) visit(e.proxy);
     }
@@ -213,6 +216,12 @@ struct PhysicsWorld::Impl {
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
+    std::uint32_t group = 0;
+    // This step's overlap pass: the group it read and the body's proxies [firstProxy, endProxy).
+    std::uint32_t stepGroup = 0;
+    std::uint32_t firstProxy = 0, endProxy = 0;
+    // The step in which the body's skipped pairs were taken back into the reports.
+    std::uint32_t releasedIn = 0;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
   };
@@ -225,7 +234,8 @@ struct PhysicsWorld::Impl {
   b2Body* BodyOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
     if (slot == nullptr) {
-      Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+      Log::Warning(std::string("PhysicsWorld::") + what +
+                   ": no such body (destroyed or never made)");
       return nullptr;
     }
     return slot->body;
@@ -254,6 +264,7 @@ struct PhysicsWorld::Impl {
     slot.firstShape = kNone;
     slot.body = nullptr;
     slot.user = 0;
+    slot.group = 0;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -263,23 +274,28 @@ struct PhysicsWorld::Impl {
     proxies.clear();
     largestExtent = 0;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
-      const Slot& slot = slots[i];
+      Slot& slot = slots[i];
+      slot.stepGroup = 0;
+      slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
       if (!slot.alive || slot.firstShape == kNone) continue;
+      if (groupsEnabled) slot.stepGroup = slot.group;
       const b2Transform& xf = slot.body->GetTransform();
       const Vec2 at = FromB2(xf.p);
       const Vec2 turn{xf.q.c, xf.q.s};
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
         Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
         p.body = i;
+        p.group = slot.stepGroup;
         p.dynamic = slot.dynamic;
         largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
       }
+      slot.endProxy = static_cast<std::uint32_t>(proxies.size());
     }
   }
 
-  // Every overlapping pair of bodies, as keys sorted by (lower slot, higher slot). Each body
-  // looks only for partners in higher slots, so a pair is found from one side and the keys come
-  // out in order without a global sort.
+  // Every overlapping pair of bodies not of one group, as keys sorted by (lower slot, higher
+  // slot). Each body looks only for partners in higher slots, so a pair is found from one side
+  // and the keys come out in order without a global sort.
   void FindPairs() {
     PlaceShapes();
     touching.clear();
@@ -287,11 +303,15 @@ struct PhysicsWorld::Impl {
     grid.Build(proxies, largestExtent);
     for (std::size_t first = 0; first < proxies.size();) {
       const std::uint32_t body = proxies[first].body;
+      const std::uint32_t group = proxies[first].group;
+      const auto above = [body, group](const Grid::Entry& e) {
+        return (e.body > body) & ((e.group != group) | (group == 0));
+      };
       std::size_t last = first;
       partners.clear();
       for (; last < proxies.size() && proxies[last].body == body; ++last) {
         const Proxy& a = proxies[last];
-        grid.Query(body, a.lower, a.upper, [&](std::uint32_t k) {
+        grid.Query(a.lower, a.upper, above, [&](std::uint32_t k) {
           const Proxy& b = proxies[k];
           if ((a.dynamic || b.dynamic) && Overlap(a, b)) partners.push_back(b.body);
         });
@@ -301,6 +321,36 @@ struct PhysicsWorld::Impl {
       partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
       for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
       first = last;
+    }
+  }
+
+  // A body's group changed during the reports: the pairs with the partners of its old group that
+  // the overlap pass skipped and that are still to come join the reports, in key order. Once per
+  // body and step: later changes find those pairs queued already, and a partner that was taken
+  // back itself has queued its pairs with this body.
+  void TakeBackSkippedPairs(std::uint32_t index) {
+    Slot& slot = slots[index];
+    if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
+    slot.releasedIn = stepNumber;
+    const auto sameGroup = [index, group = slot.stepGroup](const Grid::Entry& e) {
+      return (e.group == group) & (e.body != index);
+    };
+    takenBack.clear();
+    for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
+      const Proxy& a = proxies[k];
+      grid.Query(a.lower, a.upper, sameGroup, [&](std::uint32_t j) {
+        const Proxy& b = proxies[j];
+        if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
+          takenBack.push_back(b.body);
+      });
+    }
+    std::sort(takenBack.begin(), takenBack.end());
+    takenBack.erase(std::unique(takenBack.begin(), takenBack.end()), takenBack.end());
+    for (std::uint32_t other : takenBack) {
+      const std::uint64_t key = index < other ? PairKey(index, other) : PairKey(other, index);
+      if (key <= cursor) continue;  // passed already, while the groups were still one
+      queued.push_back(key);
+      std::push_heap(queued.begin(), queued.end(), std::greater<>());
     }
   }
 
@@ -326,6 +376,12 @@ struct PhysicsWorld::Impl {
   Grid grid;
   std::vector<std::uint32_t> partners;
   std::vector<std::uint64_t> touching;
+  // The reports: the pair being reported, and pairs taken back, as a min-heap of keys.
+  std::uint64_t cursor = 0;
+  std::vector<std::uint64_t> queued;
+  std::vector<std::uint32_t> takenBack;
+  std::uint32_t stepNumber = 0;
+  bool groupsEnabled = true;
   std::size_t pairCount = 0;
   PairHandler handler;
   bool stepping = false;
@@ -390,6 +446,9 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.user = desc.user;
   slot.dynamic = desc.dynamic;
   slot.alive = true;
+  slot.group = 0;
+  slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
+  slot.firstProxy = slot.endProxy = 0;
   return {index, slot.generation};
 }
 
@@ -485,6 +544,27 @@ void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
   body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
+void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
+  if (impl_->BodyOf(id, "SetGroup") == nullptr) return;
+  Impl::Slot& slot = impl_->slots[id.index];
+  if (slot.group == group) return;
+  slot.group = group;
+  if (impl_->stepping) impl_->TakeBackSkippedPairs(id.index);
+}
+
+std::uint32_t PhysicsWorld::GetGroup(BodyId id) const {
+  const Impl::Slot* slot = impl_->Find(id);
+  return slot ? slot->group : 0;
+}
+
+void PhysicsWorld::SetGroupsEnabled(bool on) {
+  if (impl_->stepping) {
+    Log::Error("PhysicsWorld::SetGroupsEnabled: called from inside a pair report; ignored");
+    return;
+  }
+  impl_->groupsEnabled = on;
+}
+
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
 
 void PhysicsWorld::Step(float dt) {
@@ -500,6 +580,7 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
+  ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.
   im.world.Step(dt, 1, 1);
   im.FindPairs();
@@ -507,12 +588,27 @@ void PhysicsWorld::Step(float dt) {
   // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
   std::size_t reported = 0;
-  for (std::uint64_t key : im.touching) {
-    // Looked up afresh for every pair: the handler may have destroyed either body, or created
-    // bodies and so grown the slot table.
+  im.queued.clear();
+  for (std::size_t next = 0;;) {
+    // The found pairs and the ones taken back, merged in key order.
+    std::uint64_t key;
+    if (!im.queued.empty() &&
+        (next == im.touching.size() || im.queued.front() < im.touching[next])) {
+      std::pop_heap(im.queued.begin(), im.queued.end(), std::greater<>());
+      key = im.queued.back();
+      im.queued.pop_back();
+    } else if (next < im.touching.size()) {
+      key = im.touching[next++];
+    } else {
+      break;
+    }
+    im.cursor = key;
+    // Looked up afresh for every pair: the handler may have destroyed either body, changed its
+    // group, or created bodies and so grown the slot table.
     const Impl::Slot& a = im.slots[KeyLow(key)];
     const Impl::Slot& b = im.slots[KeyHigh(key)];
     if (!a.alive || !b.alive) continue;
+    if (im.groupsEnabled && a.group != 0 && a.group == b.group) continue;
     ++reported;
     if (handler) handler(a.user, b.user);  // by value: the references may dangle afterwards
   }
@@ -544,3 +640,12 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
 }
 
 }  // namespace engine
+
+// Box2D's profiling clock, silenced. Box2D times every island of every step, reading the wall
+// clock four times for each, and every awake body without contacts (all of ours) is an island of
+// its own; the readings only fill a profile that this world never reads. These definitions take
+// the place of the library's own, which it calls through the dynamic linker (and which a static
+// link leaves out once these are found); how bodies move is untouched.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -74,6 +74,15 @@ class PhysicsWorld {
   // bodies take it.
   void ApplyImpulse(BodyId body, Vec2 impulse);
 
+  // Bodies of one group (not 0) report no pair with each other; group 0, the default, is no group.
+  // The groups count as they stand when a pair comes up in the reports: a group changed by a
+  // handler counts for every pair of that body still to come in this step, as if the overlaps
+  // had been found without groups.
+  void SetGroup(BodyId body, std::uint32_t group);
+  std::uint32_t GetGroup(BodyId body) const;  // 0 for a stale handle
+  // Off: groups are ignored (every overlapping pair is reported), for comparisons.
+  void SetGroupsEnabled(bool on);
+
   void SetPairHandler(PairHandler handler);
   // Advances the world by dt seconds, then reports the pairs that overlap at the poses the step
   // ended with (teleports before it included). Areas touch when their distance is zero or less.
