@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -120,8 +121,9 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
 // a box have their lower corners within one widest box below its lower corner and its upper
 // corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. Rebuilt every step into vectors that
-// keep their capacity.
+// buckets, so a row of that block is one run of entries. The grid keeps a copy of the proxies in
+// its own order, so that boxes near in space are near in memory. Rebuilt every step into vectors
+// that keep their capacity.
 class Grid {
  public:
   void Build(const std::vector<Proxy>& proxies, float largestExtent) {
@@ -142,10 +144,12 @@ class Grid {
     for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
     cursor_.assign(start_.begin(), start_.end() - 1);
     entries_.resize(proxies.size());
+    placed_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
       const Proxy& p = proxies[i];
-      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, p.group,
-                                           static_cast<std::uint32_t>(i)};
+      const std::uint32_t at = cursor_[bucketOf_[i]]++;
+      entries_[at] = {p.lower, p.upper, p.body, p.group};
+      placed_[at] = p;
     }
   }
 
@@ -153,25 +157,28 @@ class Grid {
     Vec2 lower, upper;
     std::uint32_t body;
     std::uint32_t group;
-    std::uint32_t proxy;
   };
 
-  // Calls visit(proxyIndex) for the filed proxies that `accept(entry)` takes and whose bounding
-  // boxes meet the given one: every such proxy at least once, some (sharing a bucket with a
-  // cell of the block) more than once.
+  // The proxies in the grid's order; Query hands out positions in it.
+  const std::vector<Proxy>& placed() const { return placed_; }
+
+  // Calls visit(position) for the filed proxies at positions from `from` on that `accept(entry)`
+  // takes and whose bounding boxes meet the given one: every such proxy at least once, some
+  // (sharing a bucket with a cell of the block) more than once.
   template <typename Accept, typename Visit>
-  void Query(Vec2 lower, Vec2 upper, const Accept& accept, Visit&& visit) const {
+  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const Accept& accept,
+             Visit&& visit) const {
     const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
     const auto [x1, y1] = CellOf(upper);
     const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
     for (std::int32_t y = y0; y <= y1; ++y) {
       const std::uint32_t first = Bucket(x0, y);
       if (first + width <= mask_) {
-        Scan(start_[first], start_[first + width + 1], lower, upper, accept, visit);
+        Scan(std::max(start_[first], from), start_[first + width + 1], lower, upper, accept, visit);
       } else {  // the run wraps round the end of the table
         for (std::uint32_t k = 0; k <= width; ++k) {
           const std::uint32_t b = (first + k) & mask_;
-          Scan(start_[b], start_[b + 1], lower, upper, accept, visit);
+          Scan(std::max(start_[b], from), start_[b + 1], lower, upper, accept, visit);
         }
       }
     }
@@ -186,7 +193,7 @@ class Grid {
       // One branch for all the tests: which entries pass is hard to predict.
       const bool hit = accept(e) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
                        (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
-      if (hit) visit(e.proxy);
+      if (hit) visit(k);
     }
   }
 
@@ -206,7 +213,39 @@ class Grid {
   std::uint32_t mask_ = 0;
   std::vector<std::uint32_t> start_, cursor_, bucketOf_;
   std::vector<Entry> entries_;
+  std::vector<Proxy> placed_;
 };
+
+// Sorts pair keys and drops repeats. The slots of a key's two bodies are below 2^bits, so a key
+// packs into 2 * bits bits, sorted by a few passes of counting (least significant digit first).
+void SortUniqueKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+                    unsigned bits) {
+  if (keys.size() < 512) {
+    std::sort(keys.begin(), keys.end());
+  } else {
+    const auto pack = [bits](std::uint64_t key) {
+      return (std::uint64_t{KeyLow(key)} << bits) | KeyHigh(key);
+    };
+    for (std::uint64_t& key : keys) key = pack(key);
+    constexpr unsigned kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    scratch.resize(keys.size());
+    std::vector<std::uint32_t> count(kBuckets);
+    for (unsigned shift = 0; shift < 2 * bits; shift += kDigit) {
+      std::fill(count.begin(), count.end(), 0u);
+      for (std::uint64_t key : keys) ++count[(key >> shift) & (kBuckets - 1)];
+      std::uint32_t sum = 0;
+      for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+      for (std::uint64_t key : keys) scratch[count[(key >> shift) & (kBuckets - 1)]++] = key;
+      keys.swap(scratch);
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    for (std::uint64_t& key : keys)
+      key =
+          PairKey(static_cast<std::uint32_t>(key >> bits), static_cast<std::uint32_t>(key & mask));
+  }
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
 
 }  // namespace
 
@@ -294,34 +333,32 @@ struct PhysicsWorld::Impl {
   }
 
   // Every overlapping pair of bodies not of one group, as keys sorted by (lower slot, higher
-  // slot). Each body looks only for partners in higher slots, so a pair is found from one side
-  // and the keys come out in order without a global sort.
+  // slot). The areas are walked in the grid's order, near ones one after another, so that the
+  // cells a query reads are mostly in the cache already; each looks only for partners later in
+  // that order, so a pair is found from one side. The keys are sorted afterwards.
   void FindPairs() {
     PlaceShapes();
     touching.clear();
     if (proxies.empty()) return;
     grid.Build(proxies, largestExtent);
-    for (std::size_t first = 0; first < proxies.size();) {
-      const std::uint32_t body = proxies[first].body;
-      const std::uint32_t group = proxies[first].group;
-      const auto above = [body, group](const Grid::Entry& e) {
-        return (e.body > body) & ((e.group != group) | (group == 0));
+    const std::vector<Proxy>& placed = grid.placed();
+    for (std::uint32_t i = 0; i < placed.size(); ++i) {
+      const Proxy& a = placed[i];
+      const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
+        return (e.body != body) & ((e.group != group) | (group == 0));
       };
-      std::size_t last = first;
-      partners.clear();
-      for (; last < proxies.size() && proxies[last].body == body; ++last) {
-        const Proxy& a = proxies[last];
-        grid.Query(a.lower, a.upper, above, [&](std::uint32_t k) {
-          const Proxy& b = proxies[k];
-          if ((a.dynamic || b.dynamic) && Overlap(a, b)) partners.push_back(b.body);
-        });
-      }
-      // A pair with several touching areas, or found from two buckets, is one pair.
-      std::sort(partners.begin(), partners.end());
-      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-      for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
-      first = last;
+      grid.Query(a.lower, a.upper, i + 1, other, [&](std::uint32_t k) {
+        const Proxy& b = placed[k];
+        if (!a.dynamic && !b.dynamic) return;
+        // Tested with the lower slot's area first, as the pair is keyed.
+        if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
+          touching.push_back(a.body < b.body ? PairKey(a.body, b.body) : PairKey(b.body, a.body));
+      });
     }
+    // A pair with several touching areas, or found from two buckets, is one pair.
+    unsigned bits = 1;
+    while ((std::size_t{1} << bits) < slots.size()) ++bits;
+    SortUniqueKeys(touching, scratchKeys, bits);
   }
 
   // A body's group changed during the reports: the pairs with the partners of its old group that
@@ -338,8 +375,8 @@ struct PhysicsWorld::Impl {
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
       const Proxy& a = proxies[k];
-      grid.Query(a.lower, a.upper, sameGroup, [&](std::uint32_t j) {
-        const Proxy& b = proxies[j];
+      grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
+        const Proxy& b = grid.placed()[j];
         if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
           takenBack.push_back(b.body);
       });
@@ -374,8 +411,7 @@ struct PhysicsWorld::Impl {
   std::vector<Proxy> proxies;
   float largestExtent = 0;
   Grid grid;
-  std::vector<std::uint32_t> partners;
-  std::vector<std::uint64_t> touching;
+  std::vector<std::uint64_t> touching, scratchKeys;
   // The reports: the pair being reported, and pairs taken back, as a min-heap of keys.
   std::uint64_t cursor = 0;
   std::vector<std::uint64_t> queued;
