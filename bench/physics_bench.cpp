@@ -147,4 +147,15 @@ void BM_StepPackedKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPackedKinds)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// As crowded as a game of 10,000 a kind (about five overlaps a body), the kinds mixed at random.
+void BM_StepMixedKinds(benchmark::State& state) {
+  const Vec2 drift{1.5f, 1.0f};
+  Crowd crowd = MakeCrowd(Packed(static_cast<int>(state.range(0)), 5), drift);
+  Lcg rng;
+  for (BodyId id : crowd.bodies)
+    crowd.world->SetGroup(id, 1 + static_cast<std::uint32_t>(rng.Next01() * 3));
+  RunDrifting(state, crowd, drift);
+}
+BENCHMARK(BM_StepMixedKinds)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -51,7 +51,6 @@ struct Proxy {
   float radius = 0;
   std::uint32_t body = 0;
   std::uint32_t group = 0;  // the body's group when the step's overlaps were found
-  std::uint16_t layer = 0;  // the grid's layer for that group
   bool box = false;
   bool dynamic = false;
   Vec2 lower, upper;  // bounding box
@@ -122,31 +121,12 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
 // a box have their lower corners within one widest box below its lower corner and its upper
 // corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. While the proxies belong to only a few
-// groups, each group has a layer of rows of its own, so that a query skips its own group's
-// entries without reading them. The grid keeps a copy of the proxies in its own order, so that
-// boxes near in space are near in memory. Rebuilt every step into vectors that keep their
-// capacity.
+// buckets, so a row of that block is one run of entries. The grid keeps a copy of the proxies in
+// its own order, so that boxes near in space are near in memory. Rebuilt every step into vectors
+// that keep their capacity.
 class Grid {
  public:
-  static constexpr std::size_t kMaxLayers = 4;
-
-  void Build(std::vector<Proxy>& proxies, float largestExtent) {
-    groups_.clear();
-    for (Proxy& p : proxies) {
-      auto it = std::find(groups_.begin(), groups_.end(), p.group);
-      if (it == groups_.end()) {
-        if (groups_.size() == kMaxLayers) {  // too many: one layer for all
-          groups_.clear();
-          break;
-        }
-        it = groups_.insert(it, p.group);
-      }
-      p.layer = static_cast<std::uint16_t>(it - groups_.begin());
-    }
-    if (groups_.empty())
-      for (Proxy& p : proxies) p.layer = 0;
-
+  void Build(const std::vector<Proxy>& proxies, float largestExtent) {
     reach_ = largestExtent;
     // A little slack, so that rounding never leaves a touching neighbour outside the block.
     inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
@@ -158,7 +138,7 @@ class Grid {
     bucketOf_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
       const auto [cx, cy] = CellOf(proxies[i].lower);
-      bucketOf_[i] = Bucket(cx, cy, proxies[i].layer);
+      bucketOf_[i] = Bucket(cx, cy);
       ++start_[bucketOf_[i] + 1];
     }
     for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
@@ -181,21 +161,18 @@ class Grid {
 
   // The proxies in the grid's order; Query hands out positions in it.
   const std::vector<Proxy>& placed() const { return placed_; }
-  // Layers: each holds one group's proxies, or (with one layer) maybe all.
-  std::size_t layers() const { return std::max<std::size_t>(groups_.size(), 1); }
-  bool layerHoldsOneGroup() const { return !groups_.empty(); }
 
-  // Calls visit(position) for the proxies filed in the layer at positions from `from` on that
-  // `accept(entry)` takes and whose bounding boxes meet the given one: every such proxy at least
-  // once, some (sharing a bucket with a cell of the block) more than once.
+  // Calls visit(position) for the filed proxies at positions from `from` on that `accept(entry)`
+  // takes and whose bounding boxes meet the given one: every such proxy at least once, some
+  // (sharing a bucket with a cell of the block) more than once.
   template <typename Accept, typename Visit>
-  void Query(std::size_t layer, Vec2 lower, Vec2 upper, std::uint32_t from, const Accept& accept,
+  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const Accept& accept,
              Visit&& visit) const {
     const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
     const auto [x1, y1] = CellOf(upper);
     const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
     for (std::int32_t y = y0; y <= y1; ++y) {
-      const std::uint32_t first = Bucket(x0, y, layer);
+      const std::uint32_t first = Bucket(x0, y);
       if (first + width <= mask_) {
         Scan(std::max(start_[first], from), start_[first + width + 1], lower, upper, accept, visit);
       } else {  // the run wraps round the end of the table
@@ -226,9 +203,8 @@ class Grid {
     return {static_cast<std::int32_t>(std::floor(std::clamp(p.x * inverse_, -kLimit, kLimit))),
             static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
   }
-  std::uint32_t Bucket(std::int32_t x, std::int32_t y, std::size_t layer) const {
+  std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
     std::uint32_t h = static_cast<std::uint32_t>(y) * 0x9E3779B1u;
-    h ^= static_cast<std::uint32_t>(layer) * 0x85EBCA77u;
     h ^= h >> 15;
     return (h + static_cast<std::uint32_t>(x)) & mask_;
   }
@@ -238,7 +214,6 @@ class Grid {
   std::vector<std::uint32_t> start_, cursor_, bucketOf_;
   std::vector<Entry> entries_;
   std::vector<Proxy> placed_;
-  std::vector<std::uint32_t> groups_;  // of the layers, when each holds one
 };
 
 // Sorts pair keys and drops repeats. The slots of a key's two bodies are below 2^bits, so a key
@@ -372,16 +347,13 @@ struct PhysicsWorld::Impl {
       const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
         return (e.body != body) & ((e.group != group) | (group == 0));
       };
-      const auto visit = [&](std::uint32_t k) {
+      grid.Query(a.lower, a.upper, i + 1, other, [&](std::uint32_t k) {
         const Proxy& b = placed[k];
         if (!a.dynamic && !b.dynamic) return;
         // Tested with the lower slot's area first, as the pair is keyed.
         if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
           touching.push_back(a.body < b.body ? PairKey(a.body, b.body) : PairKey(b.body, a.body));
-      };
-      for (std::size_t layer = 0; layer < grid.layers(); ++layer)
-        if (layer != a.layer || a.group == 0 || !grid.layerHoldsOneGroup())
-          grid.Query(layer, a.lower, a.upper, i + 1, other, visit);
+      });
     }
     // A pair with several touching areas, or found from two buckets, is one pair.
     unsigned bits = 1;
@@ -403,7 +375,7 @@ struct PhysicsWorld::Impl {
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
       const Proxy& a = proxies[k];
-      grid.Query(a.layer, a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
+      grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
         const Proxy& b = grid.placed()[j];
         if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
           takenBack.push_back(b.body);
