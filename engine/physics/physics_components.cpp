@@ -90,6 +90,7 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   } else {
     index = static_cast<std::uint32_t>(entries_.size());
     entries_.emplace_back();
+    placements_.emplace_back();
   }
   auto e = std::make_unique<Entry>();
   e->object = &o;
@@ -107,7 +108,7 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
     d.dynamic = false;
   }
   e->body = world_.CreateBody(d);
-  e->version = o.transform().version();
+  placements_[index] = {&o.transform(), o.transform().version(), e->body};
   BodyId id = e->body;
   entries_[index] = std::move(e);
   for (auto& c : o.components()) {
@@ -160,6 +161,7 @@ void PhysicsSystem::Unregister(Component& c) {
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
     e.reset();
+    placements_[user - 1] = {};
     free_.push_back(static_cast<std::uint32_t>(user - 1));
   } else if (col) {
     Regroup(*e);
@@ -168,26 +170,26 @@ void PhysicsSystem::Unregister(Component& c) {
 
 void PhysicsSystem::OnFixedStep(float dt) {
   // Bodies follow transforms that code moved since the last step.
-  for (auto& e : entries_) {
-    if (!e) continue;
-    Transform& t = e->object->transform();
-    if (t.version() != e->version) {
+  for (Placement& placement : placements_) {
+    if (!placement.transform) continue;
+    Transform& t = *placement.transform;
+    if (t.version() != placement.version) {
       Vec3 p = t.position();
-      world_.SetPose(e->body, {p.x, p.y}, t.rotation() * kDegToRad);
-      e->version = t.version();
+      world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
+      placement.version = t.version();
     }
   }
   world_.Step(dt);
   for (BodyId id : world_.MovedBodies()) {
     std::uint64_t user = world_.GetUser(id);
-    if (user == 0 || user > entries_.size()) continue;
-    auto& e = entries_[user - 1];
-    if (!e) continue;
+    if (user == 0 || user > placements_.size()) continue;
+    Placement& placement = placements_[user - 1];
+    if (!placement.transform) continue;
     BodyPose pose = world_.GetPose(id);
-    Transform& t = e->object->transform();
+    Transform& t = *placement.transform;
     Vec3 p = t.position();
     t.SetPosition({pose.position.x, pose.position.y, p.z});
-    e->version = t.version();
+    placement.version = t.version();
   }
 }
 

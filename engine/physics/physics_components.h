@@ -18,6 +18,7 @@ class Scene;
 class Object;
 class Collider2D;
 class PhysicsSystem;
+class Transform;
 
 class Rigidbody2D : public Component {
  public:
@@ -95,7 +96,6 @@ class PhysicsSystem : public System {
     Object* object = nullptr;
     std::shared_ptr<detail::Life> life;
     BodyId body;
-    std::uint32_t version = 0;
     std::vector<Collider2D*> colliders;
     int users = 0;  // components holding this body
     // Every collider ignores objects of its own tag (as read when each collider was created).
@@ -110,6 +110,14 @@ class PhysicsSystem : public System {
   Scene& scene_;
   PhysicsWorld world_;
   std::vector<std::unique_ptr<Entry>> entries_;  // user value = index + 1
+  // What every step reads of each entry, side by side (same index; no transform when free): the
+  // transform and its version when body and transform last agreed.
+  struct Placement {
+    Transform* transform = nullptr;
+    std::uint32_t version = 0;
+    BodyId body;
+  };
+  std::vector<Placement> placements_;
   std::vector<std::uint32_t> free_;
   std::unordered_map<std::string, std::uint32_t> tagGroups_;  // a world group for each tag seen
   std::uint64_t pairsReported_ = 0;
