@@ -145,6 +145,7 @@ class Grid {
     cursor_.assign(start_.begin(), start_.end() - 1);
     entries_.resize(proxies.size());
     placed_.resize(proxies.size());
+    hits_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
       const Proxy& p = proxies[i];
       const std::uint32_t at = cursor_[bucketOf_[i]]++;
@@ -188,13 +189,18 @@ class Grid {
   template <typename Accept, typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, Vec2 lower, Vec2 upper, const Accept& accept,
             Visit& visit) const {
+    // Which entries pass is hard to predict, so the tests take no branch: every position is
+    // written down and only the ones that pass are kept; they are visited after the run.
+    std::uint32_t* out = hits_.data();
+    std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
       const Entry& e = entries_[k];
-      // One branch for all the tests: which entries pass is hard to predict.
       const bool hit = accept(e) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
                        (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
-      if (hit) visit(k);
+      out[n] = k;
+      n += hit;
     }
+    for (std::size_t j = 0; j < n; ++j) visit(out[j]);
   }
 
   std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
@@ -214,6 +220,7 @@ class Grid {
   std::vector<std::uint32_t> start_, cursor_, bucketOf_;
   std::vector<Entry> entries_;
   std::vector<Proxy> placed_;
+  mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
 };
 
 // Sorts pair keys and drops repeats. The slots of a key's two bodies are below 2^bits, so a key
