@@ -126,7 +126,9 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // that keep their capacity.
 class Grid {
  public:
-  void Build(const std::vector<Proxy>& proxies, float largestExtent) {
+  // Files the proxies and puts them in the grid's order, in place; placedAt(i) tells where the
+  // proxy that was at i went.
+  void Build(std::vector<Proxy>& proxies, float largestExtent) {
     reach_ = largestExtent;
     // A little slack, so that rounding never leaves a touching neighbour outside the block.
     inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
@@ -142,15 +144,27 @@ class Grid {
       ++start_[bucketOf_[i] + 1];
     }
     for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
-    cursor_.assign(start_.begin(), start_.end() - 1);
+    // Each proxy's place: its bucket's next free one (start_ walks on to the bucket's end and is
+    // moved back a bucket afterwards).
+    placedAt_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) placedAt_[i] = start_[bucketOf_[i]]++;
+    std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
+    start_[0] = 0;
+    // Moved along the cycles of the permutation, so that no second list of proxies is needed;
+    // bucketOf_ becomes the place still owed to the proxy at each index.
+    bucketOf_.assign(placedAt_.begin(), placedAt_.end());
+    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+      while (bucketOf_[i] != i) {
+        const std::uint32_t to = bucketOf_[i];
+        std::swap(proxies[i], proxies[to]);
+        std::swap(bucketOf_[i], bucketOf_[to]);
+      }
+    }
     entries_.resize(proxies.size());
-    placed_.resize(proxies.size());
     hits_.resize(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i) {
-      const Proxy& p = proxies[i];
-      const std::uint32_t at = cursor_[bucketOf_[i]]++;
-      entries_[at] = {p.lower, p.upper, p.body, p.group};
-      placed_[at] = p;
+    for (std::size_t k = 0; k < proxies.size(); ++k) {
+      const Proxy& p = proxies[k];
+      entries_[k] = {p.lower, p.upper, p.body, p.group};
     }
   }
 
@@ -160,8 +174,7 @@ class Grid {
     std::uint32_t group;
   };
 
-  // The proxies in the grid's order; Query hands out positions in it.
-  const std::vector<Proxy>& placed() const { return placed_; }
+  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
 
   // Calls visit(position) for the filed proxies at positions from `from` on that `accept(entry)`
   // takes and whose bounding boxes meet the given one: every such proxy at least once, some
@@ -217,9 +230,9 @@ class Grid {
 
   float reach_ = 1, inverse_ = 1;
   std::uint32_t mask_ = 0;
-  std::vector<std::uint32_t> start_, cursor_, bucketOf_;
+  std::vector<std::uint32_t> start_, bucketOf_;
   std::vector<Entry> entries_;
-  std::vector<Proxy> placed_;
+  std::vector<std::uint32_t> placedAt_;
   mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
 };
 
@@ -263,7 +276,8 @@ struct PhysicsWorld::Impl {
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
     std::uint32_t group = 0;
-    // This step's overlap pass: the group it read and the body's proxies [firstProxy, endProxy).
+    // This step's overlap pass: the group it read, and the body's proxies as they were placed
+    // in slot order, [firstProxy, endProxy) (the grid tells where each went).
     std::uint32_t stepGroup = 0;
     std::uint32_t firstProxy = 0, endProxy = 0;
     // The step in which the body's skipped pairs were taken back into the reports.
@@ -348,14 +362,13 @@ struct PhysicsWorld::Impl {
     touching.clear();
     if (proxies.empty()) return;
     grid.Build(proxies, largestExtent);
-    const std::vector<Proxy>& placed = grid.placed();
-    for (std::uint32_t i = 0; i < placed.size(); ++i) {
-      const Proxy& a = placed[i];
+    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+      const Proxy& a = proxies[i];
       const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
         return (e.body != body) & ((e.group != group) | (group == 0));
       };
       grid.Query(a.lower, a.upper, i + 1, other, [&](std::uint32_t k) {
-        const Proxy& b = placed[k];
+        const Proxy& b = proxies[k];
         if (!a.dynamic && !b.dynamic) return;
         // Tested with the lower slot's area first, as the pair is keyed.
         if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
@@ -381,9 +394,9 @@ struct PhysicsWorld::Impl {
     };
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
-      const Proxy& a = proxies[k];
+      const Proxy& a = proxies[grid.placedAt(k)];
       grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
-        const Proxy& b = grid.placed()[j];
+        const Proxy& b = proxies[j];
         if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
           takenBack.push_back(b.body);
       });
@@ -414,7 +427,8 @@ struct PhysicsWorld::Impl {
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
   std::vector<BodyId> moved;
-  // The overlap pass, kept between steps for its capacity.
+  // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
+  // are in the grid's order once it is built.
   std::vector<Proxy> proxies;
   float largestExtent = 0;
   Grid grid;
