@@ -121,9 +121,9 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
 // a box have their lower corners within one widest box below its lower corner and its upper
 // corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. The grid keeps a copy of the proxies in
-// its own order, so that boxes near in space are near in memory. Rebuilt every step into vectors
-// that keep their capacity.
+// buckets, so a row of that block is one run of entries. The proxies are put in the grid's order,
+// so that boxes near in space are near in memory. Rebuilt every step into vectors that keep their
+// capacity.
 class Grid {
  public:
   // Files the proxies and puts them in the grid's order, in place; placedAt(i) tells where the
