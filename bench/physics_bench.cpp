@@ -1,6 +1,7 @@
 // One fixed physics step (0.02 s) plus the pair reports, for crowds of elements with circle
 // trigger areas of radius 0.5: spread out with no overlaps, and packed so that each one overlaps
-// about 30 others, as when thousands chase one target.
+// about 30 others, as when thousands chase one target; and packed in patches of three kinds whose
+// pairs within a kind are skipped by their group, as in a game late in a round.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -130,5 +131,31 @@ void BM_StepPackedJostling(benchmark::State& state) {
   Report(state, crowd);
 }
 BENCHMARK(BM_StepPackedJostling)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// Packed, drifting, each body in the group of its patch (patches of three kinds, about six
+// units across): only the pairs across a patch's border are reported.
+void BM_StepPackedKinds(benchmark::State& state) {
+  const Vec2 drift{1.5f, 1.0f};
+  Crowd crowd = MakeCrowd(Packed(static_cast<int>(state.range(0)), 30), drift);
+  for (BodyId id : crowd.bodies) {
+    const Vec2 at = crowd.world->GetPose(id).position;
+    const auto patch =
+        static_cast<int>(std::floor(at.x / 6)) + static_cast<int>(std::floor(at.y / 6));
+    crowd.world->SetGroup(id, static_cast<std::uint32_t>(patch % 3) + 1);
+  }
+  RunDrifting(state, crowd, drift);
+}
+BENCHMARK(BM_StepPackedKinds)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// As crowded as a game of 10,000 a kind (about five overlaps a body), the kinds mixed at random.
+void BM_StepMixedKinds(benchmark::State& state) {
+  const Vec2 drift{1.5f, 1.0f};
+  Crowd crowd = MakeCrowd(Packed(static_cast<int>(state.range(0)), 5), drift);
+  Lcg rng;
+  for (BodyId id : crowd.bodies)
+    crowd.world->SetGroup(id, 1 + static_cast<std::uint32_t>(rng.Next01() * 3));
+  RunDrifting(state, crowd, drift);
+}
+BENCHMARK(BM_StepMixedKinds)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

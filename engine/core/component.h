@@ -50,6 +50,8 @@ class Component : public Trackable {
   virtual void OnTriggerStay(Component& /*other*/) {}
   // Whether the component's type has a trigger hook: the physics calls no other.
   bool handlesTriggers() const { return hasTriggerStay_; }
+  // The object's tag has just changed.
+  virtual void OnTagChanged() {}
   virtual void OnDestroy() {}
 
  private:

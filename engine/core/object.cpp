@@ -26,9 +26,6 @@ const std::vector<Object*> Object::kNoChildren;
 Object::Object(Scene& scene, std::string name)
     : scene_(scene), name_(std::move(name)), tag_(Untagged()), transform_(*this) {}
 
-void Object::SetTag(std::string tag) {
-  if (*tag_ != tag) tag_ = Intern(std::move(tag));
-}
 
 void Object::RemoveChild(Object* child) {
   if (children_) std::erase(*children_, child);
@@ -40,6 +37,14 @@ bool Object::activeInHierarchy() const {
   for (const Object* o = this; o; o = o->parent_)
     if (!o->activeSelf_) return false;
   return true;
+}
+
+void Object::SetTag(std::string tag) {
+  if (tag == *tag_) return;
+  tag_ = Intern(std::move(tag));
+  // By index: a hook may add components.
+  for (std::size_t k = 0; k < components_.size(); ++k)
+    if (!components_[k]->destroyed_) components_[k]->OnTagChanged();
 }
 
 void Object::SetActive(bool on) {

@@ -25,6 +25,7 @@ class Object : public Trackable {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return *tag_; }
+  // Tells the object's components when the tag changes (Component::OnTagChanged).
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
 

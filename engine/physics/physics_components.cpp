@@ -41,6 +41,10 @@ void Collider2D::OnDestroy() {
   if (auto* s = scene().FindSystem<PhysicsSystem>()) s->Unregister(*this);
 }
 
+void Collider2D::OnTagChanged() {
+  if (auto* s = scene().FindSystem<PhysicsSystem>()) s->TagChanged(*this);
+}
+
 bool CircleCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
   return world.AddCircleTrigger(body, radius, offset);
 }
@@ -86,6 +90,7 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   } else {
     index = static_cast<std::uint32_t>(entries_.size());
     entries_.emplace_back();
+    placements_.emplace_back();
   }
   auto e = std::make_unique<Entry>();
   e->object = &o;
@@ -103,7 +108,7 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
     d.dynamic = false;
   }
   e->body = world_.CreateBody(d);
-  e->version = o.transform().version();
+  placements_[index] = {&o.transform(), o.transform().version(), e->body};
   BodyId id = e->body;
   entries_[index] = std::move(e);
   for (auto& c : o.components()) {
@@ -122,6 +127,20 @@ void PhysicsSystem::Register(Collider2D& c) {
   e->ignoreSameTag =
       e->colliders.size() == 1 ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   c.AddShape(world_, e->body);
+  Regroup(*e);
+}
+
+void PhysicsSystem::TagChanged(Collider2D& c) {
+  if (Entry* e = EntryOf(c.body_)) Regroup(*e);
+}
+
+void PhysicsSystem::Regroup(const Entry& e) {
+  std::uint32_t group = 0;
+  if (e.ignoreSameTag) {
+    const auto next = static_cast<std::uint32_t>(tagGroups_.size() + 1);
+    group = tagGroups_.try_emplace(e.object->tag(), next).first->second;
+  }
+  world_.SetGroup(e.body, group);
 }
 
 void PhysicsSystem::Unregister(Component& c) {
@@ -142,32 +161,35 @@ void PhysicsSystem::Unregister(Component& c) {
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
     e.reset();
+    placements_[user - 1] = {};
     free_.push_back(static_cast<std::uint32_t>(user - 1));
+  } else if (col) {
+    Regroup(*e);
   }
 }
 
 void PhysicsSystem::OnFixedStep(float dt) {
   // Bodies follow transforms that code moved since the last step.
-  for (auto& e : entries_) {
-    if (!e) continue;
-    Transform& t = e->object->transform();
-    if (t.version() != e->version) {
+  for (Placement& placement : placements_) {
+    if (!placement.transform) continue;
+    Transform& t = *placement.transform;
+    if (t.version() != placement.version) {
       Vec3 p = t.position();
-      world_.SetPose(e->body, {p.x, p.y}, t.rotation() * kDegToRad);
-      e->version = t.version();
+      world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
+      placement.version = t.version();
     }
   }
   world_.Step(dt);
   for (BodyId id : world_.MovedBodies()) {
     std::uint64_t user = world_.GetUser(id);
-    if (user == 0 || user > entries_.size()) continue;
-    auto& e = entries_[user - 1];
-    if (!e) continue;
+    if (user == 0 || user > placements_.size()) continue;
+    Placement& placement = placements_[user - 1];
+    if (!placement.transform) continue;
     BodyPose pose = world_.GetPose(id);
-    Transform& t = e->object->transform();
+    Transform& t = *placement.transform;
     Vec3 p = t.position();
     t.SetPosition({pose.position.x, pose.position.y, p.z});
-    e->version = t.version();
+    placement.version = t.version();
   }
 }
 
@@ -199,7 +221,7 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   Entry* eb = entry(b);
   if (!ea || !eb) return;
   ++pairsReported_;
-  // Most pairs of a crowd are of one kind: done here, before the per-side checks below.
+  // The world's groups already keep such pairs away (most pairs of a crowd are of one kind).
   if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
   auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
     // Re-check both sides: an earlier call of this pair may have destroyed either object.

@@ -4,6 +4,8 @@
 // objects through OnTriggerStay, with the other object's collider.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,6 +18,7 @@ class Scene;
 class Object;
 class Collider2D;
 class PhysicsSystem;
+class Transform;
 
 class Rigidbody2D : public Component {
  public:
@@ -46,6 +49,7 @@ class Collider2D : public Component {
 
   void OnCreate() override;
   void OnDestroy() override;
+  void OnTagChanged() override;
 
  protected:
   friend class PhysicsSystem;
@@ -79,6 +83,8 @@ class PhysicsSystem : public System {
   BodyId BodyOf(Object& o);
   void Register(Collider2D& c);
   void Unregister(Component& c);
+  // The tag of the collider's object has changed.
+  void TagChanged(Collider2D& c);
 
   void OnFixedStep(float dt) override;
   // The object whose trigger area holds the world point (the newest when several do).
@@ -90,7 +96,6 @@ class PhysicsSystem : public System {
     Object* object = nullptr;
     LifeToken life;
     BodyId body;
-    std::uint32_t version = 0;
     std::vector<Collider2D*> colliders;
     int users = 0;  // components holding this body
     // Every collider ignores objects of its own tag (as read when each collider was created).
@@ -98,11 +103,23 @@ class PhysicsSystem : public System {
   };
   Entry* EntryOf(BodyId body);
   void Report(std::uint64_t a, std::uint64_t b);
+  // Puts the body in the world group of its object's tag when all its colliders ignore their own
+  // tag (so the world skips those pairs early), else in none.
+  void Regroup(const Entry& e);
 
   Scene& scene_;
   PhysicsWorld world_;
   std::vector<std::unique_ptr<Entry>> entries_;  // user value = index + 1
+  // What every step reads of each entry, side by side (same index; no transform when free): the
+  // transform and its version when body and transform last agreed.
+  struct Placement {
+    Transform* transform = nullptr;
+    std::uint32_t version = 0;
+    BodyId body;
+  };
+  std::vector<Placement> placements_;
   std::vector<std::uint32_t> free_;
+  std::unordered_map<std::string, std::uint32_t> tagGroups_;  // a world group for each tag seen
   std::uint64_t pairsReported_ = 0;
 };
 

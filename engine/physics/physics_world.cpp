@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -49,6 +50,7 @@ struct Proxy {
   Vec2 half;
   float radius = 0;
   std::uint32_t body = 0;
+  std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
   Vec2 lower, upper;  // bounding box
@@ -119,11 +121,14 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
 // a box have their lower corners within one widest box below its lower corner and its upper
 // corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. Rebuilt every step into vectors that
-// keep their capacity.
+// buckets, so a row of that block is one run of entries. The proxies are put in the grid's order,
+// so that boxes near in space are near in memory. Rebuilt every step into vectors that keep their
+// capacity.
 class Grid {
  public:
-  void Build(const std::vector<Proxy>& proxies, float largestExtent) {
+  // Files the proxies and puts them in the grid's order, in place; placedAt(i) tells where the
+  // proxy that was at i went.
+  void Build(std::vector<Proxy>& proxies, float largestExtent) {
     reach_ = largestExtent;
     // A little slack, so that rounding never leaves a touching neighbour outside the block.
     inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
@@ -139,52 +144,76 @@ class Grid {
       ++start_[bucketOf_[i] + 1];
     }
     for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
-    cursor_.assign(start_.begin(), start_.end() - 1);
+    // Each proxy's place: its bucket's next free one (start_ walks on to the bucket's end and is
+    // moved back a bucket afterwards).
+    placedAt_.resize(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) placedAt_[i] = start_[bucketOf_[i]]++;
+    std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
+    start_[0] = 0;
+    // Moved along the cycles of the permutation, so that no second list of proxies is needed;
+    // bucketOf_ becomes the place still owed to the proxy at each index.
+    bucketOf_.assign(placedAt_.begin(), placedAt_.end());
+    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+      while (bucketOf_[i] != i) {
+        const std::uint32_t to = bucketOf_[i];
+        std::swap(proxies[i], proxies[to]);
+        std::swap(bucketOf_[i], bucketOf_[to]);
+      }
+    }
     entries_.resize(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i) {
-      const Proxy& p = proxies[i];
-      entries_[cursor_[bucketOf_[i]]++] = {p.lower, p.upper, p.body, static_cast<std::uint32_t>(i)};
+    hits_.resize(proxies.size());
+    for (std::size_t k = 0; k < proxies.size(); ++k) {
+      const Proxy& p = proxies[k];
+      entries_[k] = {p.lower, p.upper, p.body, p.group};
     }
   }
 
-  // Calls visit(proxyIndex) for filed proxies of bodies in slots above `body` whose bounding
-  // boxes meet the given one: every such proxy at least once, some (sharing a bucket with a
-  // cell of the block) more than once.
-  template <typename Visit>
-  void Query(std::uint32_t body, Vec2 lower, Vec2 upper, Visit&& visit) const {
+  struct Entry {
+    Vec2 lower, upper;
+    std::uint32_t body;
+    std::uint32_t group;
+  };
+
+  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
+
+  // Calls visit(position) for the filed proxies at positions from `from` on that `accept(entry)`
+  // takes and whose bounding boxes meet the given one: every such proxy at least once, some
+  // (sharing a bucket with a cell of the block) more than once.
+  template <typename Accept, typename Visit>
+  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const Accept& accept,
+             Visit&& visit) const {
     const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
     const auto [x1, y1] = CellOf(upper);
     const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
     for (std::int32_t y = y0; y <= y1; ++y) {
       const std::uint32_t first = Bucket(x0, y);
       if (first + width <= mask_) {
-        Scan(start_[first], start_[first + width + 1], body, lower, upper, visit);
+        Scan(std::max(start_[first], from), start_[first + width + 1], lower, upper, accept, visit);
       } else {  // the run wraps round the end of the table
         for (std::uint32_t k = 0; k <= width; ++k) {
           const std::uint32_t b = (first + k) & mask_;
-          Scan(start_[b], start_[b + 1], body, lower, upper, visit);
+          Scan(std::max(start_[b], from), start_[b + 1], lower, upper, accept, visit);
         }
       }
     }
   }
 
  private:
-  struct Entry {
-    Vec2 lower, upper;
-    std::uint32_t body;
-    std::uint32_t proxy;
-  };
-
-  template <typename Visit>
-  void Scan(std::uint32_t from, std::uint32_t to, std::uint32_t body, Vec2 lower, Vec2 upper,
+  template <typename Accept, typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, Vec2 lower, Vec2 upper, const Accept& accept,
             Visit& visit) const {
+    // Which entries pass is hard to predict, so the tests take no branch: every position is
+    // written down and only the ones that pass are kept; they are visited after the run.
+    std::uint32_t* out = hits_.data();
+    std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
       const Entry& e = entries_[k];
-      // One branch for all five tests: which entries pass is hard to predict.
-      const bool hit = (e.body > body) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
+      const bool hit = accept(e) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
                        (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
-      if (hit) visit(e.proxy);
+      out[n] = k;
+      n += hit;
     }
+    for (std::size_t j = 0; j < n; ++j) visit(out[j]);
   }
 
   std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
@@ -201,9 +230,42 @@ class Grid {
 
   float reach_ = 1, inverse_ = 1;
   std::uint32_t mask_ = 0;
-  std::vector<std::uint32_t> start_, cursor_, bucketOf_;
+  std::vector<std::uint32_t> start_, bucketOf_;
   std::vector<Entry> entries_;
+  std::vector<std::uint32_t> placedAt_;
+  mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
 };
+
+// Sorts pair keys and drops repeats. The slots of a key's two bodies are below 2^bits, so a key
+// packs into 2 * bits bits, sorted by a few passes of counting (least significant digit first).
+void SortUniqueKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch,
+                    unsigned bits) {
+  if (keys.size() < 512) {
+    std::sort(keys.begin(), keys.end());
+  } else {
+    const auto pack = [bits](std::uint64_t key) {
+      return (std::uint64_t{KeyLow(key)} << bits) | KeyHigh(key);
+    };
+    for (std::uint64_t& key : keys) key = pack(key);
+    constexpr unsigned kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    scratch.resize(keys.size());
+    std::vector<std::uint32_t> count(kBuckets);
+    for (unsigned shift = 0; shift < 2 * bits; shift += kDigit) {
+      std::fill(count.begin(), count.end(), 0u);
+      for (std::uint64_t key : keys) ++count[(key >> shift) & (kBuckets - 1)];
+      std::uint32_t sum = 0;
+      for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+      for (std::uint64_t key : keys) scratch[count[(key >> shift) & (kBuckets - 1)]++] = key;
+      keys.swap(scratch);
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+    for (std::uint64_t& key : keys)
+      key =
+          PairKey(static_cast<std::uint32_t>(key >> bits), static_cast<std::uint32_t>(key & mask));
+  }
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
 
 }  // namespace
 
@@ -213,6 +275,13 @@ struct PhysicsWorld::Impl {
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
+    std::uint32_t group = 0;
+    // This step's overlap pass: the group it read, and the body's proxies as they were placed
+    // in slot order, [firstProxy, endProxy) (the grid tells where each went).
+    std::uint32_t stepGroup = 0;
+    std::uint32_t firstProxy = 0, endProxy = 0;
+    // The step in which the body's skipped pairs were taken back into the reports.
+    std::uint32_t releasedIn = 0;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
   };
@@ -225,7 +294,8 @@ struct PhysicsWorld::Impl {
   b2Body* BodyOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
     if (slot == nullptr) {
-      Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+      Log::Warning(std::string("PhysicsWorld::") + what +
+                   ": no such body (destroyed or never made)");
       return nullptr;
     }
     return slot->body;
@@ -254,6 +324,7 @@ struct PhysicsWorld::Impl {
     slot.firstShape = kNone;
     slot.body = nullptr;
     slot.user = 0;
+    slot.group = 0;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -263,44 +334,80 @@ struct PhysicsWorld::Impl {
     proxies.clear();
     largestExtent = 0;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
-      const Slot& slot = slots[i];
+      Slot& slot = slots[i];
+      slot.stepGroup = 0;
+      slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
       if (!slot.alive || slot.firstShape == kNone) continue;
+      if (groupsEnabled) slot.stepGroup = slot.group;
       const b2Transform& xf = slot.body->GetTransform();
       const Vec2 at = FromB2(xf.p);
       const Vec2 turn{xf.q.c, xf.q.s};
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
         Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
         p.body = i;
+        p.group = slot.stepGroup;
         p.dynamic = slot.dynamic;
         largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
       }
+      slot.endProxy = static_cast<std::uint32_t>(proxies.size());
     }
   }
 
-  // Every overlapping pair of bodies, as keys sorted by (lower slot, higher slot). Each body
-  // looks only for partners in higher slots, so a pair is found from one side and the keys come
-  // out in order without a global sort.
+  // Every overlapping pair of bodies not of one group, as keys sorted by (lower slot, higher
+  // slot). The areas are walked in the grid's order, near ones one after another, so that the
+  // cells a query reads are mostly in the cache already; each looks only for partners later in
+  // that order, so a pair is found from one side. The keys are sorted afterwards.
   void FindPairs() {
     PlaceShapes();
     touching.clear();
     if (proxies.empty()) return;
     grid.Build(proxies, largestExtent);
-    for (std::size_t first = 0; first < proxies.size();) {
-      const std::uint32_t body = proxies[first].body;
-      std::size_t last = first;
-      partners.clear();
-      for (; last < proxies.size() && proxies[last].body == body; ++last) {
-        const Proxy& a = proxies[last];
-        grid.Query(body, a.lower, a.upper, [&](std::uint32_t k) {
-          const Proxy& b = proxies[k];
-          if ((a.dynamic || b.dynamic) && Overlap(a, b)) partners.push_back(b.body);
-        });
-      }
-      // A pair with several touching areas, or found from two buckets, is one pair.
-      std::sort(partners.begin(), partners.end());
-      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-      for (std::uint32_t other : partners) touching.push_back(PairKey(body, other));
-      first = last;
+    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+      const Proxy& a = proxies[i];
+      const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
+        return (e.body != body) & ((e.group != group) | (group == 0));
+      };
+      grid.Query(a.lower, a.upper, i + 1, other, [&](std::uint32_t k) {
+        const Proxy& b = proxies[k];
+        if (!a.dynamic && !b.dynamic) return;
+        // Tested with the lower slot's area first, as the pair is keyed.
+        if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
+          touching.push_back(a.body < b.body ? PairKey(a.body, b.body) : PairKey(b.body, a.body));
+      });
+    }
+    // A pair with several touching areas, or found from two buckets, is one pair.
+    unsigned bits = 1;
+    while ((std::size_t{1} << bits) < slots.size()) ++bits;
+    SortUniqueKeys(touching, scratchKeys, bits);
+  }
+
+  // A body's group changed during the reports: the pairs with the partners of its old group that
+  // the overlap pass skipped and that are still to come join the reports, in key order. Once per
+  // body and step: later changes find those pairs queued already, and a partner that was taken
+  // back itself has queued its pairs with this body.
+  void TakeBackSkippedPairs(std::uint32_t index) {
+    Slot& slot = slots[index];
+    if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
+    slot.releasedIn = stepNumber;
+    const auto sameGroup = [index, group = slot.stepGroup](const Grid::Entry& e) {
+      return (e.group == group) & (e.body != index);
+    };
+    takenBack.clear();
+    for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
+      const Proxy& a = proxies[grid.placedAt(k)];
+      grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
+        const Proxy& b = proxies[j];
+        if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
+          takenBack.push_back(b.body);
+      });
+    }
+    std::sort(takenBack.begin(), takenBack.end());
+    takenBack.erase(std::unique(takenBack.begin(), takenBack.end()), takenBack.end());
+    for (std::uint32_t other : takenBack) {
+      const std::uint64_t key = index < other ? PairKey(index, other) : PairKey(other, index);
+      if (key <= cursor) continue;  // passed already, while the groups were still one
+      queued.push_back(key);
+      std::push_heap(queued.begin(), queued.end(), std::greater<>());
     }
   }
 
@@ -320,12 +427,18 @@ struct PhysicsWorld::Impl {
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
   std::vector<BodyId> moved;
-  // The overlap pass, kept between steps for its capacity.
+  // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
+  // are in the grid's order once it is built.
   std::vector<Proxy> proxies;
   float largestExtent = 0;
   Grid grid;
-  std::vector<std::uint32_t> partners;
-  std::vector<std::uint64_t> touching;
+  std::vector<std::uint64_t> touching, scratchKeys;
+  // The reports: the pair being reported, and pairs taken back, as a min-heap of keys.
+  std::uint64_t cursor = 0;
+  std::vector<std::uint64_t> queued;
+  std::vector<std::uint32_t> takenBack;
+  std::uint32_t stepNumber = 0;
+  bool groupsEnabled = true;
   std::size_t pairCount = 0;
   PairHandler handler;
   bool stepping = false;
@@ -390,6 +503,9 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.user = desc.user;
   slot.dynamic = desc.dynamic;
   slot.alive = true;
+  slot.group = 0;
+  slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
+  slot.firstProxy = slot.endProxy = 0;
   return {index, slot.generation};
 }
 
@@ -485,6 +601,27 @@ void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
   body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
+void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
+  if (impl_->BodyOf(id, "SetGroup") == nullptr) return;
+  Impl::Slot& slot = impl_->slots[id.index];
+  if (slot.group == group) return;
+  slot.group = group;
+  if (impl_->stepping) impl_->TakeBackSkippedPairs(id.index);
+}
+
+std::uint32_t PhysicsWorld::GetGroup(BodyId id) const {
+  const Impl::Slot* slot = impl_->Find(id);
+  return slot ? slot->group : 0;
+}
+
+void PhysicsWorld::SetGroupsEnabled(bool on) {
+  if (impl_->stepping) {
+    Log::Error("PhysicsWorld::SetGroupsEnabled: called from inside a pair report; ignored");
+    return;
+  }
+  impl_->groupsEnabled = on;
+}
+
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
 
 void PhysicsWorld::Step(float dt) {
@@ -500,6 +637,7 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
+  ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.
   im.world.Step(dt, 1, 1);
   im.FindPairs();
@@ -507,12 +645,27 @@ void PhysicsWorld::Step(float dt) {
   // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
   std::size_t reported = 0;
-  for (std::uint64_t key : im.touching) {
-    // Looked up afresh for every pair: the handler may have destroyed either body, or created
-    // bodies and so grown the slot table.
+  im.queued.clear();
+  for (std::size_t next = 0;;) {
+    // The found pairs and the ones taken back, merged in key order.
+    std::uint64_t key;
+    if (!im.queued.empty() &&
+        (next == im.touching.size() || im.queued.front() < im.touching[next])) {
+      std::pop_heap(im.queued.begin(), im.queued.end(), std::greater<>());
+      key = im.queued.back();
+      im.queued.pop_back();
+    } else if (next < im.touching.size()) {
+      key = im.touching[next++];
+    } else {
+      break;
+    }
+    im.cursor = key;
+    // Looked up afresh for every pair: the handler may have destroyed either body, changed its
+    // group, or created bodies and so grown the slot table.
     const Impl::Slot& a = im.slots[KeyLow(key)];
     const Impl::Slot& b = im.slots[KeyHigh(key)];
     if (!a.alive || !b.alive) continue;
+    if (im.groupsEnabled && a.group != 0 && a.group == b.group) continue;
     ++reported;
     if (handler) handler(a.user, b.user);  // by value: the references may dangle afterwards
   }
@@ -544,3 +697,12 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
 }
 
 }  // namespace engine
+
+// Box2D's profiling clock, silenced. Box2D times every island of every step, reading the wall
+// clock four times for each, and every awake body without contacts (all of ours) is an island of
+// its own; the readings only fill a profile that this world never reads. These definitions take
+// the place of the library's own, which it calls through the dynamic linker (and which a static
+// link leaves out once these are found); how bodies move is untouched.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -74,6 +74,15 @@ class PhysicsWorld {
   // bodies take it.
   void ApplyImpulse(BodyId body, Vec2 impulse);
 
+  // Bodies of one group (not 0) report no pair with each other; group 0, the default, is no group.
+  // The groups count as they stand when a pair comes up in the reports: a group changed by a
+  // handler counts for every pair of that body still to come in this step, as if the overlaps
+  // had been found without groups.
+  void SetGroup(BodyId body, std::uint32_t group);
+  std::uint32_t GetGroup(BodyId body) const;  // 0 for a stale handle
+  // Off: groups are ignored (every overlapping pair is reported), for comparisons.
+  void SetGroupsEnabled(bool on);
+
   void SetPairHandler(PairHandler handler);
   // Advances the world by dt seconds, then reports the pairs that overlap at the poses the step
   // ended with (teleports before it included). Areas touch when their distance is zero or less.
@@ -85,7 +94,8 @@ class PhysicsWorld {
   // pose the owner copies back. A sleeping body has not moved. A body destroyed since the step
   // stays listed with a stale handle (IsAlive tells).
   const std::vector<BodyId>& MovedBodies() const;
-  // Number of distinct overlapping body pairs reported after the last step.
+  // Number of distinct overlapping body pairs reported after the last step (pairs of one group
+  // are not reported).
   std::size_t PairCount() const;
 
   // User values of the bodies whose trigger areas contain the point (edges included), each once,

@@ -1,7 +1,11 @@
+#include "engine/physics/physics_components.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/time.h"
-#include "engine/physics/physics_components.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -80,6 +84,62 @@ TEST_F(PhysicsComponentsTest, PointPickingFindsTheObjectUnderAWorldPoint) {
   EXPECT_EQ(physics.ObjectAt({-0.3f, 0}), &a->object());
   EXPECT_EQ(physics.ObjectAt({1.0f, 0}), &b->object());
   EXPECT_EQ(physics.ObjectAt({3, 3}), nullptr);
+}
+
+// Takes the tag of any object it touches whose tag is "b", as an element joins the kind that
+// beats it; logs every touch it is told of.
+class Joiner : public Component {
+ public:
+  std::vector<std::string>* touches = nullptr;
+  void OnTriggerStay(Component& other) override {
+    touches->push_back(object().name() + "<" + other.object().name());
+    if (other.object().tag() == "b") object().SetTag("b");
+  }
+};
+
+// A row of objects that ignore their own tag, each touching only its neighbours, all "a" but the
+// first, "b". The pairs come in row order, so one step carries the "b" down the whole row: each
+// change of tag must bring back the pairs of that object skipped as same-tag pairs.
+struct RowPlay {
+  std::vector<std::string> touches;
+  std::vector<std::string> tagsAfterFirstStep;
+};
+
+class TagChangeRow : public EngineFixture {
+ protected:
+  // Kept here: the objects of a played row still point at their play.
+  RowPlay plays[2];
+
+  const RowPlay& Play(bool groups) {
+    RowPlay& play = plays[groups ? 1 : 0];
+    std::vector<Object*> row;
+    Load([&](Scene& s) {
+      for (int i = 0; i < 8; ++i) {
+        Object& o = s.CreateObject("o" + std::to_string(i));
+        o.SetTag(i == 0 ? "b" : "a");
+        o.transform().SetPosition({0.6f * static_cast<float>(i), 0, 0});
+        o.AddComponent<Rigidbody2D>();
+        auto& c = o.AddComponent<CircleCollider2D>();
+        c.radius = 0.5f;
+        c.ignoreSameTag = true;
+        o.AddComponent<Joiner>().touches = &play.touches;
+        row.push_back(&o);
+      }
+    });
+    scene().GetSystem<PhysicsSystem>().world().SetGroupsEnabled(groups);
+    EXPECT_TRUE(StepUntil([&] { return !play.touches.empty(); }, 10));
+    for (Object* o : row) play.tagsAfterFirstStep.push_back(o->tag());
+    Step(5);
+    return play;
+  }
+};
+
+TEST_F(TagChangeRow, ATagChangedDuringTheReportsCountsForThePairsStillToCome) {
+  const RowPlay& with = Play(true);
+  EXPECT_EQ(with.tagsAfterFirstStep, std::vector<std::string>(8, "b"));
+  const RowPlay& without = Play(false);
+  EXPECT_EQ(with.tagsAfterFirstStep, without.tagsAfterFirstStep);
+  EXPECT_EQ(with.touches, without.touches);
 }
 
 }  // namespace

@@ -374,4 +374,91 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
   }
 }
 
+// A game of kinds over the world's groups: a body meeting one of the kind that beats its own
+// joins that kind (every seventh leaves all groups instead), and an ungrouped body joins the kind
+// it meets. Conversions run through a crowd of one kind within a step, in pair order. Played with
+// groups on, the world skips same-group pairs early and must take back the skipped ones whose
+// groups change before they come up; played with groups off, the handler drops same-group pairs
+// itself. Both must see the same pairs in the same order and end with the same groups.
+struct GroupScene {
+  const char* name;
+  int count;
+  float side;  // of the square the bodies start in
+  int kinds;   // groups drawn from 1..kinds, 0 for every `ungroupedEvery`-th body
+  int ungroupedEvery;
+  int boxEvery;  // every n-th body has a box area instead of a circle (0: none)
+  int hunters;   // the first bodies are of kind 2 whatever was drawn
+  int steps;
+};
+
+struct GroupPlay {
+  std::vector<Pair> pairs;
+  std::vector<std::uint32_t> groups;  // at the end
+  int conversions = 0;
+};
+
+GroupPlay PlayGroups(const GroupScene& scene, bool groups) {
+  PhysicsWorld world;
+  world.SetGroupsEnabled(groups);
+  GroupPlay play;
+  std::vector<BodyId> ids;
+  std::uint32_t state = 11;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < scene.count; ++i) {
+    const Vec2 at{next() * scene.side, next() * scene.side};
+    BodyId id = world.CreateBody(
+        {.position = at, .dynamic = i % 5 != 4, .mass = 1, .user = std::uint64_t(i) + 1});
+    if (scene.boxEvery > 0 && i % scene.boxEvery == 0)
+      world.AddBoxTrigger(id, {0.4f, 0.3f}, {}, next() * 3);
+    else
+      world.AddCircleTrigger(id, 0.5f);
+    world.SetVelocity(id, {next() * 4 - 2, next() * 4 - 2});
+    const bool ungrouped = scene.ungroupedEvery > 0 && i % scene.ungroupedEvery == 0;
+    const auto drawn = 1 + static_cast<std::uint32_t>(next() * scene.kinds);
+    world.SetGroup(id, i < scene.hunters ? 2 : ungrouped ? 0 : drawn);
+    ids.push_back(id);
+  }
+  auto side = [&](BodyId self, BodyId other) {
+    const std::uint32_t mine = world.GetGroup(self), theirs = world.GetGroup(other);
+    if (mine == 0 && theirs != 0) {
+      world.SetGroup(self, theirs);
+    } else if (mine != 0 && theirs == mine % 3 + 1) {
+      world.SetGroup(self, world.GetUser(self) % 7 == 0 ? 0 : theirs);
+      ++play.conversions;
+    }
+  };
+  world.SetPairHandler([&](std::uint64_t a, std::uint64_t b) {
+    const BodyId ia = ids[a - 1], ib = ids[b - 1];
+    const std::uint32_t ga = world.GetGroup(ia);
+    if (!groups && ga != 0 && ga == world.GetGroup(ib)) return;
+    play.pairs.emplace_back(a, b);
+    side(ia, ib);
+    side(ib, ia);
+  });
+  for (int s = 0; s < scene.steps; ++s) world.Step(kDt);
+  for (BodyId id : ids) play.groups.push_back(world.GetGroup(id));
+  return play;
+}
+
+TEST(PhysicsWorldGroups, GroupChangesDuringTheReportsDeliverThePairsOfAWorldWithoutGroups) {
+  const GroupScene scenes[] = {
+      // Nearly all of one kind, packed: a few of the beating kind set off chains through it.
+      {"one kind packed", 400, 9, 1, 0, 0, 3, 1},
+      {"three kinds mixed, moving", 600, 16, 3, 0, 0, 0, 6},
+      {"ungrouped bodies and boxes among the kinds", 500, 14, 3, 6, 4, 0, 6},
+  };
+  for (const GroupScene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    const GroupPlay with = PlayGroups(scene, true);
+    const GroupPlay without = PlayGroups(scene, false);
+    EXPECT_GT(with.conversions, 20);  // the scene does convert, within the steps' reports
+    EXPECT_EQ(with.conversions, without.conversions);
+    EXPECT_EQ(with.pairs, without.pairs);
+    EXPECT_EQ(with.groups, without.groups);
+  }
+}
+
 }  // namespace
