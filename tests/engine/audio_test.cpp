@@ -208,8 +208,8 @@ TEST(RecordingAudioBackend, KeepsManyVoicesApartWhateverTheOrderOfTheQuestions) 
   auto shortClip = Tone("short", 0.1f), longClip = Tone("long", 1);
   std::vector<engine::VoiceId> ids;
   for (int k = 0; k < 40; ++k)
-    ids.push_back(rec.Start({k % 3 == 0 ? longClip : shortClip, AudioGroup::Effects, k == 7,
-                             true, 1}));
+    ids.push_back(
+        rec.Start({k % 3 == 0 ? longClip : shortClip, AudioGroup::Effects, k == 7, true, 1}));
   std::set<engine::VoiceId> stopped{ids[1], ids[2], ids[20], ids[39]};
   for (auto it = stopped.rbegin(); it != stopped.rend(); ++it) rec.Stop(*it);
   rec.Pause(ids[4]);  // a short one, paused: it does not end
