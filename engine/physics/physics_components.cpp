@@ -180,15 +180,16 @@ void PhysicsSystem::OnFixedStep(float dt) {
     }
   }
   world_.Step(dt);
-  for (BodyId id : world_.MovedBodies()) {
-    std::uint64_t user = world_.GetUser(id);
+  const std::vector<BodyId>& moved = world_.MovedBodies();
+  const std::vector<Vec2>& positions = world_.MovedPositions();
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    std::uint64_t user = world_.GetUser(moved[k]);
     if (user == 0 || user > placements_.size()) continue;
     Placement& placement = placements_[user - 1];
     if (!placement.transform) continue;
-    BodyPose pose = world_.GetPose(id);
     Transform& t = *placement.transform;
     Vec3 p = t.position();
-    t.SetPosition({pose.position.x, pose.position.y, p.z});
+    t.SetPosition({positions[k].x, positions[k].y, p.z});
     placement.version = t.version();
   }
 }

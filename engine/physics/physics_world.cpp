@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -282,8 +283,15 @@ struct PhysicsWorld::Impl {
     std::uint32_t firstProxy = 0, endProxy = 0;
     // The step in which the body's skipped pairs were taken back into the reports.
     std::uint32_t releasedIn = 0;
+    // The body's turn, kept here rather than in Box2D: its bodies never turn by themselves, so
+    // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
+    // of it whenever code turns a body. Only areas off the centre or boxes read it.
+    float angle = 0;
+    bool turned = false;  // some area reads the angle
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
+    // The rotation of the areas: a circle round the centre looks the same at every angle.
+    Vec2 Turn() const { return turned ? Vec2{std::cos(angle), std::sin(angle)} : Vec2{1, 0}; }
   };
 
   const Slot* Find(BodyId id) const {
@@ -311,6 +319,7 @@ struct PhysicsWorld::Impl {
       shapes.emplace_back();
     }
     Slot& slot = slots[id.index];
+    slot.turned = slot.turned || shape.box || shape.offset.x != 0 || shape.offset.y != 0;
     shapes[index] = shape;
     shapes[index].next = slot.firstShape;
     slot.firstShape = index;
@@ -325,6 +334,7 @@ struct PhysicsWorld::Impl {
     slot.body = nullptr;
     slot.user = 0;
     slot.group = 0;
+    slot.turned = false;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -339,9 +349,8 @@ struct PhysicsWorld::Impl {
       slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
       if (!slot.alive || slot.firstShape == kNone) continue;
       if (groupsEnabled) slot.stepGroup = slot.group;
-      const b2Transform& xf = slot.body->GetTransform();
-      const Vec2 at = FromB2(xf.p);
-      const Vec2 turn{xf.q.c, xf.q.s};
+      const Vec2 at = FromB2(slot.body->GetPosition());
+      const Vec2 turn = slot.Turn();
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
         Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
         p.body = i;
@@ -413,9 +422,13 @@ struct PhysicsWorld::Impl {
 
   void FindMovedBodies() {
     moved.clear();
+    movedPositions.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
-      if (slot.alive && slot.body->IsAwake()) moved.push_back({i, slot.generation});
+      if (slot.alive && slot.body->IsAwake()) {
+        moved.push_back({i, slot.generation});
+        movedPositions.push_back(FromB2(slot.body->GetPosition()));
+      }
     }
   }
 
@@ -427,6 +440,7 @@ struct PhysicsWorld::Impl {
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
   std::vector<BodyId> moved;
+  std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
   // are in the grid's order once it is built.
   std::vector<Proxy> proxies;
@@ -484,7 +498,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   // Non-dynamic bodies are kinematic rather than static, so code may still give them a velocity.
   def.type = desc.dynamic ? b2_dynamicBody : b2_kinematicBody;
   def.position = ToB2(desc.position);
-  def.angle = desc.angle;
+  def.angle = 0;  // the turn stays in the slot
   def.linearDamping = drag;
   def.fixedRotation = true;  // turning is done by code through SetPose
   def.userData.pointer = index;
@@ -503,6 +517,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.user = desc.user;
   slot.dynamic = desc.dynamic;
   slot.alive = true;
+  slot.angle = desc.angle;
   slot.group = 0;
   slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
   slot.firstProxy = slot.endProxy = 0;
@@ -564,15 +579,19 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
+  impl_->slots[id.index].angle = angle;
   // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
   // at rest that code moves each frame would otherwise be an island of its own in every step.
-  body->SetTransform(ToB2(position), angle);
+  // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
+  const b2Vec2& at = body->GetPosition();
+  if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(ToB2(position)))
+    body->SetTransform(ToB2(position), 0.0f);
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
   b2Body* body = impl_->BodyOf(id, "GetPose");
   if (body == nullptr) return {};
-  return {FromB2(body->GetPosition()), body->GetAngle()};
+  return {FromB2(body->GetPosition()), impl_->slots[id.index].angle};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
@@ -632,6 +651,7 @@ void PhysicsWorld::Step(float dt) {
   }
   if (!(dt > 0 && Finite(dt))) {
     im.moved.clear();
+    im.movedPositions.clear();
     im.pairCount = 0;
     return;
   }
@@ -679,15 +699,18 @@ void PhysicsWorld::Step(float dt) {
 
 const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->moved; }
 
+const std::vector<Vec2>& PhysicsWorld::MovedPositions() const { return impl_->movedPositions; }
+
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 
 std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
   std::vector<std::uint64_t> hits;
   for (const Impl::Slot& slot : impl_->slots) {
     if (!slot.alive) continue;
-    const b2Transform& xf = slot.body->GetTransform();
+    const Vec2 at = FromB2(slot.body->GetPosition());
+    const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
-      if (Contains(Place(impl_->shapes[s], FromB2(xf.p), {xf.q.c, xf.q.s}), point)) {
+      if (Contains(Place(impl_->shapes[s], at, turn), point)) {
         hits.push_back(slot.user);
         break;
       }

@@ -94,6 +94,8 @@ class PhysicsWorld {
   // pose the owner copies back. A sleeping body has not moved. A body destroyed since the step
   // stays listed with a stale handle (IsAlive tells).
   const std::vector<BodyId>& MovedBodies() const;
+  // Their positions when the list was made, side by side with MovedBodies.
+  const std::vector<Vec2>& MovedPositions() const;
   // Number of distinct overlapping body pairs reported after the last step (pairs of one group
   // are not reported).
   std::size_t PairCount() const;
