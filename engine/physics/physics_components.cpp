@@ -62,16 +62,16 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
 PhysicsSystem::~PhysicsSystem() {
   // Bodies of objects that outlive this scene's systems must not push into a world that is gone.
   for (auto& e : entries_)
-    if (e)
-      for (auto& c : e->object->components())
+    if (e.object)
+      for (auto& c : e.object->components())
         if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->system_ == this)
           rb->system_ = nullptr;
 }
 
 PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
   std::uint64_t user = world_.GetUser(body);
-  if (user == 0 || user > entries_.size()) return nullptr;
-  return entries_[user - 1].get();
+  if (user == 0 || user > entries_.size() || !entries_[user - 1].object) return nullptr;
+  return &entries_[user - 1];
 }
 
 BodyId PhysicsSystem::BodyOf(Object& o) {
@@ -92,7 +92,8 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
     entries_.emplace_back();
     placements_.emplace_back();
   }
-  auto e = std::make_unique<Entry>();
+  Entry* e = &entries_[index];
+  *e = Entry{};
   e->object = &o;
   e->life = o.life();
   BodyDesc d;
@@ -110,7 +111,6 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   e->body = world_.CreateBody(d);
   placements_[index] = {&o.transform(), o.transform().version(), e->body};
   BodyId id = e->body;
-  entries_[index] = std::move(e);
   for (auto& c : o.components()) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) rb->body_ = id;
     if (auto* col = dynamic_cast<Collider2D*>(c.get())) col->body_ = id;
@@ -149,8 +149,8 @@ void PhysicsSystem::Unregister(Component& c) {
   auto* col = dynamic_cast<Collider2D*>(&c);
   if (col) body = col->body_;
   std::uint64_t user = world_.GetUser(body);
-  if (user == 0 || user > entries_.size() || !entries_[user - 1]) return;
-  auto& e = entries_[user - 1];
+  if (user == 0 || user > entries_.size() || !entries_[user - 1].object) return;
+  Entry* e = &entries_[user - 1];
   if (col) {
     std::erase(e->colliders, col);
     e->ignoreSameTag = !e->colliders.empty();
@@ -160,7 +160,7 @@ void PhysicsSystem::Unregister(Component& c) {
   // The body goes with its object, or when its last collider goes.
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
-    e.reset();
+    *e = Entry{};
     placements_[user - 1] = {};
     free_.push_back(static_cast<std::uint32_t>(user - 1));
   } else if (col) {
@@ -198,8 +198,8 @@ Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
   Object* best = nullptr;
   std::uint64_t bestUser = 0;
   for (std::uint64_t user : world_.QueryPoint(worldPoint)) {
-    if (user == 0 || user > entries_.size() || !entries_[user - 1]) continue;
-    Entry& e = *entries_[user - 1];
+    if (user == 0 || user > entries_.size() || !entries_[user - 1].object) continue;
+    Entry& e = entries_[user - 1];
     if (!e.life->alive || e.object->IsDestroying()) continue;
     if (user > bestUser) {
       best = e.object;
@@ -209,37 +209,50 @@ Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
   return best;
 }
 
+PhysicsSystem::Entry* PhysicsSystem::ReportedEntry(std::uint64_t user, BodyId body) {
+  if (user == 0 || user > entries_.size()) return nullptr;
+  Entry* e = &entries_[user - 1];
+  // No need to ask the object's life token (a cache miss for every pair of a crowd): an entry
+  // lives only while a body component of its object does, and those unregister when torn down.
+  // The body tells a reused entry from the one the pair was found for.
+  if (!e->object || e->body != body || e->colliders.empty() || e->object->IsDestroying())
+    return nullptr;
+  return e;
+}
+
+void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t otherUser,
+                            BodyId other) {
+  // Re-check both sides: an earlier call of this pair may have destroyed either object. Looked
+  // up again after every handler, which may create bodies and so move the entries.
+  const Entry* s = ReportedEntry(selfUser, self);
+  const Entry* o = ReportedEntry(otherUser, other);
+  if (!s || !o) return;
+  Object* selfObject = s->object;
+  Collider2D* otherCollider = o->colliders.front();
+  for (const Collider2D* c : s->colliders)
+    if (c->ignoreSameTag && selfObject->tag() == o->object->tag()) return;
+  // By index: a handler may add components (nothing is removed before the frame ends), and no
+  // copy is made for each of the many pairs of a crowded step.
+  const auto& comps = selfObject->components();
+  const std::size_t n = comps.size();
+  for (std::size_t k = 0; k < n && k < comps.size(); ++k)
+    if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
+      comps[k]->OnTriggerStay(*otherCollider);
+}
+
 void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
-  auto entry = [this](std::uint64_t u) -> Entry* {
-    if (u == 0 || u > entries_.size()) return nullptr;
-    Entry* e = entries_[u - 1].get();
-    // No need to ask the object's life token (a cache miss for every pair of a crowd): an entry
-    // lives only while a body component of its object does, and those unregister when torn down.
-    if (!e || e->colliders.empty() || e->object->IsDestroying()) return nullptr;
-    return e;
+  const auto bodyOf = [this](std::uint64_t u) {
+    return u == 0 || u > entries_.size() ? BodyId{} : entries_[u - 1].body;
   };
-  Entry* ea = entry(a);
-  Entry* eb = entry(b);
+  const BodyId ba = bodyOf(a), bb = bodyOf(b);
+  Entry* ea = ReportedEntry(a, ba);
+  Entry* eb = ReportedEntry(b, bb);
   if (!ea || !eb) return;
   ++pairsReported_;
   // The world's groups already keep such pairs away (most pairs of a crowd are of one kind).
   if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
-  auto deliver = [&](Entry* self, std::uint64_t selfUser, Entry* other, std::uint64_t otherUser) {
-    // Re-check both sides: an earlier call of this pair may have destroyed either object.
-    if (entry(selfUser) != self || entry(otherUser) != other) return;
-    Collider2D* otherCollider = other->colliders.front();
-    for (const Collider2D* c : self->colliders)
-      if (c->ignoreSameTag && self->object->tag() == other->object->tag()) return;
-    // By index: a handler may add components (nothing is removed before the frame ends), and no
-    // copy is made for each of the many pairs of a crowded step.
-    const auto& comps = self->object->components();
-    const std::size_t n = comps.size();
-    for (std::size_t k = 0; k < n && k < comps.size(); ++k)
-      if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
-        comps[k]->OnTriggerStay(*otherCollider);
-  };
-  deliver(ea, a, eb, b);
-  deliver(eb, b, ea, a);
+  Deliver(a, ba, b, bb);
+  Deliver(b, bb, a, ba);
 }
 
 }  // namespace engine

@@ -92,6 +92,8 @@ class PhysicsSystem : public System {
   std::uint64_t pairsReported() const { return pairsReported_; }
 
  private:
+  // Kept side by side (not each on the heap): a crowded step reads both entries of every pair.
+  // A free entry has no object.
   struct Entry {
     Object* object = nullptr;
     LifeToken life;
@@ -102,6 +104,9 @@ class PhysicsSystem : public System {
     bool ignoreSameTag = false;
   };
   Entry* EntryOf(BodyId body);
+  // The live entry of a user value, still holding the given body, or null.
+  Entry* ReportedEntry(std::uint64_t user, BodyId body);
+  void Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t otherUser, BodyId other);
   void Report(std::uint64_t a, std::uint64_t b);
   // Puts the body in the world group of its object's tag when all its colliders ignore their own
   // tag (so the world skips those pairs early), else in none.
@@ -109,7 +114,7 @@ class PhysicsSystem : public System {
 
   Scene& scene_;
   PhysicsWorld world_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // user value = index + 1
+  std::vector<Entry> entries_;  // user value = index + 1
   // What every step reads of each entry, side by side (same index; no transform when free): the
   // transform and its version when body and transform last agreed.
   struct Placement {
