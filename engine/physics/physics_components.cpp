@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Objects share one copy of each tag, so equal tags are one string.
+bool SameTag(const Object& a, const Object& b) { return &a.tag() == &b.tag(); }
+}  // namespace
+
 // --- Rigidbody2D ---
 
 void Rigidbody2D::OnCreate() {
@@ -138,7 +143,7 @@ void PhysicsSystem::Regroup(const Entry& e) {
   std::uint32_t group = 0;
   if (e.ignoreSameTag) {
     const auto next = static_cast<std::uint32_t>(tagGroups_.size() + 1);
-    group = tagGroups_.try_emplace(e.object->tag(), next).first->second;
+    group = tagGroups_.try_emplace(&e.object->tag(), next).first->second;
   }
   world_.SetGroup(e.body, group);
 }
@@ -230,7 +235,7 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
   Object* selfObject = s->object;
   Collider2D* otherCollider = o->colliders.front();
   for (const Collider2D* c : s->colliders)
-    if (c->ignoreSameTag && selfObject->tag() == o->object->tag()) return;
+    if (c->ignoreSameTag && SameTag(*selfObject, *o->object)) return;
   // By index: a handler may add components (nothing is removed before the frame ends), and no
   // copy is made for each of the many pairs of a crowded step.
   const auto& comps = selfObject->components();
@@ -250,7 +255,7 @@ void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   if (!ea || !eb) return;
   ++pairsReported_;
   // The world's groups already keep such pairs away (most pairs of a crowd are of one kind).
-  if (ea->ignoreSameTag && eb->ignoreSameTag && ea->object->tag() == eb->object->tag()) return;
+  if (ea->ignoreSameTag && eb->ignoreSameTag && SameTag(*ea->object, *eb->object)) return;
   Deliver(a, ba, b, bb);
   Deliver(b, bb, a, ba);
 }

@@ -124,7 +124,8 @@ class PhysicsSystem : public System {
   };
   std::vector<Placement> placements_;
   std::vector<std::uint32_t> free_;
-  std::unordered_map<std::string, std::uint32_t> tagGroups_;  // a world group for each tag seen
+  // A world group for each tag seen, by the tag's one shared copy.
+  std::unordered_map<const std::string*, std::uint32_t> tagGroups_;
   std::uint64_t pairsReported_ = 0;
 };
 
