@@ -147,6 +147,33 @@ void BM_StepPackedKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPackedKinds)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// Packed patches of three kinds as above, turning as they chase: every step code turns every
+// body where it stands and pushes it along its new heading, as the game does in turning mode
+// (the turn and the push are timed with the step).
+void BM_StepPackedTurning(benchmark::State& state) {
+  Crowd crowd = MakeCrowd(Packed(static_cast<int>(state.range(0)), 30), {});
+  for (BodyId id : crowd.bodies) {
+    const Vec2 at = crowd.world->GetPose(id).position;
+    const auto patch =
+        static_cast<int>(std::floor(at.x / 6)) + static_cast<int>(std::floor(at.y / 6));
+    crowd.world->SetGroup(id, static_cast<std::uint32_t>(patch % 3) + 1);
+  }
+  float t = 0;
+  for (auto _ : state) {
+    t += kDt;
+    for (std::size_t i = 0; i < crowd.bodies.size(); ++i) {
+      const float a = crowd.phase[i] + 2 * kPi * t;
+      const Vec2 at = crowd.world->GetPose(crowd.bodies[i]).position;
+      crowd.world->SetPose(crowd.bodies[i], at, a);
+      crowd.world->ApplyImpulse(crowd.bodies[i], {0.05f * std::cos(a), 0.05f * std::sin(a)});
+    }
+    crowd.world->Step(kDt);
+  }
+  benchmark::DoNotOptimize(crowd.userSum);
+  Report(state, crowd);
+}
+BENCHMARK(BM_StepPackedTurning)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 // As crowded as a game of 10,000 a kind (about five overlaps a body), the kinds mixed at random.
 void BM_StepMixedKinds(benchmark::State& state) {
   const Vec2 drift{1.5f, 1.0f};

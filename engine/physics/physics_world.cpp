@@ -406,7 +406,8 @@ struct PhysicsWorld::Impl {
       const Proxy& a = proxies[grid.placedAt(k)];
       grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
         const Proxy& b = proxies[j];
-        if (slots[b.body].releasedIn != stepNumber && (a.dynamic || b.dynamic) && Overlap(a, b))
+        // The partner's slot last: it is the one read that is not at hand.
+        if ((a.dynamic || b.dynamic) && Overlap(a, b) && slots[b.body].releasedIn != stepNumber)
           takenBack.push_back(b.body);
       });
     }
