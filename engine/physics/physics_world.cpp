@@ -44,17 +44,21 @@ struct Shape {
   Vec2 rotation{1, 0};
 };
 
-// A trigger area placed in the world for one step's overlap pass.
+// A trigger area placed in the world for one step's overlap pass (its bounding box is filed in
+// the grid, side by side with it).
 struct Proxy {
   Vec2 center;
   Vec2 axis{1, 0};  // a box's own x axis; its y axis is this turned a quarter
-  Vec2 half;
-  float radius = 0;
+  Vec2 half;        // a box's half extents; a circle's radius is half.x
   std::uint32_t body = 0;
   std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
-  Vec2 lower, upper;  // bounding box
+  float radius() const { return half.x; }
+};
+
+struct Bounds {
+  Vec2 lower, upper;
 };
 
 bool CircleBox(const Proxy& circle, const Proxy& box) {
@@ -63,7 +67,7 @@ bool CircleBox(const Proxy& circle, const Proxy& box) {
   const float lx = Dot(d, box.axis), ly = Dot(d, ay);
   const float ex = lx - std::clamp(lx, -box.half.x, box.half.x);
   const float ey = ly - std::clamp(ly, -box.half.y, box.half.y);
-  return ex * ex + ey * ey <= circle.radius * circle.radius;
+  return ex * ex + ey * ey <= circle.radius() * circle.radius();
 }
 
 // Separating axes: two boxes are apart when their shadows on one of the four edge directions
@@ -82,7 +86,7 @@ bool BoxBox(const Proxy& a, const Proxy& b) {
 bool Overlap(const Proxy& a, const Proxy& b) {
   if (!a.box && !b.box) {
     const Vec2 d = a.center - b.center;
-    const float r = a.radius + b.radius;
+    const float r = a.radius() + b.radius();
     return Dot(d, d) <= r * r;
   }
   if (!a.box) return CircleBox(a, b);
@@ -92,13 +96,14 @@ bool Overlap(const Proxy& a, const Proxy& b) {
 
 bool Contains(const Proxy& p, Vec2 point) {
   const Vec2 d = point - p.center;
-  if (!p.box) return Dot(d, d) <= p.radius * p.radius;
+  if (!p.box) return Dot(d, d) <= p.radius() * p.radius();
   const Vec2 ay{-p.axis.y, p.axis.x};
   return std::fabs(Dot(d, p.axis)) <= p.half.x && std::fabs(Dot(d, ay)) <= p.half.y;
 }
 
-// The shape placed at a body pose whose position is `at` and whose rotation is `turn`.
-Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
+// The shape placed at a body pose whose position is `at` and whose rotation is `turn`, and its
+// bounding box.
+Proxy Place(const Shape& s, Vec2 at, Vec2 turn, Bounds& bounds) {
   Proxy p;
   p.center = at + Rotate(turn, s.offset);
   p.box = s.box;
@@ -107,12 +112,12 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
     p.half = s.half;
     const float ex = std::fabs(p.axis.x) * s.half.x + std::fabs(p.axis.y) * s.half.y;
     const float ey = std::fabs(p.axis.y) * s.half.x + std::fabs(p.axis.x) * s.half.y;
-    p.lower = {p.center.x - ex, p.center.y - ey};
-    p.upper = {p.center.x + ex, p.center.y + ey};
+    bounds.lower = {p.center.x - ex, p.center.y - ey};
+    bounds.upper = {p.center.x + ex, p.center.y + ey};
   } else {
-    p.radius = s.radius;
-    p.lower = {p.center.x - s.radius, p.center.y - s.radius};
-    p.upper = {p.center.x + s.radius, p.center.y + s.radius};
+    p.half = {s.radius, s.radius};
+    bounds.lower = {p.center.x - s.radius, p.center.y - s.radius};
+    bounds.upper = {p.center.x + s.radius, p.center.y + s.radius};
   }
   return p;
 }
@@ -127,8 +132,21 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
 // capacity.
 class Grid {
  public:
-  // Files the proxies and puts them in the grid's order, in place; placedAt(i) tells where the
-  // proxy that was at i went.
+  struct Entry {
+    Vec2 lower, upper;
+    std::uint32_t body;
+    std::uint32_t group;
+  };
+
+  // The proxies' entries are added first, in the proxies' order.
+  void Clear() { entries_.clear(); }
+  void Add(const Bounds& b, std::uint32_t body, std::uint32_t group) {
+    entries_.push_back({b.lower, b.upper, body, group});
+  }
+  const Entry& entry(std::uint32_t position) const { return entries_[position]; }
+
+  // Files the proxies and puts them and their entries in the grid's order, in place; placedAt(i)
+  // tells where the proxy that was at i went.
   void Build(std::vector<Proxy>& proxies, float largestExtent) {
     reach_ = largestExtent;
     // A little slack, so that rounding never leaves a touching neighbour outside the block.
@@ -140,7 +158,7 @@ class Grid {
     start_.assign(size + 1, 0);
     bucketOf_.resize(proxies.size());
     for (std::size_t i = 0; i < proxies.size(); ++i) {
-      const auto [cx, cy] = CellOf(proxies[i].lower);
+      const auto [cx, cy] = CellOf(entries_[i].lower);
       bucketOf_[i] = Bucket(cx, cy);
       ++start_[bucketOf_[i] + 1];
     }
@@ -158,22 +176,12 @@ class Grid {
       while (bucketOf_[i] != i) {
         const std::uint32_t to = bucketOf_[i];
         std::swap(proxies[i], proxies[to]);
+        std::swap(entries_[i], entries_[to]);
         std::swap(bucketOf_[i], bucketOf_[to]);
       }
     }
-    entries_.resize(proxies.size());
     hits_.resize(proxies.size());
-    for (std::size_t k = 0; k < proxies.size(); ++k) {
-      const Proxy& p = proxies[k];
-      entries_[k] = {p.lower, p.upper, p.body, p.group};
-    }
   }
-
-  struct Entry {
-    Vec2 lower, upper;
-    std::uint32_t body;
-    std::uint32_t group;
-  };
 
   std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
 
@@ -342,6 +350,7 @@ struct PhysicsWorld::Impl {
 
   void PlaceShapes() {
     proxies.clear();
+    grid.Clear();
     largestExtent = 0;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       Slot& slot = slots[i];
@@ -352,11 +361,13 @@ struct PhysicsWorld::Impl {
       const Vec2 at = FromB2(slot.body->GetPosition());
       const Vec2 turn = slot.Turn();
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
-        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
+        Bounds b;
+        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn, b));
         p.body = i;
         p.group = slot.stepGroup;
         p.dynamic = slot.dynamic;
-        largestExtent = std::max({largestExtent, p.upper.x - p.lower.x, p.upper.y - p.lower.y});
+        grid.Add(b, i, slot.stepGroup);
+        largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
       }
       slot.endProxy = static_cast<std::uint32_t>(proxies.size());
     }
@@ -376,7 +387,7 @@ struct PhysicsWorld::Impl {
       const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
         return (e.body != body) & ((e.group != group) | (group == 0));
       };
-      grid.Query(a.lower, a.upper, i + 1, other, [&](std::uint32_t k) {
+      grid.Query(grid.entry(i).lower, grid.entry(i).upper, i + 1, other, [&](std::uint32_t k) {
         const Proxy& b = proxies[k];
         if (!a.dynamic && !b.dynamic) return;
         // Tested with the lower slot's area first, as the pair is keyed.
@@ -403,8 +414,9 @@ struct PhysicsWorld::Impl {
     };
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
-      const Proxy& a = proxies[grid.placedAt(k)];
-      grid.Query(a.lower, a.upper, 0, sameGroup, [&](std::uint32_t j) {
+      const std::uint32_t at = grid.placedAt(k);
+      const Proxy& a = proxies[at];
+      grid.Query(grid.entry(at).lower, grid.entry(at).upper, 0, sameGroup, [&](std::uint32_t j) {
         const Proxy& b = proxies[j];
         // The partner's slot last: it is the one read that is not at hand.
         if ((a.dynamic || b.dynamic) && Overlap(a, b) && slots[b.body].releasedIn != stepNumber)
@@ -711,7 +723,8 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
     const Vec2 at = FromB2(slot.body->GetPosition());
     const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
-      if (Contains(Place(impl_->shapes[s], at, turn), point)) {
+      Bounds bounds;
+      if (Contains(Place(impl_->shapes[s], at, turn, bounds), point)) {
         hits.push_back(slot.user);
         break;
       }
