@@ -60,6 +60,25 @@ bool BoxCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
 
 // --- PhysicsSystem ---
 
+void PhysicsSystem::ColliderList::push_back(Collider2D* c) {
+  if (first_ == nullptr) {
+    first_ = c;
+    return;
+  }
+  if (!more_) more_ = std::make_unique<std::vector<Collider2D*>>();
+  more_->push_back(c);
+}
+
+void PhysicsSystem::ColliderList::erase(const Collider2D* c) {
+  if (more_) std::erase(*more_, c);
+  if (first_ != c) return;
+  first_ = nullptr;
+  if (more_ && !more_->empty()) {
+    first_ = more_->front();
+    more_->erase(more_->begin());
+  }
+}
+
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
   world_.SetPairHandler([this](std::uint64_t a, std::uint64_t b) { Report(a, b); });
 }
@@ -128,9 +147,8 @@ void PhysicsSystem::Register(Collider2D& c) {
   Entry* e = EntryOf(c.body_);
   if (!e) return;
   ++e->users;
+  e->ignoreSameTag = e->colliders.empty() ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   e->colliders.push_back(&c);
-  e->ignoreSameTag =
-      e->colliders.size() == 1 ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   c.AddShape(world_, e->body);
   Regroup(*e);
 }
@@ -157,10 +175,10 @@ void PhysicsSystem::Unregister(Component& c) {
   if (user == 0 || user > entries_.size() || !entries_[user - 1].object) return;
   Entry* e = &entries_[user - 1];
   if (col) {
-    std::erase(e->colliders, col);
-    e->ignoreSameTag = !e->colliders.empty();
-    for (const Collider2D* left : e->colliders)
-      e->ignoreSameTag = e->ignoreSameTag && left->ignoreSameTag;
+    e->colliders.erase(col);
+    e->ignoreSameTag = !e->colliders.empty() && !e->colliders.any([](const Collider2D& left) {
+      return !left.ignoreSameTag;
+    });
   }
   // The body goes with its object, or when its last collider goes.
   if (c.object().IsDestroying() || e->colliders.empty()) {
@@ -234,8 +252,9 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
   if (!s || !o) return;
   Object* selfObject = s->object;
   Collider2D* otherCollider = o->colliders.front();
-  for (const Collider2D* c : s->colliders)
-    if (c->ignoreSameTag && SameTag(*selfObject, *o->object)) return;
+  if (SameTag(*selfObject, *o->object) &&
+      s->colliders.any([](const Collider2D& c) { return c.ignoreSameTag; }))
+    return;
   // By index: a handler may add components (nothing is removed before the frame ends), and no
   // copy is made for each of the many pairs of a crowded step.
   const auto& comps = selfObject->components();

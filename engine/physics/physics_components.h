@@ -92,13 +92,33 @@ class PhysicsSystem : public System {
   std::uint64_t pairsReported() const { return pairsReported_; }
 
  private:
+  // The colliders of one body in the order they came; nearly every body has one, kept inline.
+  class ColliderList {
+   public:
+    bool empty() const { return first_ == nullptr; }
+    Collider2D* front() const { return first_; }
+    void push_back(Collider2D* c);
+    void erase(const Collider2D* c);
+    template <typename F>
+    bool any(const F& f) const {
+      if (first_ && f(*first_)) return true;
+      if (more_)
+        for (const Collider2D* c : *more_)
+          if (f(*c)) return true;
+      return false;
+    }
+
+   private:
+    Collider2D* first_ = nullptr;
+    std::unique_ptr<std::vector<Collider2D*>> more_;  // the second and later, rarely any
+  };
   // Kept side by side (not each on the heap): a crowded step reads both entries of every pair.
   // A free entry has no object.
   struct Entry {
     Object* object = nullptr;
     LifeToken life;
     BodyId body;
-    std::vector<Collider2D*> colliders;
+    ColliderList colliders;
     int users = 0;  // components holding this body
     // Every collider ignores objects of its own tag (as read when each collider was created).
     bool ignoreSameTag = false;
