@@ -187,6 +187,27 @@ TEST_F(PhysicsWorldTest, TheNextStepUsesATeleportedBodysNewPlace) {
   EXPECT_TRUE(Step().empty());
 }
 
+// Turning a body where it stands (the game turns every chaser every frame) must turn its areas
+// for the next step, whether it rests at its first place or at one its motion left it.
+TEST_F(PhysicsWorldTest, ABodyTurnedWhereItStandsTurnsItsAreas) {
+  constexpr float kQuarter = 1.5707963f;
+  Circle({0, 0}, 1);
+  BodyId b = world.CreateBody({.position = {1.5f, 0}, .user = 2});
+  ASSERT_TRUE(world.AddCircleTrigger(b, 0.5f, {0, 1.5f}));  // at (1.5, 1.5) unturned
+  EXPECT_TRUE(Step().empty());
+  world.SetPose(b, world.GetPose(b).position, kQuarter);  // the area swings onto (0, 0)
+  EXPECT_EQ(Step(), (std::vector<Pair>{{1, 2}}));
+  EXPECT_EQ(world.GetPose(b).angle, kQuarter);
+  world.SetVelocity(b, {1, 0});
+  EXPECT_EQ(Step(), (std::vector<Pair>{{1, 2}}));
+  const Vec2 at = world.GetPose(b).position;
+  EXPECT_GT(at.x, 1.5f);
+  world.SetPose(b, at, 0);  // turned back, at the place the step left it
+  EXPECT_TRUE(Step().empty());
+  EXPECT_GT(world.GetPose(b).position.x, at.x);  // and it keeps moving
+  EXPECT_EQ(world.GetPose(b).angle, 0.0f);
+}
+
 TEST_F(PhysicsWorldTest, NoStepAndNoReportsForAnUnusableTimeStep) {
   Circle({0, 0}, 1);
   BodyId b = Circle({0.5f, 0}, 2);
