@@ -310,11 +310,14 @@ struct PhysicsWorld::Impl {
   b2Body* BodyOf(BodyId id, const char* what) const {
     const Slot* slot = Find(id);
     if (slot == nullptr) {
-      Log::Warning(std::string("PhysicsWorld::") + what +
-                   ": no such body (destroyed or never made)");
+      NoSuchBody(what);
       return nullptr;
     }
     return slot->body;
+  }
+  // Out of line, so that the lookup above stays small enough to inline into every call.
+  [[gnu::cold, gnu::noinline]] static void NoSuchBody(const char* what) {
+    Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
