@@ -78,6 +78,8 @@ class Object : public Trackable {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+
 template <class T, class... A>
 T& Object::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);

@@ -48,8 +48,8 @@ TEST_F(CoreTest, SceneLoadRunsEditThenCreateAndEnableThenStartBeforeTheFirstStep
     off.AddComponent<Recorder>(jp);
     off.SetActive(false);
   });
-  EXPECT_EQ(j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create",
-                        "B:enable"}));
+  EXPECT_EQ(
+      j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create", "B:enable"}));
   j.clear();
   Step();
   EXPECT_EQ(j, (Journal{"A:start", "B:start", "A:update", "B:update"}));
@@ -75,14 +75,14 @@ TEST_F(CoreTest, TemplateCopyRunsItsHooksBeforeInstantiateReturns) {
   });
   Step();
   auto at = std::find(j.begin(), j.end(), "Spawner:update");
-  EXPECT_EQ(Journal(at + 1, j.end()), (Journal{"Copy:edit", "Child:edit", "Copy:create",
-                                                "Copy:enable", "Child:create", "Child:enable",
-                                                "returned"}));
+  EXPECT_EQ(Journal(at + 1, j.end()),
+            (Journal{"Copy:edit", "Child:edit", "Copy:create", "Copy:enable", "Child:create",
+                     "Child:enable", "returned"}));
   EXPECT_EQ(copy->transform().position(), (Vec3{2, 3, 0}));
   j.clear();
   Step();
-  EXPECT_EQ(j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update",
-                        "Child:update"}));
+  EXPECT_EQ(
+      j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update", "Child:update"}));
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
@@ -112,6 +112,52 @@ TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
   auto disable = std::find(j.begin(), j.end(), "P:disable");
   auto destroy = std::find(j.begin(), j.end(), "P:destroy");
   EXPECT_LT(disable, destroy);
+}
+
+// Components leave the frame pass and rejoin it from inside the pass and from outside, around
+// disabling and around the pass's list closing up after a destroy: each is called, in its place,
+// exactly when it is in, started and enabled.
+TEST_F(CoreTest, AComponentOutOfTheFramePassRejoinsInItsPlace) {
+  auto jp = std::make_shared<Journal>();
+  Journal& j = *jp;
+  std::vector<Recorder*> r;
+  Load([&](Scene& s) {
+    for (const char* name : {"A", "B", "C", "D"})
+      r.push_back(&s.CreateObject(name).AddComponent<Recorder>(jp));
+  });
+  auto frame = [&] {
+    j.clear();
+    Step();
+    Journal updates;
+    for (auto& line : j)
+      if (line.ends_with(":update")) updates.push_back(line.substr(0, line.find(':')));
+    return updates;
+  };
+  r[1]->onUpdate = [](Recorder& me) { me.SetInFramePass(false); };
+  EXPECT_EQ(frame(), (Journal{"A", "B", "C", "D"}));
+  r[1]->onUpdate = nullptr;
+  r[2]->onUpdate = [&](Recorder&) {  // an earlier one back in, a later one out, mid-pass
+    r[1]->SetInFramePass(true);
+    r[3]->SetInFramePass(false);
+    r[2]->onUpdate = nullptr;
+  };
+  EXPECT_EQ(frame(), (Journal{"A", "C"}));
+  EXPECT_FALSE(r[3]->inFramePass());
+  r[1]->SetEnabled(false);
+  EXPECT_EQ(frame(), (Journal{"A", "C"}));
+  r[1]->SetEnabled(true);
+  r[0]->onUpdate = [&](Recorder&) { r[3]->SetInFramePass(true); };  // a later one back in
+  EXPECT_EQ(frame(), (Journal{"A", "B", "C", "D"}));
+  r[0]->onUpdate = nullptr;
+  r[2]->SetInFramePass(false);
+  Find("A")->Destroy();
+  EXPECT_EQ(frame(), (Journal{"A", "B", "D"}));
+  // The list has closed up over A: the others' places moved with it.
+  r[3]->SetInFramePass(false);
+  r[2]->SetInFramePass(true);
+  EXPECT_EQ(frame(), (Journal{"B", "C"}));
+  r[3]->SetInFramePass(true);
+  EXPECT_EQ(frame(), (Journal{"B", "C", "D"}));
 }
 
 TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
