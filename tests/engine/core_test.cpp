@@ -48,8 +48,8 @@ TEST_F(CoreTest, SceneLoadRunsEditThenCreateAndEnableThenStartBeforeTheFirstStep
     off.AddComponent<Recorder>(jp);
     off.SetActive(false);
   });
-  EXPECT_EQ(
-      j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create", "B:enable"}));
+  EXPECT_EQ(j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create",
+                        "B:enable"}));
   j.clear();
   Step();
   EXPECT_EQ(j, (Journal{"A:start", "B:start", "A:update", "B:update"}));
@@ -75,14 +75,14 @@ TEST_F(CoreTest, TemplateCopyRunsItsHooksBeforeInstantiateReturns) {
   });
   Step();
   auto at = std::find(j.begin(), j.end(), "Spawner:update");
-  EXPECT_EQ(Journal(at + 1, j.end()),
-            (Journal{"Copy:edit", "Child:edit", "Copy:create", "Copy:enable", "Child:create",
-                     "Child:enable", "returned"}));
+  EXPECT_EQ(Journal(at + 1, j.end()), (Journal{"Copy:edit", "Child:edit", "Copy:create",
+                                                "Copy:enable", "Child:create", "Child:enable",
+                                                "returned"}));
   EXPECT_EQ(copy->transform().position(), (Vec3{2, 3, 0}));
   j.clear();
   Step();
-  EXPECT_EQ(
-      j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update", "Child:update"}));
+  EXPECT_EQ(j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update",
+                        "Child:update"}));
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
