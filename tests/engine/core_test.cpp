@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "tests/support/engine_fixture.h"
@@ -398,6 +400,27 @@ TEST(RefTest, ARefToAGoneThingStaysFalseAndNeverNamesWhatComesAfter) {
     }
   }
   EXPECT_EQ(detail::LivesInUse(), blocks);
+}
+
+// Task frames come from the block pool and need the heap's 16-byte alignment: whatever sizes
+// were taken before, a block of a multiple of 16 bytes is aligned to 16, and freed blocks of
+// every size are handed out again.
+TEST(BlockPoolTest, BlocksOfSixteensAreAlignedWhateverCameBefore) {
+  std::size_t before = detail::PoolBlocksInUse();
+  std::vector<std::pair<void*, std::size_t>> taken;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t size : {8, 96, 24, 16, 40, 128, 8, 48, 56, 112}) {
+      void* block = detail::PoolAllocate(size);
+      if (size % 16 == 0)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << size << " round " << round;
+      taken.emplace_back(block, size);
+      if (round == 1) {  // give back every other block: the next round reuses them
+        detail::PoolFree(taken.back().first, size);
+        taken.pop_back();
+      }
+    }
+  for (auto [block, size] : taken) detail::PoolFree(block, size);
+  EXPECT_EQ(detail::PoolBlocksInUse(), before);
 }
 
 TEST(RefTest, CountsBalanceOverCopiesMovesAndAssignments) {
