@@ -411,8 +411,9 @@ TEST(BlockPoolTest, BlocksOfSixteensAreAlignedWhateverCameBefore) {
   for (int round = 0; round < 3; ++round)
     for (std::size_t size : {8, 96, 24, 16, 40, 128, 8, 48, 56, 112}) {
       void* block = detail::PoolAllocate(size);
-      if (size % 16 == 0)
+      if (size % 16 == 0) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << size << " round " << round;
+      }
       taken.emplace_back(block, size);
       if (round == 1) {  // give back every other block: the next round reuses them
         detail::PoolFree(taken.back().first, size);
