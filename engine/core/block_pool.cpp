@@ -1,5 +1,6 @@
 #include "engine/core/block_pool.h"
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -53,6 +54,15 @@ void* PoolAllocate(std::size_t size) {
     return b;
   }
   const std::size_t bytes = cls * kGrain;
+  // Blocks of a multiple of 16 bytes are 16-aligned (the heap's promise, which coroutine frames
+  // rely on); the 8 bytes skipped to get there serve as a block of 8.
+  if (bytes % 16 == 0 && p.left >= 8 && reinterpret_cast<std::uintptr_t>(p.cursor) % 16 != 0) {
+    auto* gap = reinterpret_cast<FreeBlock*>(p.cursor);
+    gap->next = p.free[1];
+    p.free[1] = gap;
+    p.cursor += 8;
+    p.left -= 8;
+  }
   if (p.left < bytes) {
     p.cursor = static_cast<char*>(::operator new(kChunk));
     p.chunks.push_back(p.cursor);

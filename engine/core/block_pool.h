@@ -1,7 +1,8 @@
 #pragma once
-// Blocks for the many small things of a scene (objects and their components): sizes rounded up
-// to 8 bytes, no header per block, freed blocks of a size reused first. A crowd of thousands of
-// elements makes tens of thousands of these; the heap would add a header and round each to 16.
+// Blocks for the many small things of a scene (objects, their components, task frames): sizes
+// rounded up to 8 bytes (a block of a multiple of 16 bytes is also aligned to 16), no header per
+// block, freed blocks of a size reused first. A crowd of thousands of elements makes tens of
+// thousands of these; the heap would add a header and round each to 16.
 // Chunks are kept for the life of the program. Main thread only. Builds with the address
 // sanitizer take every block from the heap, so that it still sees each one's life.
 #include <cstddef>

@@ -19,7 +19,6 @@ Component::~Component() {
   while (tasks_) delete std::exchange(tasks_, tasks_->next);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
@@ -28,6 +27,12 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   scene().OnEnabledChanged(*this);
+}
+
+void Component::SetInFramePass(bool on) {
+  if (inFramePass_ == on) return;
+  inFramePass_ = on;
+  scene().RefreshFrameSlot(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && enableNotified_; }

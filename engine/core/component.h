@@ -2,6 +2,7 @@
 // Base of every behaviour on a scene object. The scene calls the hooks in this order: edit (after
 // the builder set edit-time values), create, enable, start (before the first frame step), step
 // every frame, trigger overlaps once per physics step, disable, destroy.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class Component : public Trackable {
   static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
 
   Object& object() const { return *object_; }
-  Transform& transform() const;
+  inline Transform& transform() const;  // defined in object.h
   Scene& scene() const;
   const std::string& name() const;
   const std::string& tag() const;
@@ -34,6 +35,11 @@ class Component : public Trackable {
   void SetEnabled(bool on);
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
+
+  // A component whose frame step has nothing to do for a while can leave the scene's frame pass
+  // and rejoin it when it has; it keeps its place among the others. In by default.
+  void SetInFramePass(bool on);
+  bool inFramePass() const { return inFramePass_; }
 
   TaskHandle StartTask(Task task);
   void StopTask(const TaskHandle& handle);
@@ -57,15 +63,18 @@ class Component : public Trackable {
  private:
   friend class Object;
   friend class Scene;
+  static constexpr std::uint32_t kNoFrameSlot = ~std::uint32_t{0};
   Object* object_ = nullptr;
-  bool enabled_ = true;
-  bool created_ = false;
-  bool enableNotified_ = false;
-  bool started_ = false;
-  bool destroyed_ = false;
-  bool inBuild_ = false;
-  bool hasUpdate_ = false;       // the type overrides Update
-  bool hasTriggerStay_ = false;  // the type overrides OnTriggerStay
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;
+  bool enableNotified_ : 1 = false;
+  bool started_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  bool inBuild_ : 1 = false;
+  bool hasUpdate_ : 1 = false;       // the type overrides Update
+  bool hasTriggerStay_ : 1 = false;  // the type overrides OnTriggerStay
+  bool inFramePass_ : 1 = true;
+  std::uint32_t frameSlot_ = kNoFrameSlot;  // place in the scene's frame pass, if it has a step
   // The tasks it started, oldest first (most components start none).
   struct TaskNode;
   TaskNode* tasks_ = nullptr;

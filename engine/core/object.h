@@ -51,7 +51,10 @@ class Object : public Trackable {
   T* GetComponentInChildren() const;
   template <class T>
   std::vector<T*> GetComponents() const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Its blocks come from the pool, like the components themselves.
+  using ComponentList =
+      std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   // Marks the object and its children; they go at the end of the frame.
   void Destroy();
@@ -75,8 +78,10 @@ class Object : public Trackable {
   Object* parent_ = nullptr;
   std::unique_ptr<std::vector<Object*>> children_;  // made with the first child
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
+
+inline Transform& Component::transform() const { return object_->transform(); }
 
 template <class T, class... A>
 T& Object::AddComponent(A&&... args) {

@@ -66,7 +66,11 @@ void Scene::EndBuild() {
 
 void Scene::OnComponentAdded(Component& c) {
   unstarted_.push_back(&c);
-  if (c.hasUpdate_) updaters_.push_back(&c);
+  if (c.hasUpdate_) {
+    c.frameSlot_ = static_cast<std::uint32_t>(updaters_.size());
+    updaters_.push_back(&c);
+    callable_.push_back(0);
+  }
   if (building()) {
     c.inBuild_ = true;
     pending_.back().push_back(&c);
@@ -84,6 +88,7 @@ void Scene::Activate(Component& c) {
   }
   if (c.enabled_ && !c.enableNotified_ && c.object().activeInHierarchy()) {
     c.enableNotified_ = true;
+    RefreshFrameSlot(c);
     c.OnEnable();
   }
 }
@@ -91,6 +96,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.enableNotified_) return;
   c.enableNotified_ = false;
+  RefreshFrameSlot(c);
   c.OnDisable();
 }
 
@@ -107,6 +113,11 @@ void Scene::RefreshActive(Object& o) {
   }
   auto children = o.children();
   for (Object* child : children) RefreshActive(*child);
+}
+
+void Scene::RefreshFrameSlot(Component& c) {
+  if (c.frameSlot_ == Component::kNoFrameSlot) return;
+  callable_[c.frameSlot_] = c.started_ && c.enableNotified_ && !c.destroyed_ && c.inFramePass_;
 }
 
 void Scene::OnActiveChanged(Object& o) { RefreshActive(o); }
@@ -128,6 +139,7 @@ void Scene::StartPass() {
     Component* c = unstarted_[k];
     if (c->destroyed_ || c->started_ || !c->enableNotified_) continue;
     c->started_ = true;
+    RefreshFrameSlot(*c);
     any = true;
     c->Start();
   }
@@ -136,12 +148,11 @@ void Scene::StartPass() {
   if (unstarted_.capacity() > 4 * unstarted_.size() + 256) unstarted_.shrink_to_fit();
 }
 
+// Reads only the flags beside the list; a component is touched only when it is called.
 void Scene::UpdatePass() {
   std::size_t n = updaters_.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    Component* c = updaters_[k];
-    if (c->started_ && c->enableNotified_ && !c->destroyed_) c->Update();
-  }
+  for (std::size_t k = 0; k < n; ++k)
+    if (callable_[k]) updaters_[k]->Update();
 }
 
 void Scene::Teardown(Object& o) {
@@ -153,6 +164,7 @@ void Scene::Teardown(Object& o) {
     c->StopAllTasks();
     if (c->created_) c->OnDestroy();
     c->destroyed_ = true;
+    RefreshFrameSlot(*c);
   }
 }
 
@@ -171,7 +183,16 @@ void Scene::DestroyMarked() {
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(unstarted_, gone);
-    std::erase_if(updaters_, gone);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < updaters_.size(); ++k) {
+      Component* c = updaters_[k];
+      if (gone(c)) continue;
+      c->frameSlot_ = static_cast<std::uint32_t>(kept);
+      updaters_[kept] = c;
+      callable_[kept++] = callable_[k];
+    }
+    updaters_.resize(kept);
+    callable_.resize(kept);
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The objects of the loaded scene, their life cycle and the per-scene systems.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ class Scene {
   void OnComponentAdded(Component& c);
   void OnActiveChanged(Object& o);
   void OnEnabledChanged(Component& c);
+  // A flag the frame pass tests has changed.
+  void RefreshFrameSlot(Component& c);
   bool building() const { return !pending_.empty(); }
   void MarkDestroyed() { hasDestroyed_ = true; }
 
@@ -88,6 +91,7 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> unstarted_;             // not started yet, scene order
   std::vector<Component*> updaters_;              // those with a frame step, scene order
+  std::vector<std::uint8_t> callable_;            // beside updaters_: whether the pass calls it
   std::vector<std::vector<Component*>> pending_;  // components added during a build
   SystemRegistry systems_;
   bool hasDestroyed_ = false;

@@ -49,6 +49,13 @@ class Task {
       state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
       return Task(state);
     }
+    // Frames from the pool too, rounded to 16 bytes so they keep the heap's alignment.
+    static void* operator new(std::size_t size) {
+      return detail::PoolAllocate((size + 15) & ~std::size_t{15});
+    }
+    static void operator delete(void* frame, std::size_t size) {
+      detail::PoolFree(frame, (size + 15) & ~std::size_t{15});
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

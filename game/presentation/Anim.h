@@ -13,33 +13,35 @@ class Holder;
 
 class Anim : public engine::Component {
  public:
+  // Laid out for size (a crowd has one per element): the switches together, each event before
+  // its tween.
   engine::Ref<Holder> holder;
   engine::Vec3 instantScale{0, 0, 0};
   bool unscaledTime = true;
   bool activeStart = true;
+  bool activeEnd = false;
+  bool destroy = false;
 
   float startDur = 0.314f;
   float startDelay = 0;
   engine::Vec3 startScale{1, 1, 1};
   engine::Ease startEase = engine::Ease::InOutExpo;
-  engine::TweenHandle startTween;
   engine::Event<> onAnimStartComplite;
+  engine::TweenHandle startTween;
 
   float liveDur = 0;  // one half-cycle of the pulse; 0 or less: no pulse
   engine::Vec3 liveScale{0, 0, 0};
   engine::Ease liveEase = engine::Ease::InOutExpo;
-  engine::TweenHandle liveTween;
   engine::Event<> onAnimLiveComplite;
+  engine::TweenHandle liveTween;
 
-  bool activeEnd = false;
-  bool destroy = false;
   float endDur = 0.314f;
   engine::Vec3 endScale{0, 0, 0};
   float endFade = 0;     // only exactly 0 switches the object off at the end
   float endWaitDur = 0;  // non-zero also suppresses the pulse after the start
   engine::Ease endEase = engine::Ease::InOutExpo;
-  engine::TweenHandle endTween;
   engine::Event<> onAnimEndComplite;
+  engine::TweenHandle endTween;
 
   void OnEdit() override;
   void OnEnable() override;

@@ -18,13 +18,16 @@ engine::Vec3 DragAndDrop::GetMouseWorldPos() const {
 void DragAndDrop::OnPointerDown(const engine::PointerEventData&) {
   if (!holder || !holder->tr) return;
   isDragging = true;
+  SetInFramePass(true);
   offset = holder->tr->position() - GetMouseWorldPos();
 }
 
 void DragAndDrop::OnPointerUp(const engine::PointerEventData&) { isDragging = false; }
 
 void DragAndDrop::Update() {
-  if (!isDragging || !holder || !holder->tr) return;
+  // Between drags there is nothing to do each frame: out of the frame pass until the next grip.
+  if (!isDragging) return SetInFramePass(false);
+  if (!holder || !holder->tr) return;
   engine::Vec3 p = GetMouseWorldPos();
   holder->tr->SetPosition({p.x + offset.x, p.y + offset.y, 0});
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "tests/support/engine_fixture.h"
@@ -112,6 +114,52 @@ TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
   auto disable = std::find(j.begin(), j.end(), "P:disable");
   auto destroy = std::find(j.begin(), j.end(), "P:destroy");
   EXPECT_LT(disable, destroy);
+}
+
+// Components leave the frame pass and rejoin it from inside the pass and from outside, around
+// disabling and around the pass's list closing up after a destroy: each is called, in its place,
+// exactly when it is in, started and enabled.
+TEST_F(CoreTest, AComponentOutOfTheFramePassRejoinsInItsPlace) {
+  auto jp = std::make_shared<Journal>();
+  Journal& j = *jp;
+  std::vector<Recorder*> r;
+  Load([&](Scene& s) {
+    for (const char* name : {"A", "B", "C", "D"})
+      r.push_back(&s.CreateObject(name).AddComponent<Recorder>(jp));
+  });
+  auto frame = [&] {
+    j.clear();
+    Step();
+    Journal updates;
+    for (auto& line : j)
+      if (line.ends_with(":update")) updates.push_back(line.substr(0, line.find(':')));
+    return updates;
+  };
+  r[1]->onUpdate = [](Recorder& me) { me.SetInFramePass(false); };
+  EXPECT_EQ(frame(), (Journal{"A", "B", "C", "D"}));
+  r[1]->onUpdate = nullptr;
+  r[2]->onUpdate = [&](Recorder&) {  // an earlier one back in, a later one out, mid-pass
+    r[1]->SetInFramePass(true);
+    r[3]->SetInFramePass(false);
+    r[2]->onUpdate = nullptr;
+  };
+  EXPECT_EQ(frame(), (Journal{"A", "C"}));
+  EXPECT_FALSE(r[3]->inFramePass());
+  r[1]->SetEnabled(false);
+  EXPECT_EQ(frame(), (Journal{"A", "C"}));
+  r[1]->SetEnabled(true);
+  r[0]->onUpdate = [&](Recorder&) { r[3]->SetInFramePass(true); };  // a later one back in
+  EXPECT_EQ(frame(), (Journal{"A", "B", "C", "D"}));
+  r[0]->onUpdate = nullptr;
+  r[2]->SetInFramePass(false);
+  Find("A")->Destroy();
+  EXPECT_EQ(frame(), (Journal{"A", "B", "D"}));
+  // The list has closed up over A: the others' places moved with it.
+  r[3]->SetInFramePass(false);
+  r[2]->SetInFramePass(true);
+  EXPECT_EQ(frame(), (Journal{"B", "C"}));
+  r[3]->SetInFramePass(true);
+  EXPECT_EQ(frame(), (Journal{"B", "C", "D"}));
 }
 
 TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
@@ -352,6 +400,28 @@ TEST(RefTest, ARefToAGoneThingStaysFalseAndNeverNamesWhatComesAfter) {
     }
   }
   EXPECT_EQ(detail::LivesInUse(), blocks);
+}
+
+// Task frames come from the block pool and need the heap's 16-byte alignment: whatever sizes
+// were taken before, a block of a multiple of 16 bytes is aligned to 16, and freed blocks of
+// every size are handed out again.
+TEST(BlockPoolTest, BlocksOfSixteensAreAlignedWhateverCameBefore) {
+  std::size_t before = detail::PoolBlocksInUse();
+  std::vector<std::pair<void*, std::size_t>> taken;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t size : {8, 96, 24, 16, 40, 128, 8, 48, 56, 112}) {
+      void* block = detail::PoolAllocate(size);
+      if (size % 16 == 0) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << size << " round " << round;
+      }
+      taken.emplace_back(block, size);
+      if (round == 1) {  // give back every other block: the next round reuses them
+        detail::PoolFree(taken.back().first, size);
+        taken.pop_back();
+      }
+    }
+  for (auto [block, size] : taken) detail::PoolFree(block, size);
+  EXPECT_EQ(detail::PoolBlocksInUse(), before);
 }
 
 TEST(RefTest, CountsBalanceOverCopiesMovesAndAssignments) {

@@ -25,6 +25,7 @@
 #include "game/settings/ManOption.h"
 #include "game/settings/SliderElement.h"
 #include "game/simulation/Cam.h"
+#include "game/simulation/DragAndDrop.h"
 #include "game/simulation/Element.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
@@ -293,7 +294,7 @@ TEST(PlayText, RoundTimeReadsInSecondsThenMinutes) {
 }
 
 // A pointer pressed on an element picks it up: it follows the pointer, keeping the grip, and stays
-// where it is let go.
+// where it is let go. Between drags the drag step is out of the frame pass.
 TEST_F(PlayTest, ElementsCanBeDragged) {
   engine.AddSystem<app::SceneBridge>(engine);
   Step(70);                       // the elements have grown in
@@ -315,6 +316,9 @@ TEST_F(PlayTest, ElementsCanBeDragged) {
     if (nearest > room) room = nearest, picked = e;
   }
   ASSERT_NE(picked, nullptr);
+  auto* drag = picked->object().GetComponent<DragAndDrop>();
+  ASSERT_NE(drag, nullptr);
+  EXPECT_FALSE(drag->inFramePass());
   engine::Vec3 start = picked->transform().position();
   engine::Vec3 grip = camera->WorldToScreenPoint(start);
   engine::Vec2 press{grip.x + 3, grip.y - 2};
@@ -324,8 +328,10 @@ TEST_F(PlayTest, ElementsCanBeDragged) {
   engine::Vec2 to{press.x + 200, press.y + 120};
   pointer.Move(to);
   Step(2);
+  EXPECT_TRUE(drag->inFramePass());
   pointer.Release(to);
   Step(2);
+  EXPECT_FALSE(drag->inFramePass());
   engine::Vec3 moved = picked->transform().position();
   engine::Vec3 expected = camera->ScreenToWorldPoint({to.x - 3, to.y + 2, 0});
   EXPECT_NEAR(moved.x, expected.x, 0.02f);
