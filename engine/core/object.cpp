@@ -26,7 +26,6 @@ const std::vector<Object*> Object::kNoChildren;
 Object::Object(Scene& scene, std::string name)
     : scene_(scene), name_(std::move(name)), tag_(Untagged()), transform_(*this) {}
 
-
 void Object::RemoveChild(Object* child) {
   if (children_) std::erase(*children_, child);
 }
@@ -84,6 +83,8 @@ Object* Object::FindChild(std::string_view name) const {
 Component& Object::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
+  if (c->hasTriggerStay_ && components_.size() < kTriggerBits)
+    triggerComponents_ |= std::uint32_t{1} << components_.size();
   components_.push_back(std::move(c));
   scene_.OnComponentAdded(ref);
   return ref;

@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: name, tag, on/off state, parent and ordered children, a transform, components.
 // The scene owns objects; everything else holds Refs.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +61,11 @@ class Object : public Trackable {
   // Marks the object and its children; they go at the end of the frame.
   void Destroy();
   bool IsDestroying() const { return destroying_; }
+  // Bit k is set when component k (of the first 32) handles trigger touches: a pair's delivery
+  // reads only those, not every component of both objects. Components are never taken out of
+  // an object, so a bit keeps naming the same component.
+  std::uint32_t triggerComponents() const { return triggerComponents_; }
+  static constexpr std::size_t kTriggerBits = 32;
   // The object (a root) is kept when the scene is loaded again.
   void DontDestroyOnLoad() { survivesLoad_ = true; }
   bool survivesLoad() const { return survivesLoad_; }
@@ -75,6 +82,7 @@ class Object : public Trackable {
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool survivesLoad_ = false;
+  std::uint32_t triggerComponents_ = 0;
   Object* parent_ = nullptr;
   std::unique_ptr<std::vector<Object*>> children_;  // made with the first child
   Transform transform_;

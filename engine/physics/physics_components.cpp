@@ -1,6 +1,7 @@
 #include "engine/physics/physics_components.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -256,10 +257,16 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
       s->colliders.any([](const Collider2D& c) { return c.ignoreSameTag; }))
     return;
   // By index: a handler may add components (nothing is removed before the frame ends), and no
-  // copy is made for each of the many pairs of a crowded step.
+  // copy is made for each of the many pairs of a crowded step. Of the first 32, only those the
+  // object marks as handling touches are read: not every component of both objects per pair.
   const auto& comps = selfObject->components();
   const std::size_t n = comps.size();
-  for (std::size_t k = 0; k < n && k < comps.size(); ++k)
+  for (std::uint32_t bits = selfObject->triggerComponents(); bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+    if (k >= n) break;
+    if (comps[k]->isActiveAndEnabled()) comps[k]->OnTriggerStay(*otherCollider);
+  }
+  for (std::size_t k = Object::kTriggerBits; k < n && k < comps.size(); ++k)
     if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
       comps[k]->OnTriggerStay(*otherCollider);
 }

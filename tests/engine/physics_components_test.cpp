@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,59 @@ TEST_F(PhysicsComponentsTest, OverlapsAreReportedOncePerStepToBothSides) {
   EXPECT_EQ(a->touches, b->touches);
   EXPECT_EQ(a->lastTag, "B");
   EXPECT_EQ(b->lastTag, "A");
+}
+
+// A touch goes to every enabled component that handles touches, in the object's order, and to
+// no other; also to those past the first 32, and to none added while the touches are handed out.
+class OrderedToucher : public Component {
+ public:
+  OrderedToucher(std::vector<int>& log, int id) : log_(log), id_(id) {}
+  void OnTriggerStay(Component&) override {
+    log_.push_back(id_);
+    if (id_ == 0 && !grown_) {  // grows the object while its touches are handed out
+      grown_ = true;
+      object().AddComponent<OrderedToucher>(log_, 99);
+    }
+  }
+
+ private:
+  std::vector<int>& log_;
+  int id_;
+  bool grown_ = false;
+};
+
+class PhysicsComponentsOrder : public EngineFixture {};
+
+TEST_F(PhysicsComponentsOrder, ATouchReachesEachHandlerOfTheObjectInItsOrder) {
+  std::vector<int> log;
+  Load([&](Scene& s) {
+    Object& many = s.CreateObject("many");
+    many.SetTag("A");
+    many.AddComponent<Rigidbody2D>();
+    many.AddComponent<CircleCollider2D>().radius = 0.5f;
+    // Components 2..41: handlers at these places, plain components between them.
+    const std::vector<int> handlers = {2, 3, 17, 31, 32, 33, 40, 41};
+    for (int k = 2; k < 42; ++k) {
+      if (std::find(handlers.begin(), handlers.end(), k) == handlers.end()) {
+        many.AddComponent<Component>();
+        continue;
+      }
+      auto& t = many.AddComponent<OrderedToucher>(log, k == 2 ? 0 : k);
+      if (k == 17 || k == 40) t.SetEnabled(false);
+    }
+    Object& other = s.CreateObject("other");
+    other.SetTag("B");
+    other.transform().SetPosition({0.6f, 0, 0});
+    other.AddComponent<Rigidbody2D>();
+    other.AddComponent<CircleCollider2D>().radius = 0.5f;
+  });
+  while (log.empty()) Step(1);
+  EXPECT_EQ(log, (std::vector<int>{0, 3, 31, 32, 33, 41}));
+  log.clear();
+  Step(3);  // the next steps reach the added one too, last
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(std::vector<int>(log.begin(), log.begin() + 7),
+            (std::vector<int>{0, 3, 31, 32, 33, 41, 99}));
 }
 
 TEST_F(PhysicsComponentsTest, NoReportsAtTimeScaleZeroOrAfterAnObjectIsDestroyed) {
