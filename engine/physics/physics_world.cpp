@@ -378,10 +378,17 @@ struct PhysicsWorld::Impl {
     std::uint32_t firstProxy = 0, endProxy = 0;
     // The step in which the body's skipped pairs were taken back into the reports.
     std::uint32_t releasedIn = 0;
+    // Impulses not yet handed to Box2D, newest first (a chain through `impulses`).
+    std::uint32_t lastImpulse = kNone;
     // The body's turn, kept here rather than in Box2D: its bodies never turn by themselves, so
     // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
     // of it whenever code turns a body. Only areas off the centre or boxes read it.
     float angle = 0;
+    // Box2D's position of the body and whether it is awake, as read after each step and kept
+    // up to date by every call that changes them, so that the passes over all bodies and the
+    // teleports of code need not read Box2D's body again.
+    Vec2 position;
+    bool awake = false;
     bool turned = false;  // some area reads the angle
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
@@ -405,6 +412,36 @@ struct PhysicsWorld::Impl {
   // Out of line, so that the lookup above stays small enough to inline into every call.
   [[gnu::cold, gnu::noinline]] static void NoSuchBody(const char* what) {
     Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+  }
+
+  // Impulses wait in call order and reach Box2D together, body by body in slot order, so that
+  // the bodies are read one after another rather than one miss for each push from each element.
+  // A body's own impulses keep their order, so its velocity sums the same; they are handed over
+  // before anything reads or sets that body's velocity, and before every step.
+  void QueueImpulse(std::uint32_t index, Vec2 impulse) {
+    Slot& slot = slots[index];
+    impulses.push_back({impulse, slot.lastImpulse});
+    slot.lastImpulse = static_cast<std::uint32_t>(impulses.size() - 1);
+  }
+  void HandOverImpulses(Slot& slot) {
+    if (slot.lastImpulse == kNone) return;
+    const PendingImpulse& last = impulses[slot.lastImpulse];
+    if (last.previous == kNone) {  // nearly always: one push a step
+      slot.body->ApplyLinearImpulseToCenter(ToB2(last.impulse), true);
+    } else {
+      chain.clear();
+      for (std::uint32_t k = slot.lastImpulse; k != kNone; k = impulses[k].previous)
+        chain.push_back(k);
+      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+        slot.body->ApplyLinearImpulseToCenter(ToB2(impulses[*k].impulse), true);
+    }
+    slot.lastImpulse = kNone;
+    slot.awake = slot.body->IsAwake();
+  }
+  void HandOverAllImpulses() {
+    if (impulses.empty()) return;
+    for (Slot& slot : slots) HandOverImpulses(slot);
+    impulses.clear();
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -433,6 +470,8 @@ struct PhysicsWorld::Impl {
     slot.user = 0;
     slot.group = 0;
     slot.turned = false;
+    // Pushes that wait for a body that is gone would have moved nothing that is still there.
+    slot.lastImpulse = kNone;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -446,9 +485,13 @@ struct PhysicsWorld::Impl {
       Slot& slot = slots[i];
       slot.stepGroup = 0;
       slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
-      if (!slot.alive || slot.firstShape == kNone) continue;
+      if (!slot.alive) continue;
+      // Where the step left the body: read here, once for all that follows.
+      slot.position = FromB2(slot.body->GetPosition());
+      slot.awake = slot.body->IsAwake();
+      if (slot.firstShape == kNone) continue;
       if (groupsEnabled) slot.stepGroup = slot.group;
-      const Vec2 at = FromB2(slot.body->GetPosition());
+      const Vec2 at = slot.position;
       const Vec2 turn = slot.Turn();
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
         Bounds b;
@@ -525,9 +568,9 @@ struct PhysicsWorld::Impl {
     movedPositions.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
-      if (slot.alive && slot.body->IsAwake()) {
+      if (slot.alive && slot.awake) {
         moved.push_back({i, slot.generation});
-        movedPositions.push_back(FromB2(slot.body->GetPosition()));
+        movedPositions.push_back(slot.position);
       }
     }
   }
@@ -539,6 +582,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
+  struct PendingImpulse {
+    Vec2 impulse;
+    std::uint32_t previous;  // the same body's one before
+  };
+  std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
+  std::vector<PendingImpulse> impulses;
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
@@ -618,6 +667,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.dynamic = desc.dynamic;
   slot.alive = true;
   slot.angle = desc.angle;
+  slot.position = FromB2(body->GetPosition());
+  slot.awake = body->IsAwake();
   slot.group = 0;
   slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
   slot.firstProxy = slot.endProxy = 0;
@@ -683,15 +734,18 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
   // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
   // at rest that code moves each frame would otherwise be an island of its own in every step.
   // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
-  const b2Vec2& at = body->GetPosition();
-  if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(ToB2(position)))
+  Impl::Slot& slot = impl_->slots[id.index];
+  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
     body->SetTransform(ToB2(position), 0.0f);
+    slot.position = FromB2(body->GetPosition());
+  }
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
   b2Body* body = impl_->BodyOf(id, "GetPose");
   if (body == nullptr) return {};
-  return {FromB2(body->GetPosition()), impl_->slots[id.index].angle};
+  const Impl::Slot& slot = impl_->slots[id.index];
+  return {slot.position, slot.angle};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
@@ -701,12 +755,16 @@ void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
     Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
     return;
   }
+  Impl::Slot& slot = impl_->slots[id.index];
+  impl_->HandOverImpulses(slot);
   body->SetLinearVelocity(ToB2(velocity));
+  slot.awake = body->IsAwake();
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
   b2Body* body = impl_->BodyOf(id, "GetVelocity");
   if (body == nullptr) return {};
+  impl_->HandOverImpulses(impl_->slots[id.index]);
   return FromB2(body->GetLinearVelocity());
 }
 
@@ -717,7 +775,16 @@ void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
     Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
     return;
   }
-  body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+  // Box2D ignores pushes on bodies that are not dynamic (they are not even woken).
+  if (!impl_->slots[id.index].dynamic) return;
+  // During the reports a push counts at once: it may wake a body, and the step lists the bodies
+  // awake after its reports. Nothing waits then: the step handed everything over first.
+  if (impl_->stepping) {
+    body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    impl_->slots[id.index].awake = body->IsAwake();
+  } else {
+    impl_->QueueImpulse(id.index, impulse);
+  }
 }
 
 void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
@@ -756,6 +823,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
 
+  im.HandOverAllImpulses();
   im.stepping = true;
   ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.
@@ -807,7 +875,7 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
   std::vector<std::uint64_t> hits;
   for (const Impl::Slot& slot : impl_->slots) {
     if (!slot.alive) continue;
-    const Vec2 at = FromB2(slot.body->GetPosition());
+    const Vec2 at = slot.position;
     const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
       Bounds bounds;
