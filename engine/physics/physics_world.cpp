@@ -57,6 +57,8 @@ struct Proxy {
   std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
+  // The body's skipped pairs were taken back in this step (as its slot's releasedIn tells).
+  bool released = false;
   float radius() const { return half.x; }
 };
 
@@ -541,6 +543,8 @@ struct PhysicsWorld::Impl {
     Slot& slot = slots[index];
     if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
     slot.releasedIn = stepNumber;
+    for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k)
+      proxies[grid.placedAt(k)].released = true;
     const GroupFilter sameGroup = GroupFilter::SameGroup(index, slot.stepGroup);
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
@@ -548,9 +552,8 @@ struct PhysicsWorld::Impl {
       const Proxy& a = proxies[at];
       grid.Query(grid.lower(at), grid.upper(at), 0, sameGroup, [&](std::uint32_t j) {
         const Proxy& b = proxies[j];
-        // The partner's slot last: it is the one read that is not at hand.
-        if ((a.dynamic || b.dynamic) && Overlap(a, b) && slots[b.body].releasedIn != stepNumber)
-          takenBack.push_back(b.body);
+        // The partner's area tells what its slot would: no read of the slot, not at hand.
+        if ((a.dynamic || b.dynamic) && !b.released && Overlap(a, b)) takenBack.push_back(b.body);
       });
     }
     std::sort(takenBack.begin(), takenBack.end());
@@ -604,6 +607,7 @@ struct PhysicsWorld::Impl {
   bool groupsEnabled = true;
   std::size_t pairCount = 0;
   PairHandler handler;
+  PairPreview preview;
   bool stepping = false;
 };
 
@@ -810,6 +814,8 @@ void PhysicsWorld::SetGroupsEnabled(bool on) {
 
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
 
+void PhysicsWorld::SetPairPreview(PairPreview preview) { impl_->preview = std::move(preview); }
+
 void PhysicsWorld::Step(float dt) {
   Impl& im = *impl_;
   if (im.stepping) {
@@ -832,9 +838,27 @@ void PhysicsWorld::Step(float dt) {
 
   // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
+  const PairPreview preview = im.preview;
   std::size_t reported = 0;
   im.queued.clear();
+  // The found pairs ahead are known: their slots are asked for early, and their users are shown
+  // to the preview once those slots are at hand.
+  const auto prefetchSlots = [&im](std::size_t at) {
+    if (at >= im.touching.size()) return;
+    for (const std::uint32_t index : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])}) {
+      const auto* slot = reinterpret_cast<const char*>(&im.slots[index]);
+      __builtin_prefetch(slot);
+      __builtin_prefetch(slot + sizeof(Impl::Slot) - 1);
+    }
+  };
+  std::size_t previewed = 0;  // found pairs shown to the preview so far
+  for (std::size_t k = 0; k < kPreviewAhead; ++k) prefetchSlots(k);
   for (std::size_t next = 0;;) {
+    for (; previewed < next + kPreviewAhead && previewed < im.touching.size(); ++previewed) {
+      prefetchSlots(previewed + kPreviewAhead);
+      const std::uint64_t ahead = im.touching[previewed];
+      if (preview) preview(im.slots[KeyLow(ahead)].user, im.slots[KeyHigh(ahead)].user);
+    }
     // The found pairs and the ones taken back, merged in key order.
     std::uint64_t key;
     if (!im.queued.empty() &&
