@@ -188,13 +188,13 @@ class Grid {
     for (std::size_t i = 0; i < n; ++i) placedAt_[i] = start_[placedAt_[i]]++;
     std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
     start_[0] = 0;
-    // Copied to their places: read in order, written near the places of their neighbours. A few
-    // entries past the end, never taken, let a run's last four be loaded together.
+    // The entries are copied to their places: read in order, written near the places of their
+    // neighbours. A few entries past the end, never taken, let a run's last four be loaded
+    // together.
     const std::size_t padded = n + kLanes;
     for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
     body_.resize(padded);
     group_.resize(padded);
-    placed_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint32_t to = placedAt_[i];
       const Added& a = added_[i];
@@ -204,9 +204,17 @@ class Grid {
       upperY_[to] = a.bounds.upper.y;
       body_[to] = a.body;
       group_[to] = a.group;
-      placed_[to] = proxies[i];
     }
-    proxies.swap(placed_);
+    // The proxies are moved along the cycles of the permutation, so that no second list of them
+    // is needed; owed_ is the place still owed to the proxy at each index.
+    owed_.assign(placedAt_.begin(), placedAt_.end());
+    for (std::uint32_t i = 0; i < n; ++i) {
+      while (owed_[i] != i) {
+        const std::uint32_t to = owed_[i];
+        std::swap(proxies[i], proxies[to]);
+        std::swap(owed_[i], owed_[to]);
+      }
+    }
     hits_.resize(n + kLanes);
   }
 
@@ -330,7 +338,7 @@ class Grid {
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;
   std::vector<std::uint32_t> placedAt_;
-  std::vector<Proxy> placed_;  // the proxies in the grid's order, swapped with the caller's
+  std::vector<std::uint32_t> owed_;
   mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
 };
 
