@@ -307,6 +307,47 @@ TEST_F(TaskTest, TaskEndsWithItsObjectAndItsFrameIsReleased) {
   EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(TaskTest, ATaskStoppedByAnotherInTheFramePhaseIsSkippedAndItsBlocksComeBack) {
+  // A task lives in its coroutine frame; the scheduler's list keeps a hole where one ended until
+  // it closes up, and handles keep a life block of the task's own. Here the first task stops a
+  // later one in the middle of the frame phase, a third waits for that one's end.
+  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  {
+    struct Stopper : Component {
+      TaskHandle victim;
+      std::uint64_t stoppedAt = 0;
+      Task T() {
+        co_await NextFrame();
+        StopTask(victim);
+        stoppedAt = Time::frameCount();
+      }
+    };
+    auto& stopper = scene().CreateObject("Stopper").AddComponent<Stopper>();
+    auto& waiter = scene().CreateObject("Waiter").AddComponent<Runner>();
+    auto& victim = scene().CreateObject("Victim").AddComponent<Runner>();
+    TaskHandle s = stopper.StartTask(stopper.T());
+    stopper.victim = victim.StartTask(victim.Waits(WaitSeconds(10), nullptr));
+    TaskHandle w = waiter.StartTask(waiter.Waits(WaitTask(stopper.victim), nullptr));
+    ASSERT_TRUE(stopper.victim.IsRunning());
+    Step(3);
+    EXPECT_FALSE(stopper.victim.IsRunning());
+    EXPECT_TRUE(stopper.victim);  // still names the task it named
+    EXPECT_EQ(victim.steps, (Journal{"begin@" + std::to_string(stopper.stoppedAt - 1)}));
+    EXPECT_EQ(waiter.steps.size(), 2u);
+    EXPECT_EQ(waiter.steps[1], "end@" + std::to_string(stopper.stoppedAt));
+    EXPECT_FALSE(s.IsRunning());
+    EXPECT_FALSE(w.IsRunning());
+    EXPECT_EQ(engine.tasks().Count(), 0u);
+    // A wait on a task that has already ended goes on at once.
+    waiter.StartTask(waiter.Waits(WaitTask(stopper.victim), nullptr));
+    EXPECT_EQ(waiter.steps.size(), 4u);
+    for (const char* name : {"Stopper", "Waiter", "Victim"}) Find(name)->Destroy();
+    Step(1);
+  }
+  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
+}
+
 TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   int builds = 0;
   Ref<Object> survivorRef, ordinaryRef;
