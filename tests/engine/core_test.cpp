@@ -162,6 +162,32 @@ TEST_F(CoreTest, AComponentOutOfTheFramePassRejoinsInItsPlace) {
   EXPECT_EQ(frame(), (Journal{"B", "C", "D"}));
 }
 
+TEST_F(CoreTest, ObjectsSharingANameKeepItWhileOthersAreRenamedOrGo) {
+  // Objects of one name share one copy of it, which goes with the last of them.
+  Load([](Scene& s) {
+    for (int k = 0; k < 3; ++k) s.CreateObject("Twin");
+  });
+  auto& objects = scene().objects();
+  Object* first = objects[0].get();
+  Object* second = objects[1].get();
+  Object* third = objects[2].get();
+  second->SetName("Solo");
+  third->SetName(third->name());  // renamed to the name it has
+  first->Destroy();
+  Step();
+  EXPECT_EQ(Find("Twin"), third);
+  EXPECT_EQ(second->name(), "Solo");
+  third->Destroy();
+  Step();
+  EXPECT_EQ(Find("Twin"), nullptr);
+  Object& again = scene().CreateObject(std::string("Tw") + "in");
+  EXPECT_EQ(again.name(), "Twin");
+  EXPECT_EQ(Find("Twin"), &again);
+  second->SetName("Twin");
+  EXPECT_EQ(second->name(), "Twin");
+  EXPECT_EQ(&second->name(), &again.name());
+}
+
 TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
   Event<int> event;
   std::vector<std::string> calls;
