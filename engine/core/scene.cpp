@@ -1,7 +1,9 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/core/log.h"
 #include "engine/core/task.h"
 
 namespace engine {
@@ -67,6 +69,10 @@ void Scene::EndBuild() {
 void Scene::OnComponentAdded(Component& c) {
   unstarted_.push_back(&c);
   if (c.hasUpdate_) {
+    if (updaters_.size() >= Component::kNoFrameSlot) {
+      Log::Error("Scene | too many components with a frame step");
+      std::terminate();
+    }
     c.frameSlot_ = static_cast<std::uint32_t>(updaters_.size());
     updaters_.push_back(&c);
     callable_.push_back(0);

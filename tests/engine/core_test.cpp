@@ -374,6 +374,42 @@ TEST_F(TaskTest, ATaskStoppedByAnotherInTheFramePhaseIsSkippedAndItsBlocksComeBa
   EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
 }
 
+TEST_F(TaskTest, AComponentStopsAllItsTasksBeforeItsDestroyHookWhateverItsListDropped) {
+  // A component's list of tasks drops ended ones once it is long; those still running must stay
+  // on it, so that they stop with their owner before its destroy hook.
+  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  std::size_t runningAtDestroy = 99;
+  {
+    struct Many : Runner {
+      std::vector<TaskHandle> started;
+      std::size_t* runningAtDestroy = nullptr;
+      void StartSome(int n) {
+        for (int k = 0; k < n; ++k)
+          started.push_back(StartTask(Waits(
+              k % 2 ? detail::WaitBase(NextFrame()) : detail::WaitBase(WaitSeconds(10)), nullptr)));
+      }
+      void OnDestroy() override {
+        *runningAtDestroy = 0;
+        for (auto& h : started) *runningAtDestroy += h.IsRunning() ? 1 : 0;
+      }
+    };
+    auto& many = scene().CreateObject("Many").AddComponent<Many>();
+    many.runningAtDestroy = &runningAtDestroy;
+    many.StartSome(40);
+    Step(2);  // the quick half ends
+    many.StartSome(11);
+    Step(2);
+    many.StartSome(3);
+    EXPECT_EQ(engine.tasks().Count(), 20u + 6u + 3u);  // the last quick one has not run yet
+    many.object().Destroy();
+    Step(1);
+  }
+  EXPECT_EQ(runningAtDestroy, 0u);
+  EXPECT_EQ(engine.tasks().Count(), 0u);
+  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
+}
+
 TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   int builds = 0;
   Ref<Object> survivorRef, ordinaryRef;
