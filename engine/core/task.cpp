@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -34,7 +35,7 @@ bool WaitBase::await_ready() const noexcept {
 
 void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
   Task::promise_type& p = h.promise();
-  const TaskScheduler::Clock& c = p.scheduler->clock();
+  const TaskScheduler::Clock& c = TaskScheduler::Resuming().clock();
   p.wait = kind;
   p.waitFrame = c.frame;
   p.other = other;
@@ -54,7 +55,6 @@ TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   if (!task.handle_) return {};
   Promise& p = task.handle_.promise();
   task.handle_ = nullptr;  // the scheduler owns the frame from here on
-  p.scheduler = this;
   p.ownerLife = owner;
   p.life = detail::NewLife(reinterpret_cast<Trackable*>(&p));
   TaskHandle handle(p.life);
@@ -96,7 +96,9 @@ void TaskScheduler::Resume(Promise& p) {
   p.wait = detail::WaitKind::None;
   p.running = true;
   Task::Handle h = Task::Handle::from_promise(p);
+  TaskScheduler* outer = std::exchange(resuming_, this);
   h.resume();
+  resuming_ = outer;
   p.running = false;
   if (p.stopped || h.done()) {
     Finish(p);

@@ -32,7 +32,6 @@ class Task {
   // locals (every element runs a task). Handles name the task by a life block of its own, which
   // outlives the frame and tells that the task has ended.
   struct promise_type {
-    TaskScheduler* scheduler = nullptr;
     LifeToken ownerLife;
     LifeToken other;               // the task waited for
     detail::Life* life = nullptr;  // made at the start; dead once the frame has gone
@@ -157,6 +156,8 @@ class TaskScheduler {
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  // The scheduler whose task is running a step (a wait arms itself on its clock).
+  static const TaskScheduler& Resuming() { return *resuming_; }
   std::size_t Count() const;
 
  private:
@@ -173,6 +174,7 @@ class TaskScheduler {
   // wait.
   static double DueKey(const Promise& p);
 
+  static inline TaskScheduler* resuming_ = nullptr;
   Clock clock_;
   // The tasks started and not yet swept, in start order; an ended one leaves a null until the
   // sweep closes the list up. Each frame knows its place.
