@@ -107,7 +107,7 @@ void TaskScheduler::Resume(Promise& p) {
   due_[p.index] = DueKey(p);
 }
 
-bool TaskScheduler::Ready(const Promise& p) const {
+bool TaskScheduler::Ready(const Promise& p, bool ownersHeld) const {
   if (p.stopped) return false;
   bool due = false;
   switch (p.wait) {
@@ -122,19 +122,28 @@ bool TaskScheduler::Ready(const Promise& p) const {
     default: break;
   }
   // The owner is asked last: most tasks are still waiting.
-  return due && p.ownerLife && p.ownerLife->alive;
+  return due && (ownersHeld || (p.ownerLife && p.ownerLife->alive));
 }
+
+bool TaskScheduler::OwnersHeld() const { return !collect_ && lifeEndsSeen_ == detail::lifeEnds; }
 
 void TaskScheduler::ResumeFrameWaits() {
   // Only the tasks listed now: those started during this phase wait for a later frame. Nothing
   // leaves the list before the sweep (an ended task leaves a null whose due time is +infinity),
-  // so indexes stay valid; starting others may move the list, so it is read again each time.
+  // and a task's due time changes only when it resumes or ends, so the tasks that may be due
+  // are picked first, their frames asked for from memory, and then resumed in list order.
   const std::size_t n = tasks_.size();
+  mayBeDue_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     // Not yet due by what it armed (false for NaN, the end-of-frame waits, too).
     if (!(clock_.scaledTime >= due_[k])) continue;
+    mayBeDue_.push_back(static_cast<std::uint32_t>(k));
+    __builtin_prefetch(tasks_[k]);
+  }
+  for (std::uint32_t k : mayBeDue_) {
     Promise* p = tasks_[k];
-    if (p && Ready(*p)) Resume(*p);
+    // While no owner has gone since the last collection, every listed task's owner exists.
+    if (p && Ready(*p, OwnersHeld())) Resume(*p);
   }
   CollectOrphans();
 }

@@ -164,7 +164,10 @@ class TaskScheduler {
   using Promise = Task::promise_type;
   void Resume(Promise& p);
   void Finish(Promise& p);
-  bool Ready(const Promise& p) const;
+  bool Ready(const Promise& p, bool ownersHeld) const;
+  // Whether every listed task's owner still exists (none has gone since the last collection,
+  // which ended the tasks of those that had, and none was started for a gone owner).
+  bool OwnersHeld() const;
   void Sweep();
 
   // What the task at an index last armed, read without touching its frame (a crowd has a task
@@ -179,7 +182,8 @@ class TaskScheduler {
   // The tasks started and not yet swept, in start order; an ended one leaves a null until the
   // sweep closes the list up. Each frame knows its place.
   std::vector<Promise*> tasks_;
-  std::vector<double> due_;  // by index of tasks_
+  std::vector<double> due_;              // by index of tasks_
+  std::vector<std::uint32_t> mayBeDue_;  // scratch of the frame phase
   // Whether the next collection has work: a task ended, or one whose owner has gone was left
   // running; besides that, only an owner's end (detail::lifeEnds) can make an orphan.
   bool collect_ = false;

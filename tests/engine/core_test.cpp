@@ -410,6 +410,25 @@ TEST_F(TaskTest, AComponentStopsAllItsTasksBeforeItsDestroyHookWhateverItsListDr
   EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
 }
 
+TEST_F(TaskTest, ATaskWhoseOwnerGoesDuringTheStepIsNotResumedThatFrame) {
+  // The frame phase skips asking each task's owner while none has gone since the last sweep:
+  // an owner that goes in the frame step itself must still hold its task back.
+  struct Owner : Trackable {};
+  auto owner = std::make_unique<Owner>();
+  struct Dropper : Component {
+    std::unique_ptr<Owner>* owner = nullptr;
+    void Update() override { owner->reset(); }
+  };
+  Step(1);  // a sweep with nothing to collect
+  engine.tasks().Start(owner->life(), runner->Waits(NextFrame(), nullptr));
+  ASSERT_EQ(runner->steps.size(), 1u);
+  scene().CreateObject("Dropper").AddComponent<Dropper>().owner = &owner;
+  Step(1);  // the wait is due in this frame's phase, the owner goes in the step before it
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(runner->steps.size(), 1u);
+  EXPECT_EQ(engine.tasks().Count(), 0u);
+}
+
 TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   int builds = 0;
   Ref<Object> survivorRef, ordinaryRef;
