@@ -55,6 +55,11 @@ Component::~Component() {
   }
 }
 
+detail::Life* Component::MakeLife() const {
+  Trackable* self = const_cast<Component*>(this);
+  return object_ ? detail::NewLifeBeside(self, object_->lifeBlock()) : detail::NewLife(self);
+}
+
 Scene& Component::scene() const { return object_->scene(); }
 const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }

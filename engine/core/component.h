@@ -60,6 +60,9 @@ class Component : public Trackable {
   virtual void OnTagChanged() {}
   virtual void OnDestroy() {}
 
+  // A component's life slot goes beside its object's.
+  detail::Life* MakeLife() const override;
+
  private:
   friend class Object;
   friend class Scene;

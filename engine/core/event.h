@@ -47,7 +47,7 @@ class Event {
     ++impl_->depth;
     for (auto& e : snapshot) {
       if (e->removed) continue;
-      if (e->owned && !e->owner->alive) {
+      if (e->owned && !e->owner->alive()) {
         e->removed = true;
         continue;
       }
@@ -62,7 +62,7 @@ class Event {
     std::size_t n = 0;
     if (!impl_) return n;
     for (auto& e : impl_->entries)
-      if (!e->removed && (!e->owned || e->owner->alive)) ++n;
+      if (!e->removed && (!e->owned || e->owner->alive())) ++n;
     return n;
   }
 
@@ -90,7 +90,7 @@ class Event {
   void Prune() {
     if (impl_->depth > 0) return;
     std::erase_if(impl_->entries, [](const std::shared_ptr<Entry>& e) {
-      return e->removed || (e->owned && !e->owner->alive);
+      return e->removed || (e->owned && !e->owner->alive());
     });
   }
 

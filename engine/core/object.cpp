@@ -52,6 +52,8 @@ void Object::RemoveChild(Object* child) {
   if (children_) std::erase(*children_, child);
 }
 
+detail::Life* Object::MakeLife() const { return detail::NewLifeLine(const_cast<Object*>(this)); }
+
 Object::~Object() {
   components_.clear();  // their destructors may still ask for the name
   DropName(name_);

@@ -71,6 +71,10 @@ class Object : public Trackable {
   void DontDestroyOnLoad() { survivesLoad_ = true; }
   bool survivesLoad() const { return survivesLoad_; }
 
+ protected:
+  // An object starts a line of life slots: its components' slots follow it.
+  detail::Life* MakeLife() const override;
+
  private:
   friend class Scene;
   friend class Transform;

@@ -2,10 +2,13 @@
 // Weak references to scene objects, components and shared data. A Ref tests false once the
 // thing it names has been destroyed; nothing but the scene owns objects and components.
 //
-// A tracked thing gets a small life block the first time something refers to it; the block
-// names the thing while it exists and outlives it until the last reference lets go. Blocks are
-// counted by hand and come from a pool, so a reference is one pointer and making one costs no
-// allocation. Everything here belongs to the main thread.
+// A tracked thing gets a life slot the first time something refers to it; the slot names the
+// thing while it exists and outlives it until the last reference lets go. Slots sit seven to a
+// cache line behind one count for the whole line: an object starts a line of its own and its
+// components (and the tasks they start) take the slots after it, so an element's slots are one
+// line and asking whether any of its parts still exists touches no other. Other things share
+// lines in the order they come. A line goes back to its pool when its count falls to zero.
+// A reference is one pointer and making one costs no allocation. Main thread only.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -17,28 +20,46 @@ namespace engine {
 class Trackable;
 
 namespace detail {
+// A slot: the thing while it exists, null once it has gone.
 struct Life {
-  union {
-    Trackable* target;  // while the block is in use: the thing, null once it has gone
-    Life* nextFree;     // while the block is in the pool
-  };
-  std::uint32_t refs;  // references plus one for the thing while it exists
-  bool alive;
+  Trackable* target;
+  bool alive() const { return target != nullptr; }
 };
 
-// A block naming `target`, counted once.
+// Seven slots and their count on one cache line; a slot finds its line by its address.
+struct alignas(64) LifeLine {
+  std::uint32_t refs;  // references to any slot, plus one for each thing still there
+  std::uint32_t used;  // slots handed out; a slot is never handed out twice
+  union {
+    Life slots[7];
+    LifeLine* nextFree;  // while the line is in the pool
+  };
+};
+static_assert(sizeof(LifeLine) == 64);
+
+inline LifeLine* LineOf(const Life* life) {
+  return reinterpret_cast<LifeLine*>(reinterpret_cast<std::uintptr_t>(life) &
+                                     ~std::uintptr_t{alignof(LifeLine) - 1});
+}
+
+// A slot naming `target`, counted once: in a line shared with whatever came before it, at the
+// start of a new line (for a thing whose parts will follow), or in the line of `beside` while
+// that has room (a part of `beside`'s thing; `beside` must be held).
 Life* NewLife(Trackable* target);
-void FreeLife(Life* life);
+Life* NewLifeLine(Trackable* target);
+Life* NewLifeBeside(Trackable* target, Life* beside);
+void FreeLine(LifeLine* line);
 inline void Retain(Life* life) {
-  if (life) ++life->refs;
+  if (life) ++LineOf(life)->refs;
 }
 inline void Release(Life* life) {
   if (!life) return;
-  assert(life->refs > 0);
-  if (--life->refs == 0) FreeLife(life);
+  LifeLine* line = LineOf(life);
+  assert(line->refs > 0);
+  if (--line->refs == 0) FreeLine(line);
 }
-// Blocks in use (the pool's own count, for tests).
-std::size_t LivesInUse();
+// The counts of all lines in use added up: things that have a slot plus references (for tests).
+std::size_t LifeCountsHeld();
 // Bumped whenever a thing that something referred to goes: who looks for owners that have
 // gone need not look while it holds still.
 inline std::uint64_t lifeEnds = 0;
@@ -62,7 +83,7 @@ class LifeToken {
   explicit operator bool() const { return life_ != nullptr; }
   const detail::Life* operator->() const { return life_; }
   const detail::Life* get() const { return life_; }
-  bool alive() const { return life_ && life_->alive; }
+  bool alive() const { return life_ && life_->alive(); }
   void reset() { detail::Release(std::exchange(life_, nullptr)); }
   friend bool operator==(const LifeToken& a, const LifeToken& b) { return a.life_ == b.life_; }
 
@@ -77,7 +98,6 @@ class Trackable {
   virtual ~Trackable() {
     if (!life_) return;
     ++detail::lifeEnds;
-    life_->alive = false;
     life_->target = nullptr;
     detail::Release(life_);
   }
@@ -85,13 +105,17 @@ class Trackable {
   Trackable& operator=(const Trackable&) = delete;
 
   LifeToken life() const { return LifeToken(lifeBlock()); }
-  // The block, made on first use.
+  // The slot, made on first use.
   detail::Life* lifeBlock() const {
-    if (!life_) life_ = detail::NewLife(const_cast<Trackable*>(this));
+    if (!life_) life_ = MakeLife();
     return life_;
   }
   // The block if one was made (nothing refers to the thing otherwise).
   const detail::Life* lifeIfAny() const { return life_; }
+
+ protected:
+  // Where the thing's slot goes (objects start a line, components join their object's).
+  virtual detail::Life* MakeLife() const { return detail::NewLife(const_cast<Trackable*>(this)); }
 
  private:
   mutable detail::Life* life_ = nullptr;
@@ -113,8 +137,7 @@ class Ref {
   Ref(T* p) : life_(p ? RefTarget<T>::Owner(*p).lifeBlock() : nullptr) { detail::Retain(life_); }
   Ref(T& p) : life_(RefTarget<T>::Owner(p).lifeBlock()) { detail::Retain(life_); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
   Ref(const Ref& o) : life_(o.life_) { detail::Retain(life_); }
   Ref(Ref&& o) noexcept : life_(std::exchange(o.life_, nullptr)) {}
   Ref& operator=(const Ref& o) {
@@ -128,7 +151,7 @@ class Ref {
   }
   ~Ref() { detail::Release(life_); }
 
-  explicit operator bool() const { return life_ != nullptr && life_->alive; }
+  explicit operator bool() const { return life_ != nullptr && life_->alive(); }
   T* get() const { return *this ? RefTarget<T>::From(life_->target) : nullptr; }
   T* operator->() const {
     assert(*this && "Ref used after its object was destroyed");

@@ -17,7 +17,6 @@ void Task::promise_type::unhandled_exception() noexcept {
 Task::promise_type::~promise_type() {
   // Handles and waits on this task now see it ended.
   if (!life) return;
-  life->alive = false;
   life->target = nullptr;
   detail::Release(life);
 }
@@ -56,7 +55,10 @@ TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   Promise& p = task.handle_.promise();
   task.handle_ = nullptr;  // the scheduler owns the frame from here on
   p.ownerLife = owner;
-  p.life = detail::NewLife(reinterpret_cast<Trackable*>(&p));
+  // Beside its owner's slot: the frame phase asks both.
+  Trackable* self = reinterpret_cast<Trackable*>(&p);
+  p.life = owner ? detail::NewLifeBeside(self, const_cast<detail::Life*>(owner.get()))
+                 : detail::NewLife(self);
   TaskHandle handle(p.life);
   if (!owner.alive()) collect_ = true;
   p.index = static_cast<std::uint32_t>(tasks_.size());
@@ -122,7 +124,7 @@ bool TaskScheduler::Ready(const Promise& p, bool ownersHeld) const {
     default: break;
   }
   // The owner is asked last: most tasks are still waiting.
-  return due && (ownersHeld || (p.ownerLife && p.ownerLife->alive));
+  return due && (ownersHeld || (p.ownerLife && p.ownerLife->alive()));
 }
 
 bool TaskScheduler::OwnersHeld() const { return !collect_ && lifeEndsSeen_ == detail::lifeEnds; }
@@ -154,7 +156,7 @@ void TaskScheduler::ResumeEndOfFrame() {
     if (!std::isnan(due_[k])) continue;
     Promise* p = tasks_[k];
     if (!p || p->stopped || p->wait != detail::WaitKind::EndOfFrame) continue;
-    if (!p->ownerLife || !p->ownerLife->alive) continue;
+    if (!p->ownerLife || !p->ownerLife->alive()) continue;
     // A wait armed during this very phase belongs to the next frame's end.
     if (p->running) continue;
     Resume(*p);

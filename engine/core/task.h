@@ -76,7 +76,7 @@ class Task {
 namespace detail {
 // The task a life block names while its frame exists (null once it has ended).
 inline Task::promise_type* TaskOf(const Life* life) {
-  return life && life->alive ? reinterpret_cast<Task::promise_type*>(life->target) : nullptr;
+  return life && life->alive() ? reinterpret_cast<Task::promise_type*>(life->target) : nullptr;
 }
 // Whether the task a life block names has ended or been stopped.
 inline bool TaskOver(const Life* life) {

@@ -235,7 +235,7 @@ Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
   for (std::uint64_t user : world_.QueryPoint(worldPoint)) {
     if (user == 0 || user > entries_.size() || !entries_[user - 1].object) continue;
     Entry& e = entries_[user - 1];
-    if (!e.life->alive || e.object->IsDestroying()) continue;
+    if (!e.life->alive() || e.object->IsDestroying()) continue;
     if (user > bestUser) {
       best = e.object;
       bestUser = user;

@@ -34,7 +34,7 @@ class CardInterstitial : public Interstitial {
  public:
   void SetCard(const Trackable& owner, std::function<void()> show);
   void Present() override;
-  bool hasCard() const { return show_ && owner_ && owner_->alive; }
+  bool hasCard() const { return show_ && owner_ && owner_->alive(); }
 
  private:
   std::function<void()> show_;

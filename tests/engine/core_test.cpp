@@ -50,8 +50,8 @@ TEST_F(CoreTest, SceneLoadRunsEditThenCreateAndEnableThenStartBeforeTheFirstStep
     off.AddComponent<Recorder>(jp);
     off.SetActive(false);
   });
-  EXPECT_EQ(j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create",
-                        "B:enable"}));
+  EXPECT_EQ(
+      j, (Journal{"A:edit", "B:edit", "Off:edit", "A:create", "A:enable", "B:create", "B:enable"}));
   j.clear();
   Step();
   EXPECT_EQ(j, (Journal{"A:start", "B:start", "A:update", "B:update"}));
@@ -77,14 +77,14 @@ TEST_F(CoreTest, TemplateCopyRunsItsHooksBeforeInstantiateReturns) {
   });
   Step();
   auto at = std::find(j.begin(), j.end(), "Spawner:update");
-  EXPECT_EQ(Journal(at + 1, j.end()), (Journal{"Copy:edit", "Child:edit", "Copy:create",
-                                                "Copy:enable", "Child:create", "Child:enable",
-                                                "returned"}));
+  EXPECT_EQ(Journal(at + 1, j.end()),
+            (Journal{"Copy:edit", "Child:edit", "Copy:create", "Copy:enable", "Child:create",
+                     "Child:enable", "returned"}));
   EXPECT_EQ(copy->transform().position(), (Vec3{2, 3, 0}));
   j.clear();
   Step();
-  EXPECT_EQ(j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update",
-                        "Child:update"}));
+  EXPECT_EQ(
+      j, (Journal{"Copy:start", "Child:start", "Spawner:update", "Copy:update", "Child:update"}));
 }
 
 TEST_F(CoreTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
@@ -337,7 +337,7 @@ TEST_F(TaskTest, ATaskStoppedByAnotherInTheFramePhaseIsSkippedAndItsBlocksComeBa
   // A task lives in its coroutine frame; the scheduler's list keeps a hole where one ended until
   // it closes up, and handles keep a life block of the task's own. Here the first task stops a
   // later one in the middle of the frame phase, a third waits for that one's end.
-  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  const std::size_t lives = detail::LifeCountsHeld(), blocks = detail::PoolBlocksInUse();
   {
     struct Stopper : Component {
       TaskHandle victim;
@@ -370,14 +370,14 @@ TEST_F(TaskTest, ATaskStoppedByAnotherInTheFramePhaseIsSkippedAndItsBlocksComeBa
     for (const char* name : {"Stopper", "Waiter", "Victim"}) Find(name)->Destroy();
     Step(1);
   }
-  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::LifeCountsHeld(), lives);
   EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
 }
 
 TEST_F(TaskTest, AComponentStopsAllItsTasksBeforeItsDestroyHookWhateverItsListDropped) {
   // A component's list of tasks drops ended ones once it is long; those still running must stay
   // on it, so that they stop with their owner before its destroy hook.
-  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  const std::size_t lives = detail::LifeCountsHeld(), blocks = detail::PoolBlocksInUse();
   std::size_t runningAtDestroy = 99;
   {
     struct Many : Runner {
@@ -406,7 +406,7 @@ TEST_F(TaskTest, AComponentStopsAllItsTasksBeforeItsDestroyHookWhateverItsListDr
   }
   EXPECT_EQ(runningAtDestroy, 0u);
   EXPECT_EQ(engine.tasks().Count(), 0u);
-  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::LifeCountsHeld(), lives);
   EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
 }
 
@@ -499,7 +499,7 @@ struct Thing : Trackable {
 TEST(RefTest, ARefToAGoneThingStaysFalseAndNeverNamesWhatComesAfter) {
   // Life blocks and objects come from pools that reuse freed room first: what follows a gone
   // thing often sits at its address and takes its block's slot.
-  const std::size_t blocks = detail::LivesInUse();
+  const std::size_t blocks = detail::LifeCountsHeld();
   {
     auto first = std::make_unique<Thing>();
     Thing* firstAddress = first.get();
@@ -521,7 +521,7 @@ TEST(RefTest, ARefToAGoneThingStaysFalseAndNeverNamesWhatComesAfter) {
       EXPECT_FALSE(ref == next.get()) << "same address: " << (next.get() == firstAddress);
     }
   }
-  EXPECT_EQ(detail::LivesInUse(), blocks);
+  EXPECT_EQ(detail::LifeCountsHeld(), blocks);
 }
 
 // Task frames come from the block pool and need the heap's 16-byte alignment: whatever sizes
@@ -547,7 +547,7 @@ TEST(BlockPoolTest, BlocksOfSixteensAreAlignedWhateverCameBefore) {
 }
 
 TEST(RefTest, CountsBalanceOverCopiesMovesAndAssignments) {
-  const std::size_t blocks = detail::LivesInUse();
+  const std::size_t blocks = detail::LifeCountsHeld();
   {
     Thing a, b;
     Ref<Thing> ra = &a, rb = &b, empty;
@@ -569,9 +569,10 @@ TEST(RefTest, CountsBalanceOverCopiesMovesAndAssignments) {
     t2 = t1;
     t2.reset();
     EXPECT_TRUE(t1.alive());
-    EXPECT_EQ(detail::LivesInUse(), blocks + 2);
+    // a: itself, ra, taken and the 50 copies left in many; b: itself and t1.
+    EXPECT_EQ(detail::LifeCountsHeld(), blocks + 55);
   }
-  EXPECT_EQ(detail::LivesInUse(), blocks);
+  EXPECT_EQ(detail::LifeCountsHeld(), blocks);
 }
 
 TEST_F(CoreTest, RefsToATransformAndToABaseFollowTheirObject) {
@@ -593,6 +594,54 @@ TEST_F(CoreTest, RefsToATransformAndToABaseFollowTheirObject) {
   EXPECT_FALSE(place);
   EXPECT_FALSE(base);
   EXPECT_EQ(place.get(), nullptr);
+}
+
+// An object's life slot starts a line and its components' slots follow while it has room; the
+// rest go elsewhere. The line is one count for all its slots: it must stay while any of them is
+// referred to, and a gone part must test false beside parts that still exist. (The sanitizer
+// build gives each line back to the heap, so a line freed too early is a use after free.)
+TEST_F(CoreTest, AnObjectsPartsShareItsLifeLineAndOutliveItOnlyWhileReferredTo) {
+  const std::size_t counts = detail::LifeCountsHeld();
+  std::vector<Ref<Recorder>> parts;
+  Ref<Object> object, other;
+  Ref<Recorder> otherPart;
+  TaskHandle task;
+  Load([&](Scene& s) {
+    Object& o = s.CreateObject("O");
+    for (int k = 0; k < 9; ++k)
+      parts.emplace_back(&o.AddComponent<Recorder>(std::make_shared<Journal>()));
+    object = o;
+    task = parts[0]->StartTask([]() -> Task { co_await WaitSeconds(1000); }());
+    Object& p = s.CreateObject("P");
+    otherPart = &p.AddComponent<Recorder>(std::make_shared<Journal>());
+    other = p;
+  });
+  const detail::LifeLine* line = detail::LineOf(object->lifeIfAny());
+  for (int k = 0; k < 9; ++k)
+    EXPECT_EQ(detail::LineOf(parts[k]->lifeIfAny()) == line, k < 6) << "part " << k;
+  EXPECT_NE(detail::LineOf(otherPart->lifeIfAny()), line);
+  ASSERT_TRUE(task.IsRunning());
+
+  object->Destroy();
+  Step();
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(task.IsRunning());
+  for (const auto& part : parts) EXPECT_FALSE(part);
+  EXPECT_TRUE(other);
+  EXPECT_TRUE(otherPart);
+  Ref<Recorder> last = parts[5];  // holds the line alone once the others let go
+  parts.clear();
+  object.reset();
+  task = {};
+  EXPECT_FALSE(last);
+  EXPECT_EQ(last, last);
+  EXPECT_FALSE(last == otherPart);
+  last.reset();
+  other->Destroy();
+  Step();
+  otherPart.reset();
+  other.reset();
+  EXPECT_EQ(detail::LifeCountsHeld(), counts);
 }
 
 TEST(Transform, UpAxisTranslateAndParentChain) {
