@@ -65,7 +65,7 @@ std::size_t LifeCountsHeld();
 inline std::uint64_t lifeEnds = 0;
 }  // namespace detail
 
-// A counted hold on a thing's life block: tells whether the thing still exists without naming
+// A counted hold on a thing's life slot: tells whether the thing still exists without naming
 // its type (task owners, event subscribers, liveness checks of tweens).
 class LifeToken {
  public:
@@ -121,7 +121,7 @@ class Trackable {
   mutable detail::Life* life_ = nullptr;
 };
 
-// How a Ref reaches the thing that holds the life block of a T and back. A type that is not
+// How a Ref reaches the thing that holds the life slot of a T and back. A type that is not
 // tracked itself (the transform, part of its object) specialises this.
 template <class T>
 struct RefTarget {

@@ -29,7 +29,7 @@ enum class WaitKind : std::uint8_t {
 class Task {
  public:
   // What the scheduler keeps of a task lives in its coroutine frame, one block with the task's
-  // locals (every element runs a task). Handles name the task by a life block of its own, which
+  // locals (every element runs a task). Handles name the task by a life slot of its own, which
   // outlives the frame and tells that the task has ended.
   struct promise_type {
     LifeToken ownerLife;
@@ -74,11 +74,11 @@ class Task {
 };
 
 namespace detail {
-// The task a life block names while its frame exists (null once it has ended).
+// The task a life slot names while its frame exists (null once it has ended).
 inline Task::promise_type* TaskOf(const Life* life) {
   return life && life->alive() ? reinterpret_cast<Task::promise_type*>(life->target) : nullptr;
 }
-// Whether the task a life block names has ended or been stopped.
+// Whether the task a life slot names has ended or been stopped.
 inline bool TaskOver(const Life* life) {
   Task::promise_type* p = TaskOf(life);
   return !p || p->stopped;

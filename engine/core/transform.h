@@ -82,7 +82,7 @@ class Transform {
 
 Vec2 Rotate(Vec2 v, float degrees);
 
-// A transform is part of its object: a Ref to it holds the object's life block.
+// A transform is part of its object: a Ref to it holds the object's life slot.
 template <>
 struct RefTarget<Transform> {
   static const Trackable& Owner(const Transform& t);
