@@ -49,8 +49,8 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
     constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
     indexPoints_.resize(list.places());
     for (std::size_t k = 0; k < list.places(); ++k) {
-      Element* e = list.At(k);
-      indexPoints_[k] = e ? e->transform().position() : engine::Vec3{kGone, kGone, kGone};
+      const engine::Transform* t = list.TransformAt(k);
+      indexPoints_[k] = t ? t->position() : engine::Vec3{kGone, kGone, kGone};
     }
     index_.Build(indexPoints_);
     indexBuilt_ = true;
