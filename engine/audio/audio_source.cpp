@@ -140,10 +140,10 @@ void AudioSource::Tick(AudioBackend& backend, float groupLevel, float realDt) {
 
 void AudioSource::ForgetEndedOneShots(const AudioBackend& backend) {
   auto ended = [&](const Voice& v) { return !backend.IsActive(v.id); };
+  // When none sounds, all go here; ended voices behind one that still sounds wait until the
+  // list has doubled.
   while (!oneShots_.empty() && ended(oneShots_.front())) oneShots_.pop_front();
-  // A paused source must know whether anything is left; otherwise ended voices behind a longer
-  // one that still sounds wait until the list has doubled.
-  if ((paused_ && main_.id == 0) || oneShots_.size() >= 2 * keptAfterSweep_ + 16) {
+  if (oneShots_.size() >= 2 * keptAfterSweep_ + 16) {
     std::erase_if(oneShots_, ended);
     keptAfterSweep_ = oneShots_.size();
   }
