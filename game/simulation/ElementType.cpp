@@ -9,6 +9,9 @@
 #include "game/simulation/ManElement.h"
 
 void ElementType::AddElement(Element& element) {
+  // The picture change below reads the holder, far away in memory: start fetching it now, so
+  // that the wait overlaps the tag change.
+  if (Holder* h = element.holder.get()) __builtin_prefetch(&h->sr);
   element.object().SetTag(typeTag);
   list.Add(element);
   ++listVersion_;
