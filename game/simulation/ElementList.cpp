@@ -101,8 +101,12 @@ void ElementList::Clear() {
 void ElementList::Compact() {
   // A gone element's slot still names it: its note is not read then.
   const bool anyGone = AnyGone();
+  // Each moved entry's element notes its new place; the elements are spread over memory.
+  constexpr std::size_t kAhead = 32;
   std::size_t to = 0;
   for (std::size_t from = 0; from < slots_.size(); ++from) {
+    if (from + kAhead < slots_.size() && !anyGone)
+      if (Element* ahead = slots_[from + kAhead].element) __builtin_prefetch(&ahead->listedIn_, 1);
     Slot& s = slots_[from];
     if (IsHole(s.entry)) continue;
     if (to != from) {

@@ -93,6 +93,10 @@ class ElementList {
   Element* At(std::size_t place) const;
   // The transform of the element at a place, null where At is null.
   const engine::Transform* TransformAt(std::size_t place) const;
+  // Starts fetching that transform: a walk over every place reads transforms spread over memory.
+  void PrefetchTransformAt(std::size_t place) const {
+    if (place < slots_.size()) __builtin_prefetch(slots_[place].transform);
+  }
 
   // Appends the element. An element listed twice (here or in another list) makes removals from
   // that list search for the first entry, as its note names the newest place only.

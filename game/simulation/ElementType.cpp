@@ -51,7 +51,9 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
     // A hole or a gone element gets a place that is not finite, so that it is never found.
     constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
     indexPoints_.resize(list.places());
+    constexpr std::size_t kAhead = 32;
     for (std::size_t k = 0; k < list.places(); ++k) {
+      list.PrefetchTransformAt(k + kAhead);
       const engine::Transform* t = list.TransformAt(k);
       indexPoints_[k] = t ? t->position() : engine::Vec3{kGone, kGone, kGone};
     }
