@@ -39,8 +39,8 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
   AudioBackend& backend = *core->backend;
   Resume(backend);
   float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
-  float gain = GainFor(core->mixer.Level(group_), scale);
   const float level = core->mixer.Level(group_);
+  float gain = GainFor(level, scale);
   VoiceId id = backend.Start(VoiceRequest{std::move(clip), group_, false, true, gain});
   if (id == 0) return;
   oneShots_.push_back(Voice{id, scale, gain});

@@ -140,8 +140,8 @@ void RecordingAudioBackend::Update(float realDt) {
   now_ += realDt;
   batchOpen_ = false;
   ending_.clear();
-  // Every voice hears the same time, in one count per batch; the ones that end say so in start
-  // order.
+  // A voice outside the batches counts its own time, a batch one for all its voices; the ones
+  // that end say so in start order.
   std::erase_if(solo_, [&](VoiceId id) {
     Voice* v = Find(id);
     if (!v) return true;
