@@ -13,6 +13,14 @@ namespace engine {
 namespace {
 // Objects share one copy of each tag, so equal tags are one string.
 bool SameTag(const Object& a, const Object& b) { return &a.tag() == &b.tag(); }
+
+template <typename T>
+void PrefetchAll(const T* p) {
+  if (p == nullptr) return;
+  for (std::size_t at = 0; at < sizeof(T); at += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+  __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof(T) - 1);
+}
 }  // namespace
 
 // --- Rigidbody2D ---
@@ -82,6 +90,9 @@ void PhysicsSystem::ColliderList::erase(const Collider2D* c) {
 
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
   world_.SetPairHandler([this](std::uint64_t a, std::uint64_t b) { Report(a, b); });
+  world_.SetPairPreview([this](std::uint64_t a, std::uint64_t b) { Preview(a, b); });
+  static_assert(PhysicsWorld::kPreviewAhead >= 4 * kPreviewStage,
+                "every stage of a preview comes before its pair");
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -269,6 +280,39 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
   for (std::size_t k = Object::kTriggerBits; k < n && k < comps.size(); ++k)
     if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
       comps[k]->OnTriggerStay(*otherCollider);
+}
+
+void PhysicsSystem::Preview(std::uint64_t a, std::uint64_t b) {
+  const auto entry = [this](std::uint64_t user) -> const Entry* {
+    return user == 0 || user > entries_.size() ? nullptr : &entries_[user - 1];
+  };
+  const auto stage = [this](std::size_t back) -> std::uint64_t(&)[2] {
+    return previewed_[(previewCount_ - back) % kPreviewKept];
+  };
+  previewed_[previewCount_ % kPreviewKept][0] = a;
+  previewed_[previewCount_ % kPreviewKept][1] = b;
+  for (std::uint64_t user : stage(0)) PrefetchAll(entry(user));
+  if (previewCount_ >= kPreviewStage)
+    for (std::uint64_t user : stage(kPreviewStage))
+      if (const Entry* e = entry(user)) {
+        PrefetchAll(e->object);
+        PrefetchAll(e->colliders.front());
+      }
+  if (previewCount_ >= 2 * kPreviewStage)
+    for (std::uint64_t user : stage(2 * kPreviewStage))
+      if (const Entry* e = entry(user); e && e->object) {
+        const auto& comps = e->object->components();
+        if (!comps.empty()) __builtin_prefetch(comps.data());
+      }
+  if (previewCount_ >= 3 * kPreviewStage)
+    for (std::uint64_t user : stage(3 * kPreviewStage))
+      if (const Entry* e = entry(user); e && e->object) {
+        const auto& comps = e->object->components();
+        const std::uint32_t bits = e->object->triggerComponents();
+        const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+        if (bits != 0 && k < comps.size()) __builtin_prefetch(comps[k].get());
+      }
+  ++previewCount_;
 }
 
 void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {

@@ -128,6 +128,11 @@ class PhysicsSystem : public System {
   Entry* ReportedEntry(std::uint64_t user, BodyId body);
   void Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t otherUser, BodyId other);
   void Report(std::uint64_t a, std::uint64_t b);
+  // Starts loading what the touches of a pair a few reports ahead will read, a stage at a time
+  // (an entry's object is known only once the entry is loaded, and so on): this pair's entries,
+  // the objects of the pair shown a stage ago, the component lists of the one before, and the
+  // first handling components of the one before that.
+  void Preview(std::uint64_t a, std::uint64_t b);
   // Puts the body in the world group of its object's tag when all its colliders ignore their own
   // tag (so the world skips those pairs early), else in none.
   void Regroup(const Entry& e);
@@ -147,6 +152,10 @@ class PhysicsSystem : public System {
   // A world group for each tag seen, by the tag's one shared copy.
   std::unordered_map<const std::string*, std::uint32_t> tagGroups_;
   std::uint64_t pairsReported_ = 0;
+  static constexpr std::size_t kPreviewStage = 2;  // previews between two stages of one pair
+  static constexpr std::size_t kPreviewKept = 4 * kPreviewStage;
+  std::uint64_t previewed_[kPreviewKept][2] = {};
+  std::size_t previewCount_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <limits>
 #include <string>
@@ -54,6 +57,8 @@ struct Proxy {
   std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
+  // The body's skipped pairs were taken back in this step (as its slot's releasedIn tells).
+  bool released = false;
   float radius() const { return half.x; }
 };
 
@@ -121,6 +126,24 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn, Bounds& bounds) {
   }
   return p;
 }
+// Which filed entries a query takes, besides those whose boxes meet: never the querying body's
+// own, and by group either those of another group (or all, for a body of none) or only those of
+// the querying body's group.
+struct GroupFilter {
+  std::uint32_t body;
+  std::uint32_t group;
+  bool sameGroupOnly;
+  static GroupFilter OtherGroups(std::uint32_t body, std::uint32_t group) {
+    return {body, group, false};
+  }
+  static GroupFilter SameGroup(std::uint32_t body, std::uint32_t group) {
+    return {body, group, true};
+  }
+  bool Takes(std::uint32_t entryBody, std::uint32_t entryGroup) const {
+    const bool same = entryGroup == group;
+    return (entryBody != body) & (sameGroupOnly ? same : (!same | (group == 0)));
+  }
+};
 
 // A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
 // spread over a huge area costs no more than a packed one. Cells are half as wide as the widest
@@ -128,102 +151,172 @@ Proxy Place(const Shape& s, Vec2 at, Vec2 turn, Bounds& bounds) {
 // a box have their lower corners within one widest box below its lower corner and its upper
 // corner, which is a block of at most five by five cells. A row's cells hash to consecutive
 // buckets, so a row of that block is one run of entries. The proxies are put in the grid's order,
-// so that boxes near in space are near in memory. Rebuilt every step into vectors that keep their
+// so that boxes near in space are near in memory. The filed entries are kept field by field, so
+// that a run is tested four entries at a time. Rebuilt every step into vectors that keep their
 // capacity.
 class Grid {
  public:
-  struct Entry {
-    Vec2 lower, upper;
-    std::uint32_t body;
-    std::uint32_t group;
-  };
-
   // The proxies' entries are added first, in the proxies' order.
-  void Clear() { entries_.clear(); }
+  void Clear() { added_.clear(); }
   void Add(const Bounds& b, std::uint32_t body, std::uint32_t group) {
-    entries_.push_back({b.lower, b.upper, body, group});
+    added_.push_back({b, body, group});
   }
-  const Entry& entry(std::uint32_t position) const { return entries_[position]; }
+  Vec2 lower(std::uint32_t position) const { return {lowerX_[position], lowerY_[position]}; }
+  Vec2 upper(std::uint32_t position) const { return {upperX_[position], upperY_[position]}; }
 
-  // Files the proxies and puts them and their entries in the grid's order, in place; placedAt(i)
-  // tells where the proxy that was at i went.
+  // Files the proxies and puts them and their entries in the grid's order; placedAt(i) tells
+  // where the proxy that was at i went.
   void Build(std::vector<Proxy>& proxies, float largestExtent) {
     reach_ = largestExtent;
     // A little slack, so that rounding never leaves a touching neighbour outside the block.
     inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
+    const std::size_t n = proxies.size();
     std::size_t size = 16;
-    while (size < 2 * proxies.size()) size *= 2;
+    while (size < 2 * n) size *= 2;
     mask_ = static_cast<std::uint32_t>(size - 1);
 
     start_.assign(size + 1, 0);
-    bucketOf_.resize(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i) {
-      const auto [cx, cy] = CellOf(entries_[i].lower);
-      bucketOf_[i] = Bucket(cx, cy);
-      ++start_[bucketOf_[i] + 1];
+    placedAt_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto [cx, cy] = CellOf(added_[i].bounds.lower);
+      placedAt_[i] = Bucket(cx, cy);
+      ++start_[placedAt_[i] + 1];
     }
     for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
     // Each proxy's place: its bucket's next free one (start_ walks on to the bucket's end and is
     // moved back a bucket afterwards).
-    placedAt_.resize(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i) placedAt_[i] = start_[bucketOf_[i]]++;
+    for (std::size_t i = 0; i < n; ++i) placedAt_[i] = start_[placedAt_[i]]++;
     std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
     start_[0] = 0;
-    // Moved along the cycles of the permutation, so that no second list of proxies is needed;
-    // bucketOf_ becomes the place still owed to the proxy at each index.
-    bucketOf_.assign(placedAt_.begin(), placedAt_.end());
-    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-      while (bucketOf_[i] != i) {
-        const std::uint32_t to = bucketOf_[i];
+    // The entries are copied to their places: read in order, written near the places of their
+    // neighbours. A few entries past the end, never taken, let a run's last four be loaded
+    // together.
+    const std::size_t padded = n + kLanes;
+    for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
+    body_.resize(padded);
+    group_.resize(padded);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t to = placedAt_[i];
+      const Added& a = added_[i];
+      lowerX_[to] = a.bounds.lower.x;
+      lowerY_[to] = a.bounds.lower.y;
+      upperX_[to] = a.bounds.upper.x;
+      upperY_[to] = a.bounds.upper.y;
+      body_[to] = a.body;
+      group_[to] = a.group;
+    }
+    // The proxies are moved along the cycles of the permutation, so that no second list of them
+    // is needed; owed_ is the place still owed to the proxy at each index.
+    owed_.assign(placedAt_.begin(), placedAt_.end());
+    for (std::uint32_t i = 0; i < n; ++i) {
+      while (owed_[i] != i) {
+        const std::uint32_t to = owed_[i];
         std::swap(proxies[i], proxies[to]);
-        std::swap(entries_[i], entries_[to]);
-        std::swap(bucketOf_[i], bucketOf_[to]);
+        std::swap(owed_[i], owed_[to]);
       }
     }
-    hits_.resize(proxies.size());
+    hits_.resize(n + kLanes);
   }
 
   std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
 
-  // Calls visit(position) for the filed proxies at positions from `from` on that `accept(entry)`
-  // takes and whose bounding boxes meet the given one: every such proxy at least once, some
-  // (sharing a bucket with a cell of the block) more than once.
-  template <typename Accept, typename Visit>
-  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const Accept& accept,
+  // Calls visit(position) for the filed proxies at positions from `from` on that the filter takes
+  // and whose bounding boxes meet the given one: every such proxy at least once, some (sharing a
+  // bucket with a cell of the block) more than once.
+  template <typename Visit>
+  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const GroupFilter& filter,
              Visit&& visit) const {
     const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
     const auto [x1, y1] = CellOf(upper);
     const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
+    const Test test(lower, upper, filter);
     for (std::int32_t y = y0; y <= y1; ++y) {
       const std::uint32_t first = Bucket(x0, y);
       if (first + width <= mask_) {
-        Scan(std::max(start_[first], from), start_[first + width + 1], lower, upper, accept, visit);
+        Scan(std::max(start_[first], from), start_[first + width + 1], test, visit);
       } else {  // the run wraps round the end of the table
         for (std::uint32_t k = 0; k <= width; ++k) {
           const std::uint32_t b = (first + k) & mask_;
-          Scan(std::max(start_[b], from), start_[b + 1], lower, upper, accept, visit);
+          Scan(std::max(start_[b], from), start_[b + 1], test, visit);
         }
       }
     }
   }
 
  private:
-  template <typename Accept, typename Visit>
-  void Scan(std::uint32_t from, std::uint32_t to, Vec2 lower, Vec2 upper, const Accept& accept,
-            Visit& visit) const {
-    // Which entries pass is hard to predict, so the tests take no branch: every position is
-    // written down and only the ones that pass are kept; they are visited after the run.
+  struct Added {
+    Bounds bounds;
+    std::uint32_t body;
+    std::uint32_t group;
+  };
+  static constexpr std::uint32_t kLanes = 4;
+
+#if defined(__SSE2__)
+  // A query's box and filter, spread over four lanes. An entry passes when its box meets the
+  // query's (the same ordered compares as one by one: false for a NaN), its body is not the
+  // querying one, and its group passes: for OtherGroups, not equal unless the query's is 0;
+  // for SameGroup, equal. As masks: rejected by group = (equal XOR flip) AND active.
+  struct Test {
+    __m128 lowerX, lowerY, upperX, upperY;
+    __m128i body, group, flip, active;
+    Test(Vec2 lower, Vec2 upper, const GroupFilter& f)
+        : lowerX(_mm_set1_ps(lower.x)),
+          lowerY(_mm_set1_ps(lower.y)),
+          upperX(_mm_set1_ps(upper.x)),
+          upperY(_mm_set1_ps(upper.y)),
+          body(_mm_set1_epi32(static_cast<int>(f.body))),
+          group(_mm_set1_epi32(static_cast<int>(f.group))),
+          flip(_mm_set1_epi32(f.sameGroupOnly ? -1 : 0)),
+          active(_mm_set1_epi32(f.sameGroupOnly || f.group != 0 ? -1 : 0)) {}
+  };
+
+  // Four entries at a time, with no branch on which pass (hard to predict): every position of a
+  // block is written down and only the ones that pass are kept; they are visited after the run.
+  template <typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
+    std::uint32_t* out = hits_.data();
+    std::size_t n = 0;
+    for (std::uint32_t k = from; k < to; k += kLanes) {
+      const __m128 box = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&lowerX_[k]), t.upperX),
+                                               _mm_cmpge_ps(_mm_loadu_ps(&upperX_[k]), t.lowerX)),
+                                    _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&lowerY_[k]), t.upperY),
+                                               _mm_cmpge_ps(_mm_loadu_ps(&upperY_[k]), t.lowerY)));
+      const __m128i bodies = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_[k]));
+      const __m128i groups = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&group_[k]));
+      const __m128i rejected = _mm_or_si128(
+          _mm_cmpeq_epi32(bodies, t.body),
+          _mm_and_si128(_mm_xor_si128(_mm_cmpeq_epi32(groups, t.group), t.flip), t.active));
+      unsigned pass =
+          static_cast<unsigned>(_mm_movemask_ps(_mm_andnot_ps(_mm_castsi128_ps(rejected), box)));
+      if (to - k < kLanes) pass &= (1u << (to - k)) - 1;  // lanes past the run
+      for (std::uint32_t lane = 0; lane < kLanes; ++lane) {
+        out[n] = k + lane;
+        n += (pass >> lane) & 1u;
+      }
+    }
+    for (std::size_t j = 0; j < n; ++j) visit(out[j]);
+  }
+#else
+  struct Test {
+    Vec2 lower, upper;
+    GroupFilter filter;
+    Test(Vec2 l, Vec2 u, const GroupFilter& f) : lower(l), upper(u), filter(f) {}
+  };
+
+  template <typename Visit>
+  void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
     std::uint32_t* out = hits_.data();
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
-      const Entry& e = entries_[k];
-      const bool hit = accept(e) & (e.lower.x <= upper.x) & (e.upper.x >= lower.x) &
-                       (e.lower.y <= upper.y) & (e.upper.y >= lower.y);
+      const bool hit = t.filter.Takes(body_[k], group_[k]) & (lowerX_[k] <= t.upper.x) &
+                       (upperX_[k] >= t.lower.x) & (lowerY_[k] <= t.upper.y) &
+                       (upperY_[k] >= t.lower.y);
       out[n] = k;
       n += hit;
     }
     for (std::size_t j = 0; j < n; ++j) visit(out[j]);
   }
+#endif
 
   std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
     // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
@@ -239,9 +332,13 @@ class Grid {
 
   float reach_ = 1, inverse_ = 1;
   std::uint32_t mask_ = 0;
-  std::vector<std::uint32_t> start_, bucketOf_;
-  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> start_;
+  std::vector<Added> added_;
+  // The filed entries, in the grid's order, field by field.
+  std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
+  std::vector<std::uint32_t> body_, group_;
   std::vector<std::uint32_t> placedAt_;
+  std::vector<std::uint32_t> owed_;
   mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
 };
 
@@ -291,10 +388,17 @@ struct PhysicsWorld::Impl {
     std::uint32_t firstProxy = 0, endProxy = 0;
     // The step in which the body's skipped pairs were taken back into the reports.
     std::uint32_t releasedIn = 0;
+    // Impulses not yet handed to Box2D, newest first (a chain through `impulses`).
+    std::uint32_t lastImpulse = kNone;
     // The body's turn, kept here rather than in Box2D: its bodies never turn by themselves, so
     // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
     // of it whenever code turns a body. Only areas off the centre or boxes read it.
     float angle = 0;
+    // Box2D's position of the body and whether it is awake, as read after each step and kept
+    // up to date by every call that changes them, so that the passes over all bodies and the
+    // teleports of code need not read Box2D's body again.
+    Vec2 position;
+    bool awake = false;
     bool turned = false;  // some area reads the angle
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
@@ -318,6 +422,36 @@ struct PhysicsWorld::Impl {
   // Out of line, so that the lookup above stays small enough to inline into every call.
   [[gnu::cold, gnu::noinline]] static void NoSuchBody(const char* what) {
     Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
+  }
+
+  // Impulses wait in call order and reach Box2D together, body by body in slot order, so that
+  // the bodies are read one after another rather than one miss for each push from each element.
+  // A body's own impulses keep their order, so its velocity sums the same; they are handed over
+  // before anything reads or sets that body's velocity, and before every step.
+  void QueueImpulse(std::uint32_t index, Vec2 impulse) {
+    Slot& slot = slots[index];
+    impulses.push_back({impulse, slot.lastImpulse});
+    slot.lastImpulse = static_cast<std::uint32_t>(impulses.size() - 1);
+  }
+  void HandOverImpulses(Slot& slot) {
+    if (slot.lastImpulse == kNone) return;
+    const PendingImpulse& last = impulses[slot.lastImpulse];
+    if (last.previous == kNone) {  // nearly always: one push a step
+      slot.body->ApplyLinearImpulseToCenter(ToB2(last.impulse), true);
+    } else {
+      chain.clear();
+      for (std::uint32_t k = slot.lastImpulse; k != kNone; k = impulses[k].previous)
+        chain.push_back(k);
+      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+        slot.body->ApplyLinearImpulseToCenter(ToB2(impulses[*k].impulse), true);
+    }
+    slot.lastImpulse = kNone;
+    slot.awake = slot.body->IsAwake();
+  }
+  void HandOverAllImpulses() {
+    if (impulses.empty()) return;
+    for (Slot& slot : slots) HandOverImpulses(slot);
+    impulses.clear();
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -346,6 +480,8 @@ struct PhysicsWorld::Impl {
     slot.user = 0;
     slot.group = 0;
     slot.turned = false;
+    // Pushes that wait for a body that is gone would have moved nothing that is still there.
+    slot.lastImpulse = kNone;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -359,9 +495,13 @@ struct PhysicsWorld::Impl {
       Slot& slot = slots[i];
       slot.stepGroup = 0;
       slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
-      if (!slot.alive || slot.firstShape == kNone) continue;
+      if (!slot.alive) continue;
+      // Where the step left the body: read here, once for all that follows.
+      slot.position = FromB2(slot.body->GetPosition());
+      slot.awake = slot.body->IsAwake();
+      if (slot.firstShape == kNone) continue;
       if (groupsEnabled) slot.stepGroup = slot.group;
-      const Vec2 at = FromB2(slot.body->GetPosition());
+      const Vec2 at = slot.position;
       const Vec2 turn = slot.Turn();
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
         Bounds b;
@@ -387,16 +527,15 @@ struct PhysicsWorld::Impl {
     grid.Build(proxies, largestExtent);
     for (std::uint32_t i = 0; i < proxies.size(); ++i) {
       const Proxy& a = proxies[i];
-      const auto other = [body = a.body, group = a.group](const Grid::Entry& e) {
-        return (e.body != body) & ((e.group != group) | (group == 0));
-      };
-      grid.Query(grid.entry(i).lower, grid.entry(i).upper, i + 1, other, [&](std::uint32_t k) {
-        const Proxy& b = proxies[k];
-        if (!a.dynamic && !b.dynamic) return;
-        // Tested with the lower slot's area first, as the pair is keyed.
-        if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
-          touching.push_back(a.body < b.body ? PairKey(a.body, b.body) : PairKey(b.body, a.body));
-      });
+      grid.Query(grid.lower(i), grid.upper(i), i + 1, GroupFilter::OtherGroups(a.body, a.group),
+                 [&](std::uint32_t k) {
+                   const Proxy& b = proxies[k];
+                   if (!a.dynamic && !b.dynamic) return;
+                   // Tested with the lower slot's area first, as the pair is keyed.
+                   if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
+                     touching.push_back(a.body < b.body ? PairKey(a.body, b.body)
+                                                        : PairKey(b.body, a.body));
+                 });
     }
     // A pair with several touching areas, or found from two buckets, is one pair.
     unsigned bits = 1;
@@ -412,18 +551,17 @@ struct PhysicsWorld::Impl {
     Slot& slot = slots[index];
     if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
     slot.releasedIn = stepNumber;
-    const auto sameGroup = [index, group = slot.stepGroup](const Grid::Entry& e) {
-      return (e.group == group) & (e.body != index);
-    };
+    for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k)
+      proxies[grid.placedAt(k)].released = true;
+    const GroupFilter sameGroup = GroupFilter::SameGroup(index, slot.stepGroup);
     takenBack.clear();
     for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
       const std::uint32_t at = grid.placedAt(k);
       const Proxy& a = proxies[at];
-      grid.Query(grid.entry(at).lower, grid.entry(at).upper, 0, sameGroup, [&](std::uint32_t j) {
+      grid.Query(grid.lower(at), grid.upper(at), 0, sameGroup, [&](std::uint32_t j) {
         const Proxy& b = proxies[j];
-        // The partner's slot last: it is the one read that is not at hand.
-        if ((a.dynamic || b.dynamic) && Overlap(a, b) && slots[b.body].releasedIn != stepNumber)
-          takenBack.push_back(b.body);
+        // The partner's area tells what its slot would: no read of the slot, not at hand.
+        if ((a.dynamic || b.dynamic) && !b.released && Overlap(a, b)) takenBack.push_back(b.body);
       });
     }
     std::sort(takenBack.begin(), takenBack.end());
@@ -441,9 +579,9 @@ struct PhysicsWorld::Impl {
     movedPositions.clear();
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       const Slot& slot = slots[i];
-      if (slot.alive && slot.body->IsAwake()) {
+      if (slot.alive && slot.awake) {
         moved.push_back({i, slot.generation});
-        movedPositions.push_back(FromB2(slot.body->GetPosition()));
+        movedPositions.push_back(slot.position);
       }
     }
   }
@@ -455,6 +593,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
+  struct PendingImpulse {
+    Vec2 impulse;
+    std::uint32_t previous;  // the same body's one before
+  };
+  std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
+  std::vector<PendingImpulse> impulses;
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
@@ -471,6 +615,7 @@ struct PhysicsWorld::Impl {
   bool groupsEnabled = true;
   std::size_t pairCount = 0;
   PairHandler handler;
+  PairPreview preview;
   bool stepping = false;
 };
 
@@ -534,6 +679,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.dynamic = desc.dynamic;
   slot.alive = true;
   slot.angle = desc.angle;
+  slot.position = FromB2(body->GetPosition());
+  slot.awake = body->IsAwake();
   slot.group = 0;
   slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
   slot.firstProxy = slot.endProxy = 0;
@@ -599,15 +746,18 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
   // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
   // at rest that code moves each frame would otherwise be an island of its own in every step.
   // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
-  const b2Vec2& at = body->GetPosition();
-  if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(ToB2(position)))
+  Impl::Slot& slot = impl_->slots[id.index];
+  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
     body->SetTransform(ToB2(position), 0.0f);
+    slot.position = FromB2(body->GetPosition());
+  }
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
   b2Body* body = impl_->BodyOf(id, "GetPose");
   if (body == nullptr) return {};
-  return {FromB2(body->GetPosition()), impl_->slots[id.index].angle};
+  const Impl::Slot& slot = impl_->slots[id.index];
+  return {slot.position, slot.angle};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
@@ -617,12 +767,16 @@ void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
     Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
     return;
   }
+  Impl::Slot& slot = impl_->slots[id.index];
+  impl_->HandOverImpulses(slot);
   body->SetLinearVelocity(ToB2(velocity));
+  slot.awake = body->IsAwake();
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
   b2Body* body = impl_->BodyOf(id, "GetVelocity");
   if (body == nullptr) return {};
+  impl_->HandOverImpulses(impl_->slots[id.index]);
   return FromB2(body->GetLinearVelocity());
 }
 
@@ -633,7 +787,16 @@ void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
     Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
     return;
   }
-  body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+  // Box2D ignores pushes on bodies that are not dynamic (they are not even woken).
+  if (!impl_->slots[id.index].dynamic) return;
+  // During the reports a push counts at once: it may wake a body, and the step lists the bodies
+  // awake after its reports. Nothing waits then: the step handed everything over first.
+  if (impl_->stepping) {
+    body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    impl_->slots[id.index].awake = body->IsAwake();
+  } else {
+    impl_->QueueImpulse(id.index, impulse);
+  }
 }
 
 void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
@@ -659,6 +822,8 @@ void PhysicsWorld::SetGroupsEnabled(bool on) {
 
 void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
 
+void PhysicsWorld::SetPairPreview(PairPreview preview) { impl_->preview = std::move(preview); }
+
 void PhysicsWorld::Step(float dt) {
   Impl& im = *impl_;
   if (im.stepping) {
@@ -672,6 +837,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
 
+  im.HandOverAllImpulses();
   im.stepping = true;
   ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.
@@ -680,9 +846,27 @@ void PhysicsWorld::Step(float dt) {
 
   // A copy, so that a handler may replace the handler while it runs.
   PairHandler handler = im.handler;
+  const PairPreview preview = im.preview;
   std::size_t reported = 0;
   im.queued.clear();
+  // The found pairs ahead are known: their slots are asked for early, and their users are shown
+  // to the preview once those slots are at hand.
+  const auto prefetchSlots = [&im](std::size_t at) {
+    if (at >= im.touching.size()) return;
+    for (const std::uint32_t index : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])}) {
+      const auto* slot = reinterpret_cast<const char*>(&im.slots[index]);
+      __builtin_prefetch(slot);
+      __builtin_prefetch(slot + sizeof(Impl::Slot) - 1);
+    }
+  };
+  std::size_t previewed = 0;  // found pairs shown to the preview so far
+  for (std::size_t k = 0; k < kPreviewAhead; ++k) prefetchSlots(k);
   for (std::size_t next = 0;;) {
+    for (; previewed < next + kPreviewAhead && previewed < im.touching.size(); ++previewed) {
+      prefetchSlots(previewed + kPreviewAhead);
+      const std::uint64_t ahead = im.touching[previewed];
+      if (preview) preview(im.slots[KeyLow(ahead)].user, im.slots[KeyHigh(ahead)].user);
+    }
     // The found pairs and the ones taken back, merged in key order.
     std::uint64_t key;
     if (!im.queued.empty() &&
@@ -723,7 +907,7 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
   std::vector<std::uint64_t> hits;
   for (const Impl::Slot& slot : impl_->slots) {
     if (!slot.alive) continue;
-    const Vec2 at = FromB2(slot.body->GetPosition());
+    const Vec2 at = slot.position;
     const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
       Bounds bounds;

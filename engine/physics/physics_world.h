@@ -42,6 +42,11 @@ class PhysicsWorld {
   // Called after each step for every pair of bodies whose trigger areas overlap. userA belongs to
   // the body created into the lower slot. The handler may create and destroy bodies.
   using PairHandler = std::function<void(std::uint64_t userA, std::uint64_t userB)>;
+  // Told, before each pair is handed over, of a pair a few reports further on as things stand
+  // (the handler may still change what comes, and a user may be 0): only a hint, so that the
+  // owner can start loading what it will read for that pair. It must change nothing.
+  using PairPreview = std::function<void(std::uint64_t userA, std::uint64_t userB)>;
+  static constexpr std::size_t kPreviewAhead = 8;  // reports between a preview and its pair
 
   PhysicsWorld();
   ~PhysicsWorld();
@@ -84,6 +89,7 @@ class PhysicsWorld {
   void SetGroupsEnabled(bool on);
 
   void SetPairHandler(PairHandler handler);
+  void SetPairPreview(PairPreview preview);
   // Advances the world by dt seconds, then reports the pairs that overlap at the poses the step
   // ended with (teleports before it included). Areas touch when their distance is zero or less.
   // Zero, negative or non-finite dt: no step and no reports. A body moves at most 2 units per

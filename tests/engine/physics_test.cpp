@@ -86,6 +86,49 @@ TEST_F(PhysicsWorldTest, BodiesAtRestFallAsleepAndAreNotListedAsMoved) {
   EXPECT_EQ(world.GetPose(still).position, (Vec2{0, 0}));
 }
 
+// Pushes may reach Box2D later than they are made; nothing may tell.
+TEST_F(PhysicsWorldTest, PushesCountInTheOrderTheyCameWhateverIsReadOrSetBetween) {
+  // In floats only this order leaves 1: 1e8 + 1 would round the 1 away.
+  BodyId ordered = world.CreateBody({.position = {0, 0}});
+  for (float x : {1e8f, -1e8f, 1.0f}) world.ApplyImpulse(ordered, {x, 0});
+  EXPECT_EQ(world.GetVelocity(ordered), (Vec2{1, 0}));
+
+  BodyId set = world.CreateBody({.position = {0, 10}});
+  world.ApplyImpulse(set, {0, 2});
+  world.SetVelocity(set, {5, 0});  // replaces what came before, not what comes after
+  world.ApplyImpulse(set, {1, 1});
+  EXPECT_EQ(world.GetVelocity(set), (Vec2{6, 1}));
+
+  // A body pushed and then destroyed leaves nothing to the body that takes its slot.
+  BodyId gone = world.CreateBody({.position = {0, 20}});
+  world.ApplyImpulse(gone, {3, 0});
+  world.DestroyBody(gone);
+  BodyId heir = world.CreateBody({.position = {0, 20}});
+  ASSERT_EQ(heir.index, gone.index);
+
+  // Pushed and never read before the step: it moves in that step.
+  BodyId unread = world.CreateBody({.position = {0, 30}});
+  world.ApplyImpulse(unread, {1, 0});
+  Step();
+  EXPECT_EQ(world.GetVelocity(heir), (Vec2{0, 0}));
+  EXPECT_EQ(world.GetPose(heir).position, (Vec2{0, 20}));
+  EXPECT_FLOAT_EQ(world.GetPose(unread).position.x, kDt);
+
+  // A push from inside the reports wakes a sleeping body at once: it is listed as moved.
+  PhysicsWorld quiet;
+  BodyId a = quiet.CreateBody({.position = {0, 0}, .user = 1});
+  BodyId b = quiet.CreateBody({.position = {0.5f, 0}, .user = 2});
+  ASSERT_TRUE(quiet.AddCircleTrigger(a, 0.5f));
+  ASSERT_TRUE(quiet.AddCircleTrigger(b, 0.5f));
+  for (int i = 0; i < 40; ++i) quiet.Step(kDt);
+  ASSERT_TRUE(quiet.MovedBodies().empty());
+  quiet.SetPairHandler([&](std::uint64_t, std::uint64_t) { quiet.ApplyImpulse(b, {1, 0}); });
+  quiet.Step(kDt);
+  ASSERT_EQ(quiet.MovedBodies().size(), 1u);
+  EXPECT_EQ(quiet.MovedBodies()[0], b);
+  EXPECT_EQ(quiet.MovedPositions()[0], (Vec2{0.5f, 0}));  // woken after the step's motion
+}
+
 struct ShapeCase {
   const char* name;
   bool boxA, boxB;
