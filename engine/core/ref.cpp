@@ -21,13 +21,15 @@ namespace {
 constexpr std::uint32_t kSlots = sizeof(LifeLine::slots) / sizeof(Life);
 
 // Lines are handed out from chunks that are never returned: a slot may outlive everything else
-// (a reference in a static), and freed lines are reused first. Builds with the address
-// sanitizer take every line from the heap and give it back, so that it sees each one's life.
+// (a reference in a static). The free line with the lowest place goes first, so that a scene
+// loaded after another gets its lines in the order it makes its things, as the first one did,
+// whatever order the old lines were let go in. Builds with the address sanitizer take every
+// line from the heap and give it back, so that it sees each one's life.
 struct LifePool {
-  static constexpr std::size_t kChunk = 1024;
+  static constexpr std::size_t kChunk = 1024;  // lines
   std::vector<std::unique_ptr<LifeLine[]>> chunks;
-  LifeLine* free = nullptr;
-  std::size_t used = 0;                // lines of the newest chunk
+  std::vector<std::uint64_t> free;     // a bit for each line: free
+  std::vector<std::uint64_t> anyFree;  // a bit for each word of `free`: not all taken
   LifeLine* shared = nullptr;          // the line things without a line of their own go to
   std::unordered_set<LifeLine*> live;  // sanitizer builds only
 };
@@ -37,21 +39,43 @@ LifePool& Pool() {
   return *pool;
 }
 
+void MarkFree(LifePool& p, std::size_t index) {
+  p.free[index / 64] |= std::uint64_t{1} << (index % 64);
+  p.anyFree[index / 4096] |= std::uint64_t{1} << (index / 64 % 64);
+}
+
+std::size_t TakeLowestFree(LifePool& p) {
+  for (std::size_t s = 0;; ++s) {
+    if (s == p.anyFree.size() || (s * 64 >= p.free.size())) {
+      // every line taken: a new chunk
+      const std::size_t first = p.chunks.size() * LifePool::kChunk;
+      p.chunks.push_back(std::make_unique<LifeLine[]>(LifePool::kChunk));
+      p.free.resize(p.free.size() + LifePool::kChunk / 64);
+      p.anyFree.resize((p.free.size() + 63) / 64);
+      for (std::size_t i = first; i < first + LifePool::kChunk; ++i) MarkFree(p, i);
+      s = first / 4096 - 1;
+      continue;
+    }
+    if (!p.anyFree[s]) continue;
+    const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(p.anyFree[s]));
+    const std::size_t index = w * 64 + static_cast<std::size_t>(__builtin_ctzll(p.free[w]));
+    p.free[w] &= p.free[w] - 1;
+    if (!p.free[w]) p.anyFree[s] &= ~(std::uint64_t{1} << (w % 64));
+    return index;
+  }
+}
+
 LifeLine* NewLine() {
   LifePool& p = Pool();
   LifeLine* line;
   if (RPS_LIFE_BYPASS) {
     line = new LifeLine;
     p.live.insert(line);
-  } else if (p.free) {
-    line = p.free;
-    p.free = line->nextFree;
+    line->index = 0;
   } else {
-    if (p.chunks.empty() || p.used == LifePool::kChunk) {
-      p.chunks.push_back(std::make_unique<LifeLine[]>(LifePool::kChunk));
-      p.used = 0;
-    }
-    line = &p.chunks.back()[p.used++];
+    const std::size_t index = TakeLowestFree(p);
+    line = &p.chunks[index / LifePool::kChunk][index % LifePool::kChunk];
+    line->index = static_cast<std::uint32_t>(index);
   }
   line->refs = 0;
   line->used = 0;
@@ -88,8 +112,7 @@ void FreeLine(LifeLine* line) {
     delete line;
     return;
   }
-  line->nextFree = p.free;
-  p.free = line;
+  MarkFree(p, line->index);
 }
 
 std::size_t LifeCountsHeld() {
@@ -99,10 +122,8 @@ std::size_t LifeCountsHeld() {
     for (const LifeLine* line : p.live) held += line->refs;
     return held;
   }
-  for (std::size_t c = 0; c < p.chunks.size(); ++c) {  // free lines have a count of zero
-    std::size_t n = c + 1 == p.chunks.size() ? p.used : LifePool::kChunk;
-    for (std::size_t i = 0; i < n; ++i) held += p.chunks[c][i].refs;
-  }
+  for (const auto& chunk : p.chunks)  // free lines have a count of zero
+    for (std::size_t i = 0; i < LifePool::kChunk; ++i) held += chunk[i].refs;
   return held;
 }
 

@@ -28,12 +28,10 @@ struct Life {
 
 // Seven slots and their count on one cache line; a slot finds its line by its address.
 struct alignas(64) LifeLine {
-  std::uint32_t refs;  // references to any slot, plus one for each thing still there
-  std::uint32_t used;  // slots handed out; a slot is never handed out twice
-  union {
-    Life slots[7];
-    LifeLine* nextFree;  // while the line is in the pool
-  };
+  std::uint32_t refs;        // references to any slot, plus one for each thing still there
+  std::uint32_t used : 3;    // slots handed out; a slot is never handed out twice
+  std::uint32_t index : 29;  // the line's place in its pool
+  Life slots[7];
 };
 static_assert(sizeof(LifeLine) == 64);
 
