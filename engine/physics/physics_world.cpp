@@ -398,12 +398,16 @@ struct PhysicsWorld::Impl {
     // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
     // of it whenever code turns a body. Only areas off the centre or boxes read it.
     float angle = 0;
-    // Box2D's position of the body and whether it is awake, as read after each step and kept
-    // up to date by every call that changes them, so that the passes over all bodies and the
-    // teleports of code need not read Box2D's body again.
+    // The body's position and whether it is awake, as read from Box2D after each step and kept
+    // up to date by every call that changes them (a teleport reaches Box2D only before the next
+    // step), so that the passes over all bodies and the teleports of code need not read Box2D's
+    // body again.
     Vec2 position;
     bool awake = false;
     bool turned = false;  // some area reads the angle
+    // Code moved the body since the last step: `position` is where, and Box2D is told just
+    // before the next step, together with the body's impulses.
+    bool moveWaits = false;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
     // The rotation of the areas: a circle round the centre looks the same at every angle.
@@ -452,10 +456,21 @@ struct PhysicsWorld::Impl {
     slot.lastImpulse = kNone;
     slot.awake = slot.body->IsAwake();
   }
-  void HandOverAllImpulses() {
-    if (impulses.empty()) return;
-    for (Slot& slot : slots) HandOverImpulses(slot);
+  // Before a step: the teleports and the impulses that wait, in one walk over the slots, so that
+  // each body is read once. Nothing reads Box2D's place of a body between a teleport and the
+  // step (the slot keeps it), and the place Box2D is given does not depend on when: the same
+  // place, with no turn, whatever the body did in between.
+  void HandOverAll() {
+    if (impulses.empty() && !movesWait) return;
+    for (Slot& slot : slots) {
+      if (slot.moveWaits) {
+        slot.body->SetTransform(ToB2(slot.position), 0.0f);
+        slot.moveWaits = false;
+      }
+      HandOverImpulses(slot);
+    }
     impulses.clear();
+    movesWait = false;
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -484,8 +499,10 @@ struct PhysicsWorld::Impl {
     slot.user = 0;
     slot.group = 0;
     slot.turned = false;
-    // Pushes that wait for a body that is gone would have moved nothing that is still there.
+    // Pushes that wait for a body that is gone would move nothing still there (nor would its
+    // teleport, which the slot's next body replaces by its own place).
     slot.lastImpulse = kNone;
+    slot.moveWaits = false;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -601,6 +618,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
   std::vector<PendingImpulse> impulses;
+  bool movesWait = false;  // some slot's moveWaits is set
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
@@ -624,6 +642,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   // Without fixtures there is nothing to tunnel through.
   impl_->world.SetContinuousPhysics(false);
+  // Bodies here take impulses only, never forces, so their forces stay zero from creation on;
+  // clearing them after every step would be one more walk over all bodies that changes nothing.
+  impl_->world.SetAutoClearForces(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -750,8 +771,9 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
   // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
   Impl::Slot& slot = impl_->slots[id.index];
   if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
-    body->SetTransform(ToB2(position), 0.0f);
-    slot.position = FromB2(body->GetPosition());
+    slot.position = position;
+    slot.moveWaits = true;
+    impl_->movesWait = true;
   }
 }
 
@@ -839,7 +861,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
 
-  im.HandOverAllImpulses();
+  im.HandOverAll();
   im.stepping = true;
   ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.

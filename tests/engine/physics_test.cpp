@@ -129,6 +129,41 @@ TEST_F(PhysicsWorldTest, PushesCountInTheOrderTheyCameWhateverIsReadOrSetBetween
   EXPECT_EQ(quiet.MovedPositions()[0], (Vec2{0.5f, 0}));  // woken after the step's motion
 }
 
+// Teleports may reach Box2D later than they are made, like pushes; nothing may tell.
+TEST_F(PhysicsWorldTest, ATeleportCountsAtOnceForEveryReadAndStartsTheNextStep) {
+  // Moving, teleported and pushed: read at once, and the step moves it on from the new place.
+  BodyId moving = world.CreateBody({.position = {0, 0}});
+  world.SetVelocity(moving, {1, 0});
+  world.SetPose(moving, {10, 0}, 0);
+  world.ApplyImpulse(moving, {0, 1});
+  EXPECT_EQ(world.GetPose(moving).position, (Vec2{10, 0}));
+  EXPECT_EQ(world.GetVelocity(moving), (Vec2{1, 1}));
+
+  Step();
+  EXPECT_FLOAT_EQ(world.GetPose(moving).position.x, 10 + kDt);
+  EXPECT_FLOAT_EQ(world.GetPose(moving).position.y, kDt);
+
+  // From inside the reports: listed at the new place, and the next step starts there.
+  PhysicsWorld jumpy;
+  BodyId a = jumpy.CreateBody({.position = {0, 0}, .user = 1});
+  BodyId b = jumpy.CreateBody({.position = {0.5f, 0}, .user = 2});
+  ASSERT_TRUE(jumpy.AddCircleTrigger(a, 0.5f));
+  ASSERT_TRUE(jumpy.AddCircleTrigger(b, 0.5f));
+  jumpy.SetVelocity(b, {1, 0});
+  int reports = 0;
+  jumpy.SetPairHandler([&](std::uint64_t, std::uint64_t) {
+    ++reports;
+    jumpy.SetPose(b, {-20, 0}, 0);
+  });
+  jumpy.Step(kDt);
+  ASSERT_EQ(reports, 1);
+  ASSERT_EQ(jumpy.MovedBodies().size(), 2u);
+  EXPECT_EQ(jumpy.MovedPositions()[1], (Vec2{-20, 0}));
+  jumpy.Step(kDt);
+  EXPECT_EQ(reports, 1);  // far apart now
+  EXPECT_FLOAT_EQ(jumpy.GetPose(b).position.x, -20 + kDt);
+}
+
 struct ShapeCase {
   const char* name;
   bool boxA, boxB;
