@@ -431,12 +431,16 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
     float maxRadius;  // radii are drawn from 0.05 up to this
     float bigRadius;  // of one area in the middle of the crowd, when not 0
     int count;
+    std::uint32_t groups;  // body i is of group i % (groups + 1); 0 is no group
   };
   const CrowdCase crowds[] = {
-      {"packed", {0, 0}, 20, 0.5f, 0, 1200},
-      {"far from the origin, below zero", {-52000, -31000}, 20, 0.8f, 0, 400},
-      {"one big area among small ones", {3, -7}, 25, 0.5f, 6.0f, 300},
-      {"spread wide", {-1e5f, 2e5f}, 2e4f, 0.6f, 0, 300},
+      {"packed", {0, 0}, 20, 0.5f, 0, 1200, 0},
+      {"far from the origin, below zero", {-52000, -31000}, 20, 0.8f, 0, 400, 0},
+      {"one big area among small ones", {3, -7}, 25, 0.5f, 6.0f, 300, 0},
+      {"spread wide", {-1e5f, 2e5f}, 2e4f, 0.6f, 0, 300, 0},
+      {"packed, of three groups and of none", {0, 0}, 20, 0.5f, 0, 1200, 3},
+      {"packed, of forty groups and of none", {5, 5}, 20, 0.5f, 0, 1200, 40},
+      {"one big area among three groups", {3, -7}, 25, 0.5f, 6.0f, 300, 3},
   };
   std::uint32_t state = 7;
   auto next = [&state] {  // a fixed sequence, so the crowds are the same on every run
@@ -445,6 +449,7 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
   };
   for (const CrowdCase& c : crowds) {
     SCOPED_TRACE(c.name);
+    const auto GroupOf = [&c](int i) { return static_cast<std::uint32_t>(i) % (c.groups + 1); };
     PhysicsWorld crowdWorld;
     std::vector<Pair> got;
     crowdWorld.SetPairHandler([&](std::uint64_t a, std::uint64_t b) { got.emplace_back(a, b); });
@@ -458,10 +463,12 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
       radius.push_back(big ? c.bigRadius : 0.05f + next() * (c.maxRadius - 0.05f));
       BodyId id = crowdWorld.CreateBody({.position = at.back(), .user = std::uint64_t(i) + 1});
       ASSERT_TRUE(crowdWorld.AddCircleTrigger(id, radius.back()));
+      crowdWorld.SetGroup(id, GroupOf(i));
     }
     std::vector<Pair> expected;
     for (int i = 0; i < c.count; ++i) {
       for (int j = i + 1; j < c.count; ++j) {
+        if (GroupOf(i) != 0 && GroupOf(i) == GroupOf(j)) continue;
         const double dx = double(at[i].x) - at[j].x, dy = double(at[i].y) - at[j].y;
         const double r = double(radius[i]) + radius[j];
         if (dx * dx + dy * dy <= r * r) expected.emplace_back(i + 1, j + 1);
