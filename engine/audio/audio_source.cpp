@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/audio/audio_core.h"
@@ -38,9 +39,14 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
   AudioBackend& backend = *core->backend;
   Resume(backend);
   float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
-  float gain = GainFor(core->mixer.Level(group_), scale);
+  const float level = core->mixer.Level(group_);
+  float gain = GainFor(level, scale);
   VoiceId id = backend.Start(VoiceRequest{std::move(clip), group_, false, true, gain});
-  if (id != 0) oneShots_.push_back(Voice{id, scale, gain});
+  if (id == 0) return;
+  oneShots_.push_back(Voice{id, scale, gain});
+  if (std::bit_cast<std::uint32_t>(level) != gainLevelBits_ ||
+      std::bit_cast<std::uint32_t>(volume_) != gainVolumeBits_)
+    gainsCurrent_ = false;
 }
 
 void AudioSource::Pause() {
@@ -73,6 +79,7 @@ void AudioSource::StopAll(AudioBackend& backend) {
   main_ = Voice{};
   playingClip_ = nullptr;
   oneShots_.clear();
+  keptAfterSweep_ = 0;
   paused_ = false;
   time_ = 0;
 }
@@ -116,10 +123,30 @@ void AudioSource::Tick(AudioBackend& backend, float groupLevel, float realDt) {
       time_ = playingLoop_ ? std::fmod(time_, length) : std::min(time_, length);
     }
   }
-  std::erase_if(oneShots_, [&](const Voice& v) { return !backend.IsActive(v.id); });
-  for (Voice& v : oneShots_) apply(v);
+  ForgetEndedOneShots(backend);
+  // Every gain worked out for this level and volume is already applied (or within the
+  // tolerance of it): the pass would change nothing.
+  const std::uint32_t levelBits = std::bit_cast<std::uint32_t>(groupLevel);
+  const std::uint32_t volumeBits = std::bit_cast<std::uint32_t>(volume_);
+  if (!(gainsCurrent_ && levelBits == gainLevelBits_ && volumeBits == gainVolumeBits_)) {
+    for (Voice& v : oneShots_) apply(v);
+    gainLevelBits_ = levelBits;
+    gainVolumeBits_ = volumeBits;
+    gainsCurrent_ = true;
+  }
   // Nothing left to resume: a paused source whose voices were all stopped is simply idle.
   if (paused_ && main_.id == 0 && oneShots_.empty()) paused_ = false;
+}
+
+void AudioSource::ForgetEndedOneShots(const AudioBackend& backend) {
+  auto ended = [&](const Voice& v) { return !backend.IsActive(v.id); };
+  // When none sounds, all go here; ended voices behind one that still sounds wait until the
+  // list has doubled.
+  while (!oneShots_.empty() && ended(oneShots_.front())) oneShots_.pop_front();
+  if (oneShots_.size() >= 2 * keptAfterSweep_ + 16) {
+    std::erase_if(oneShots_, ended);
+    keptAfterSweep_ = oneShots_.size();
+  }
 }
 
 }  // namespace engine

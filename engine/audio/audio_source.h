@@ -5,8 +5,10 @@
 //
 // Pause, UnPause and Stop act on everything the source plays. Play and PlayOneShot on a
 // paused source unpause it first, so a source is either paused as a whole or not.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
-#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -60,6 +62,7 @@ class AudioSource {
   };
   // Once per frame: forgets ended voices, advances the clip time, applies the group level.
   void Tick(AudioBackend& backend, float groupLevel, float realDt);
+  void ForgetEndedOneShots(const AudioBackend& backend);
   void StopAll(AudioBackend& backend);
   void Resume(AudioBackend& backend);
   float GainFor(float groupLevel, float scale) const { return groupLevel * volume_ * scale; }
@@ -74,7 +77,16 @@ class AudioSource {
   bool paused_ = false;
   Voice main_;
   float time_ = 0;
-  std::vector<Voice> oneShots_;
+  // In start order. Ended ones are forgotten from the front as they end and all at once when
+  // the list has doubled since: a crowd keeps thousands sounding, and asking after every one of
+  // them every frame would cost more than the sounds. Asking an ended voice anything is harmless.
+  std::deque<Voice> oneShots_;
+  std::size_t keptAfterSweep_ = 0;
+  // The group level and volume every one-shot's gain was last worked out for, while that holds
+  // for all of them: a frame with the same two changes none of their gains.
+  std::uint32_t gainLevelBits_ = 0;
+  std::uint32_t gainVolumeBits_ = 0;
+  bool gainsCurrent_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -19,41 +20,78 @@ std::string_view AudioEventKindName(AudioEvent::Kind kind) {
 
 VoiceId RecordingAudioBackend::Start(const VoiceRequest& request) {
   if (!request.clip || request.clip->Empty()) return 0;
-  VoiceId id = nextId_++;
-  Voice voice{request.clip, VoiceInfo{id, request.clip->Name(), request.group,
-                                      std::clamp(request.gain, 0.0f, 1.0f), request.loop,
-                                      request.oneShot, false, 0}};
+  Voice voice;
+  voice.clip = request.clip;
+  voice.id = nextId_++;
+  voice.level = std::clamp(request.gain, 0.0f, 1.0f);
+  voice.length = request.clip->Length();
+  voice.group = request.group;
+  voice.loop = request.loop;
+  voice.oneShot = request.oneShot;
+  voice.batched = !request.loop;
   Record(request.oneShot ? AudioEvent::Kind::PlayOneShot : AudioEvent::Kind::Play, voice);
+  if (voice.batched) {
+    if (!batchOpen_ || batches_.empty()) {
+      batches_.push_back(Batch{voice.id, voice.id, 0, voice.length, 0});
+      batchOpen_ = true;
+    }
+    Batch& batch = batches_.back();
+    batch.end = voice.id + 1;
+    batch.nextEnd = std::min(batch.nextEnd, voice.length);
+    ++batch.live;
+  } else {
+    solo_.push_back(voice.id);
+  }
   voices_.push_back(std::move(voice));
-  return id;
+  return voices_.back().id;
+}
+
+std::size_t RecordingAudioBackend::PlaceOf(VoiceId voice) const {
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                             [](const Voice& v, VoiceId id) { return v.id < id; });
+  return static_cast<std::size_t>(it - voices_.begin());
 }
 
 const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) const {
-  // Sources ask about their voices in start order, once a frame: the entry after the last one
-  // found is the usual answer.
+  // Sources ask about their voices in start order: the entry after the last one found is the
+  // usual answer.
   std::size_t at = lastFound_;
-  if (!(at < voices_.size() && voices_[at].info.id == voice) &&
-      !(++at < voices_.size() && voices_[at].info.id == voice)) {
-    auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
-                               [](const Voice& v, VoiceId id) { return v.info.id < id; });
-    if (it == voices_.end() || it->info.id != voice) return nullptr;
-    at = static_cast<std::size_t>(it - voices_.begin());
+  if (!(at < voices_.size() && voices_[at].id == voice) &&
+      !(++at < voices_.size() && voices_[at].id == voice)) {
+    at = PlaceOf(voice);
+    if (at == voices_.size() || voices_[at].id != voice) return nullptr;
   }
   lastFound_ = at;
   return voices_[at].stopped ? nullptr : &voices_[at];
 }
 
+RecordingAudioBackend::Batch* RecordingAudioBackend::BatchOf(VoiceId voice) {
+  auto it = std::upper_bound(batches_.begin(), batches_.end(), voice,
+                             [](VoiceId id, const Batch& b) { return id < b.first; });
+  if (it == batches_.begin()) return nullptr;
+  --it;
+  return voice < it->end ? &*it : nullptr;
+}
+
 void RecordingAudioBackend::Pause(VoiceId voice) {
   Voice* v = Find(voice);
-  if (!v || v->info.paused) return;
-  v->info.paused = true;
+  if (!v || v->paused) return;
+  if (v->batched) {
+    // From now on its time is its own.
+    Batch* batch = BatchOf(voice);
+    v->elapsed = batch->elapsed;
+    v->batched = false;
+    --batch->live;
+    solo_.insert(std::lower_bound(solo_.begin(), solo_.end(), voice), voice);
+  }
+  v->paused = true;
   Record(AudioEvent::Kind::Pause, *v);
 }
 
 void RecordingAudioBackend::Resume(VoiceId voice) {
   Voice* v = Find(voice);
-  if (!v || !v->info.paused) return;
-  v->info.paused = false;
+  if (!v || !v->paused) return;
+  v->paused = false;
   Record(AudioEvent::Kind::Resume, *v);
 }
 
@@ -61,13 +99,14 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   Record(AudioEvent::Kind::Stop, *v);
-  Drop(*v);
+  Drop(*v, v->batched ? BatchOf(voice) : nullptr);
   CloseGaps();
 }
 
-void RecordingAudioBackend::Drop(Voice& voice) {
+void RecordingAudioBackend::Drop(Voice& voice, Batch* batch) {
   voice.stopped = true;
   voice.clip.reset();
+  if (batch) --batch->live;
   ++gone_;
 }
 
@@ -79,23 +118,54 @@ void RecordingAudioBackend::CloseGaps() {
 }
 
 void RecordingAudioBackend::SetGain(VoiceId voice, float gain) {
-  if (Voice* v = Find(voice)) v->info.level = std::clamp(gain, 0.0f, 1.0f);
+  if (Voice* v = Find(voice)) v->level = std::clamp(gain, 0.0f, 1.0f);
+}
+
+void RecordingAudioBackend::EndVoicesOf(Batch& batch) {
+  float next = std::numeric_limits<float>::infinity();
+  for (std::size_t k = PlaceOf(batch.first); k < voices_.size() && voices_[k].id < batch.end; ++k) {
+    const Voice& v = voices_[k];
+    if (v.stopped || !v.batched) continue;
+    // Clip lengths are whole samples; the small slack absorbs float sums of frame times.
+    if (batch.elapsed + 1e-6 >= v.length)
+      ending_.push_back(k);
+    else
+      next = std::min(next, v.length);
+  }
+  batch.nextEnd = next;
 }
 
 void RecordingAudioBackend::Update(float realDt) {
   if (!(realDt > 0) || !std::isfinite(realDt)) return;
   now_ += realDt;
-  // In start order, so the voices that end say so in that order.
-  for (Voice& v : voices_) {
-    if (v.stopped) continue;
-    VoiceInfo& info = v.info;
-    if (!info.paused) info.elapsed += realDt;
-    // Clip lengths are whole samples; the small slack absorbs float sums of frame times.
-    if (!info.loop && info.elapsed + 1e-6 >= v.clip->Length()) {
-      Record(AudioEvent::Kind::End, v);
-      Drop(v);
-    }
+  batchOpen_ = false;
+  ending_.clear();
+  // A voice outside the batches counts its own time, a batch one for all its voices; the ones
+  // that end say so in start order.
+  std::erase_if(solo_, [&](VoiceId id) {
+    Voice* v = Find(id);
+    if (!v) return true;
+    if (!v->paused) v->elapsed += realDt;
+    if (!v->loop && v->elapsed + 1e-6 >= v->length)
+      ending_.push_back(static_cast<std::size_t>(v - voices_.data()));
+    return false;
+  });
+  const bool soloEnds = !ending_.empty();
+  for (Batch& batch : batches_) {
+    if (batch.live == 0) continue;
+    batch.elapsed += realDt;
+    if (batch.elapsed + 1e-6 >= batch.nextEnd) EndVoicesOf(batch);
   }
+  if (soloEnds) std::sort(ending_.begin(), ending_.end());
+  Batch* batch = batches_.data();
+  for (std::size_t k : ending_) {
+    Voice& v = voices_[k];
+    Record(AudioEvent::Kind::End, v);
+    if (v.batched)
+      while (batch->end <= v.id) ++batch;
+    Drop(v, v.batched ? batch : nullptr);
+  }
+  std::erase_if(batches_, [](const Batch& b) { return b.live == 0; });
   CloseGaps();
 }
 
@@ -105,11 +175,25 @@ int RecordingAudioBackend::Count(AudioEvent::Kind kind, std::string_view clip) c
   }));
 }
 
+RecordingAudioBackend::VoiceInfo RecordingAudioBackend::InfoOf(const Voice& voice,
+                                                               double elapsed) const {
+  return VoiceInfo{voice.id,   voice.clip->Name(), voice.group,  voice.level,
+                   voice.loop, voice.oneShot,      voice.paused, elapsed};
+}
+
 std::vector<RecordingAudioBackend::VoiceInfo> RecordingAudioBackend::Voices() const {
   std::vector<VoiceInfo> out;
-  out.reserve(voices_.size());
-  for (const Voice& voice : voices_)
-    if (!voice.stopped) out.push_back(voice.info);
+  out.reserve(voices_.size() - gone_);
+  auto batch = batches_.begin();
+  for (const Voice& voice : voices_) {
+    if (voice.stopped) continue;
+    double elapsed = voice.elapsed;
+    if (voice.batched) {
+      while (batch->end <= voice.id) ++batch;
+      elapsed = batch->elapsed;
+    }
+    out.push_back(InfoOf(voice, elapsed));
+  }
   return out;
 }
 
@@ -118,8 +202,8 @@ void RecordingAudioBackend::Record(AudioEvent::Kind kind, const Voice& voice) {
     events_.pop_front();
     ++dropped_;
   }
-  events_.push_back(AudioEvent{kind, voice.info.id, voice.info.clip, voice.info.group,
-                               voice.info.level, voice.info.loop, now_});
+  events_.push_back(
+      AudioEvent{kind, voice.id, voice.clip->Name(), voice.group, voice.level, voice.loop, now_});
 }
 
 }  // namespace engine

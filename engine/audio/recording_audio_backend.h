@@ -61,24 +61,53 @@ class RecordingAudioBackend : public AudioBackend {
 
  private:
   struct Voice {
-    AudioClipPtr clip;
-    VoiceInfo info;
+    AudioClipPtr clip;  // null once the voice is gone
+    VoiceId id = 0;
+    double elapsed = 0;  // seconds heard, for a voice outside the batches
+    float level = 0;
+    float length = 0;  // the clip's, seconds
+    AudioGroup group = AudioGroup::Effects;
+    bool loop = false;
+    bool oneShot = false;
+    bool paused = false;
     bool stopped = false;  // stopped or ended: gone, its place kept for a while
+    bool batched = false;  // its time is its batch's
+  };
+  // The voices that start between the same two updates, play once and have not been paused
+  // hear exactly the same time: one count for all of them, and a batch is looked at only when
+  // that count reaches the shortest clip still sounding in it.
+  struct Batch {
+    VoiceId first = 0, end = 0;  // its voices' ids lie in [first, end)
+    double elapsed = 0;
+    float nextEnd = 0;  // no batched voice of it ends before this length
+    std::size_t live = 0;
   };
   // The voice of that id, null when it is not active.
   const Voice* Find(VoiceId voice) const;
   Voice* Find(VoiceId voice) {
     return const_cast<Voice*>(static_cast<const RecordingAudioBackend*>(this)->Find(voice));
   }
+  std::size_t PlaceOf(VoiceId voice) const;  // the first entry of voices_ with an id >= voice
+  Batch* BatchOf(VoiceId voice);
   void Record(AudioEvent::Kind kind, const Voice& voice);
-  void Drop(Voice& voice);
+  void Drop(Voice& voice, Batch* batch);
   void CloseGaps();
+  // Ends the batch's voices whose clip is over; the others set its next end.
+  void EndVoicesOf(Batch& batch);
+  VoiceInfo InfoOf(const Voice& voice, double elapsed) const;
 
   // In start order, which is the order of the ids: a crowd starts a sound per conversion, so
-  // the list is walked once a frame and searched by id, never rebuilt node by node.
+  // the list is searched by id, never rebuilt node by node.
   std::vector<Voice> voices_;
   std::size_t gone_ = 0;  // entries of voices_ that are gone
   mutable std::size_t lastFound_ = 0;
+  // In id order; the last is still taking voices until the next update.
+  std::vector<Batch> batches_;
+  bool batchOpen_ = false;
+  // The voices outside the batches (looping or paused once), in id order; gone ones are left
+  // out at the next update.
+  std::vector<VoiceId> solo_;
+  std::vector<std::size_t> ending_;  // scratch for the update
   std::deque<AudioEvent> events_;
   std::size_t dropped_ = 0;
   VoiceId nextId_ = 1;

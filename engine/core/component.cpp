@@ -1,6 +1,7 @@
 #include "engine/core/component.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -8,15 +9,50 @@
 
 namespace engine {
 
-struct Component::TaskNode {
+namespace {
+
+// The nodes of every component's task list, by index (0 names none); freed nodes are reused
+// first. Never destroyed: components may go at exit after it.
+struct TaskNode {
   TaskHandle handle;
-  TaskNode* next = nullptr;
-  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
-  static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
+  std::uint32_t next = 0;
 };
+struct TaskNodes {
+  std::vector<TaskNode> nodes{1};
+  std::uint32_t free = 0;
+};
+TaskNodes& Nodes() {
+  static auto* nodes = new TaskNodes;
+  return *nodes;
+}
+TaskNode& Node(std::uint32_t at) { return Nodes().nodes[at]; }
+std::uint32_t NewNode(TaskHandle handle) {
+  TaskNodes& t = Nodes();
+  std::uint32_t at = t.free;
+  if (at) {
+    t.free = t.nodes[at].next;
+  } else {
+    at = static_cast<std::uint32_t>(t.nodes.size());
+    t.nodes.emplace_back();
+  }
+  t.nodes[at] = {std::move(handle), 0};
+  return at;
+}
+void FreeNode(std::uint32_t at) {
+  TaskNodes& t = Nodes();
+  t.nodes[at] = {TaskHandle{}, t.free};
+  t.free = at;
+}
+
+}  // namespace
+
+static_assert(sizeof(Component) == 4 * sizeof(void*), "flags, frame slot and task list pack");
 
 Component::~Component() {
-  while (tasks_) delete std::exchange(tasks_, tasks_->next);
+  while (tasks_) {
+    std::uint32_t next = Node(tasks_).next;
+    FreeNode(std::exchange(tasks_, next));
+  }
 }
 
 Scene& Component::scene() const { return object_->scene(); }
@@ -43,16 +79,21 @@ TaskHandle Component::StartTask(Task task) {
   if (!h.IsRunning()) return h;
   // Walk to the end, dropping ended tasks once more than 16 are listed.
   std::size_t listed = 0;
-  for (TaskNode* n = tasks_; n; n = n->next) ++listed;
-  TaskNode** at = &tasks_;
-  while (*at) {
-    if (listed > 16 && !(*at)->handle.IsRunning()) {
-      delete std::exchange(*at, (*at)->next);
-      continue;
+  for (std::uint32_t n = tasks_; n; n = Node(n).next) ++listed;
+  std::uint32_t last = 0;  // the node before `at`, 0 while at the head
+  std::uint32_t at = tasks_;
+  while (at) {
+    std::uint32_t next = Node(at).next;
+    if (listed > 16 && !Node(at).handle.IsRunning()) {
+      (last ? Node(last).next : tasks_) = next;
+      FreeNode(at);
+    } else {
+      last = at;
     }
-    at = &(*at)->next;
+    at = next;
   }
-  *at = new TaskNode{h};
+  std::uint32_t fresh = NewNode(h);  // may move the table: no node is held across it
+  (last ? Node(last).next : tasks_) = fresh;
   return h;
 }
 
@@ -60,10 +101,12 @@ void Component::StopTask(const TaskHandle& handle) { scene().tasks().Stop(handle
 
 void Component::StopAllTasks() {
   // Taken off first: a stop may start tasks of this component again.
-  TaskNode* list = std::exchange(tasks_, nullptr);
+  std::uint32_t list = std::exchange(tasks_, 0);
   while (list) {
-    TaskHandle h = std::move(list->handle);
-    delete std::exchange(list, list->next);
+    TaskHandle h = std::move(Node(list).handle);
+    std::uint32_t next = Node(list).next;
+    FreeNode(list);
+    list = next;
     scene().tasks().Stop(h);
   }
 }

@@ -63,8 +63,11 @@ class Component : public Trackable {
  private:
   friend class Object;
   friend class Scene;
-  static constexpr std::uint32_t kNoFrameSlot = ~std::uint32_t{0};
+  static constexpr std::uint32_t kFrameSlotBits = 23;
+  static constexpr std::uint32_t kNoFrameSlot = (std::uint32_t{1} << kFrameSlotBits) - 1;
   Object* object_ = nullptr;
+  // The flags and the frame slot share one word with the task list: a crowd has hundreds of
+  // thousands of components.
   bool enabled_ : 1 = true;
   bool created_ : 1 = false;
   bool enableNotified_ : 1 = false;
@@ -74,10 +77,11 @@ class Component : public Trackable {
   bool hasUpdate_ : 1 = false;       // the type overrides Update
   bool hasTriggerStay_ : 1 = false;  // the type overrides OnTriggerStay
   bool inFramePass_ : 1 = true;
-  std::uint32_t frameSlot_ = kNoFrameSlot;  // place in the scene's frame pass, if it has a step
-  // The tasks it started, oldest first (most components start none).
-  struct TaskNode;
-  TaskNode* tasks_ = nullptr;
+  // Place in the scene's frame pass, if it has a step.
+  std::uint32_t frameSlot_ : kFrameSlotBits = kNoFrameSlot;
+  // The tasks it started, oldest first (most components start none): the first node of the
+  // list in a table of task nodes, 0 for none.
+  std::uint32_t tasks_ = 0;
 };
 
 }  // namespace engine

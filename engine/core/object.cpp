@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/scene.h"
@@ -19,18 +20,42 @@ const std::string* Untagged() {
   static const std::string* untagged = Intern("Untagged");
   return untagged;
 }
+// Never destroyed either; a name leaves it with the last object that bears it.
+std::unordered_map<std::string, std::size_t>& Names() {
+  static auto* names = new std::unordered_map<std::string, std::size_t>;
+  return *names;
+}
 }  // namespace
+
+const Object::Name* Object::TakeName(std::string name) {
+  auto& entry = *Names().try_emplace(std::move(name), 0).first;
+  ++entry.second;
+  return &entry;
+}
+
+void Object::DropName(const Name* name) {
+  if (--const_cast<Name*>(name)->second == 0) Names().erase(name->first);
+}
+
+void Object::SetName(std::string name) {
+  const Name* old = name_;
+  name_ = TakeName(std::move(name));
+  DropName(old);
+}
 
 const std::vector<Object*> Object::kNoChildren;
 
 Object::Object(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), tag_(Untagged()), transform_(*this) {}
+    : scene_(scene), name_(TakeName(std::move(name))), tag_(Untagged()), transform_(*this) {}
 
 void Object::RemoveChild(Object* child) {
   if (children_) std::erase(*children_, child);
 }
 
-Object::~Object() = default;
+Object::~Object() {
+  components_.clear();  // their destructors may still ask for the name
+  DropName(name_);
+}
 
 bool Object::activeInHierarchy() const {
   for (const Object* o = this; o; o = o->parent_)
@@ -74,7 +99,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
 
 Object* Object::FindChild(std::string_view name) const {
   for (Object* c : children())
-    if (c->name_ == name) return c;
+    if (c->name() == name) return c;
   for (Object* c : children())
     if (Object* f = c->FindChild(name)) return f;
   return nullptr;

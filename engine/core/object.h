@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/block_pool.h"
@@ -24,8 +25,8 @@ class Object : public Trackable {
   static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
   static void operator delete(void* block, std::size_t size) { detail::PoolFree(block, size); }
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_->first; }
+  void SetName(std::string name);
   const std::string& tag() const { return *tag_; }
   // Tells the object's components when the tag changes (Component::OnTagChanged).
   void SetTag(std::string tag);
@@ -72,12 +73,26 @@ class Object : public Trackable {
 
  private:
   friend class Scene;
+  friend class Transform;
+  // Where the transform sits in an object (the same in all of them).
+  static std::size_t TransformOffset() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    return offsetof(Object, transform_);
+#pragma GCC diagnostic pop
+  }
   Component& Attach(std::unique_ptr<Component> c);
   void RemoveChild(Object* child);
   static const std::vector<Object*> kNoChildren;
 
+  // Names in use, each once with the count of objects that bear it: a crowd's elements share
+  // their template's name.
+  using Name = std::pair<const std::string, std::size_t>;
+  static const Name* TakeName(std::string name);
+  static void DropName(const Name* name);
+
   Scene& scene_;
-  std::string name_;
+  const Name* name_;
   const std::string* tag_;  // one shared copy of each tag
   bool activeSelf_ = true;
   bool destroying_ = false;

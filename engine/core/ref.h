@@ -61,6 +61,7 @@ class LifeToken {
 
   explicit operator bool() const { return life_ != nullptr; }
   const detail::Life* operator->() const { return life_; }
+  const detail::Life* get() const { return life_; }
   bool alive() const { return life_ && life_->alive; }
   void reset() { detail::Release(std::exchange(life_, nullptr)); }
   friend bool operator==(const LifeToken& a, const LifeToken& b) { return a.life_ == b.life_; }

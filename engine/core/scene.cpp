@@ -1,7 +1,9 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/core/log.h"
 #include "engine/core/task.h"
 
 namespace engine {
@@ -67,6 +69,10 @@ void Scene::EndBuild() {
 void Scene::OnComponentAdded(Component& c) {
   unstarted_.push_back(&c);
   if (c.hasUpdate_) {
+    if (updaters_.size() >= Component::kNoFrameSlot) {
+      Log::Error("Scene | too many components with a frame step");
+      std::terminate();
+    }
     c.frameSlot_ = static_cast<std::uint32_t>(updaters_.size());
     updaters_.push_back(&c);
     callable_.push_back(0);
@@ -149,10 +155,23 @@ void Scene::StartPass() {
 }
 
 // Reads only the flags beside the list; a component is touched only when it is called.
+// A crowd's components lie far apart: the first three lines of each are asked for a little
+// ahead of its call, and its object's transform (most steps move or read it) a little less
+// ahead.
 void Scene::UpdatePass() {
+  constexpr std::size_t kAhead = 8;
   std::size_t n = updaters_.size();
-  for (std::size_t k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + 2 * kAhead < n && callable_[k + 2 * kAhead]) {
+      const char* c = reinterpret_cast<const char*>(updaters_[k + 2 * kAhead]);
+      __builtin_prefetch(c);
+      __builtin_prefetch(c + 64);
+      __builtin_prefetch(c + 128);
+    }
+    if (k + kAhead < n && callable_[k + kAhead])
+      __builtin_prefetch(&updaters_[k + kAhead]->object_->transform_);
     if (callable_[k]) updaters_[k]->Update();
+  }
 }
 
 void Scene::Teardown(Object& o) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -13,128 +14,136 @@ void Task::promise_type::unhandled_exception() noexcept {
   std::terminate();
 }
 
+Task::promise_type::~promise_type() {
+  // Handles and waits on this task now see it ended.
+  if (!life) return;
+  life->alive = false;
+  life->target = nullptr;
+  detail::Release(life);
+}
+
 Task::~Task() {
   // Never handed to a scheduler: destroy the suspended frame ourselves.
-  if (state_ && state_->handle && !state_->scheduler) {
-    state_->handle.destroy();
-    state_->handle = nullptr;
-  }
+  if (handle_) handle_.destroy();
 }
 
 namespace detail {
 
 bool WaitBase::await_ready() const noexcept {
-  return kind == WaitKind::OtherTask && (!other || other->done || other->stopped);
+  return kind == WaitKind::OtherTask && TaskOver(other.get());
 }
 
 void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
-  TaskState& s = *h.promise().state;
-  const TaskScheduler::Clock& c = s.scheduler->clock();
-  s.wait = kind;
-  s.waitFrame = c.frame;
-  s.other = other;
-  if (kind == WaitKind::ScaledSeconds) s.until = c.scaledTime + seconds;
-  if (kind == WaitKind::RealSeconds) s.until = c.realTime + seconds;
+  Task::promise_type& p = h.promise();
+  const TaskScheduler::Clock& c = TaskScheduler::Resuming().clock();
+  p.wait = kind;
+  p.waitFrame = c.frame;
+  p.other = other;
+  if (kind == WaitKind::ScaledSeconds) p.until = c.scaledTime + seconds;
+  if (kind == WaitKind::RealSeconds) p.until = c.realTime + seconds;
 }
 
 }  // namespace detail
 
 TaskScheduler::~TaskScheduler() {
-  for (auto& s : tasks_) Finish(*s);
+  // By index: a frame's locals may start tasks as they go.
+  for (std::size_t k = 0; k < tasks_.size(); ++k)
+    if (Promise* p = tasks_[k]) Finish(*p);
 }
 
 TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
-  auto s = task.state_;
-  if (!s || !s->handle) return {};
-  s->scheduler = this;
-  s->ownerLife = owner;
+  if (!task.handle_) return {};
+  Promise& p = task.handle_.promise();
+  task.handle_ = nullptr;  // the scheduler owns the frame from here on
+  p.ownerLife = owner;
+  p.life = detail::NewLife(reinterpret_cast<Trackable*>(&p));
+  TaskHandle handle(p.life);
   if (!owner.alive()) collect_ = true;
-  tasks_.push_back(s);
+  p.index = static_cast<std::uint32_t>(tasks_.size());
+  tasks_.push_back(&p);
   due_.push_back(-std::numeric_limits<double>::infinity());
-  Resume(s);
-  Resumed(tasks_.size() - 1, s);
-  return TaskHandle(s);
+  Resume(p);
+  return handle;
 }
 
-double TaskScheduler::DueKey(const detail::TaskState& s) {
+double TaskScheduler::DueKey(const Promise& p) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  switch (s.wait) {
-    case detail::WaitKind::ScaledSeconds: return s.until;
+  switch (p.wait) {
+    case detail::WaitKind::ScaledSeconds: return p.until;
     case detail::WaitKind::EndOfFrame: return std::numeric_limits<double>::quiet_NaN();
     case detail::WaitKind::None: return kInf;
     default: return -kInf;
   }
 }
 
-void TaskScheduler::Resumed(std::size_t index, const std::shared_ptr<detail::TaskState>& s) {
-  // Starting tasks only appends to the list, so the index holds; look it up should it not.
-  if (index >= tasks_.size() || tasks_[index] != s) {
-    index = 0;
-    while (index < tasks_.size() && tasks_[index] != s) ++index;
-    if (index == tasks_.size()) return;
-  }
-  due_[index] = DueKey(*s);
-}
-
 void TaskScheduler::Stop(const TaskHandle& handle) {
-  auto& s = handle.state_;
-  if (!s || s->done) return;
-  s->stopped = true;
+  Promise* p = detail::TaskOf(handle.life_.get());
+  if (!p) return;
+  p->stopped = true;
   // A task stopped from inside itself finishes its current step; Resume cleans it up afterwards.
-  if (!s->running) Finish(*s);
+  if (!p->running) Finish(*p);
 }
 
-void TaskScheduler::Finish(detail::TaskState& s) {
-  s.done = true;
+void TaskScheduler::Finish(Promise& p) {
   collect_ = true;
-  s.other.reset();
-  if (s.handle) {
-    auto h = s.handle;
-    s.handle = nullptr;
-    h.destroy();
+  tasks_[p.index] = nullptr;
+  due_[p.index] = std::numeric_limits<double>::infinity();
+  Task::Handle::from_promise(p).destroy();
+}
+
+void TaskScheduler::Resume(Promise& p) {
+  if (p.stopped) return;
+  p.wait = detail::WaitKind::None;
+  p.running = true;
+  Task::Handle h = Task::Handle::from_promise(p);
+  TaskScheduler* outer = std::exchange(resuming_, this);
+  h.resume();
+  resuming_ = outer;
+  p.running = false;
+  if (p.stopped || h.done()) {
+    Finish(p);
+    return;
   }
+  due_[p.index] = DueKey(p);
 }
 
-void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
-  if (s->done || s->stopped || !s->handle) return;
-  s->wait = detail::WaitKind::None;
-  s->running = true;
-  s->handle.resume();
-  s->running = false;
-  if (s->stopped || s->handle.done()) Finish(*s);
-}
-
-bool TaskScheduler::Ready(const detail::TaskState& s) const {
-  if (s.done || s.stopped) return false;
+bool TaskScheduler::Ready(const Promise& p, bool ownersHeld) const {
+  if (p.stopped) return false;
   bool due = false;
-  switch (s.wait) {
-    case detail::WaitKind::NextFrame: due = s.waitFrame < clock_.frame; break;
+  switch (p.wait) {
+    case detail::WaitKind::NextFrame: due = p.waitFrame < clock_.frame; break;
     case detail::WaitKind::ScaledSeconds:
-      due = s.waitFrame < clock_.frame && clock_.scaledTime >= s.until;
+      due = p.waitFrame < clock_.frame && clock_.scaledTime >= p.until;
       break;
     case detail::WaitKind::RealSeconds:
-      due = s.waitFrame < clock_.frame && clock_.realTime >= s.until;
+      due = p.waitFrame < clock_.frame && clock_.realTime >= p.until;
       break;
-    case detail::WaitKind::OtherTask: due = !s.other || s.other->done || s.other->stopped; break;
+    case detail::WaitKind::OtherTask: due = detail::TaskOver(p.other.get()); break;
     default: break;
   }
   // The owner is asked last: most tasks are still waiting.
-  return due && s.ownerLife && s.ownerLife->alive;
+  return due && (ownersHeld || (p.ownerLife && p.ownerLife->alive));
 }
+
+bool TaskScheduler::OwnersHeld() const { return !collect_ && lifeEndsSeen_ == detail::lifeEnds; }
 
 void TaskScheduler::ResumeFrameWaits() {
   // Only the tasks listed now: those started during this phase wait for a later frame. Nothing
-  // leaves the list before the sweep, so indexes stay valid; a task is copied only to resume it,
-  // as starting others may move the list.
+  // leaves the list before the sweep (an ended task leaves a null whose due time is +infinity),
+  // and a task's due time changes only when it resumes or ends, so the tasks that may be due
+  // are picked first, their frames asked for from memory, and then resumed in list order.
   const std::size_t n = tasks_.size();
+  mayBeDue_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     // Not yet due by what it armed (false for NaN, the end-of-frame waits, too).
     if (!(clock_.scaledTime >= due_[k])) continue;
-    if (Ready(*tasks_[k])) {
-      std::shared_ptr<detail::TaskState> s = tasks_[k];
-      Resume(s);
-      Resumed(k, s);
-    }
+    mayBeDue_.push_back(static_cast<std::uint32_t>(k));
+    __builtin_prefetch(tasks_[k]);
+  }
+  for (std::uint32_t k : mayBeDue_) {
+    Promise* p = tasks_[k];
+    // While no owner has gone since the last collection, every listed task's owner exists.
+    if (p && Ready(*p, OwnersHeld())) Resume(*p);
   }
   CollectOrphans();
 }
@@ -143,14 +152,12 @@ void TaskScheduler::ResumeEndOfFrame() {
   const std::size_t n = tasks_.size();
   for (std::size_t k = 0; k < n; ++k) {
     if (!std::isnan(due_[k])) continue;
-    const detail::TaskState& t = *tasks_[k];
-    if (t.done || t.stopped || t.wait != detail::WaitKind::EndOfFrame) continue;
-    if (!t.ownerLife || !t.ownerLife->alive) continue;
+    Promise* p = tasks_[k];
+    if (!p || p->stopped || p->wait != detail::WaitKind::EndOfFrame) continue;
+    if (!p->ownerLife || !p->ownerLife->alive) continue;
     // A wait armed during this very phase belongs to the next frame's end.
-    if (t.running) continue;
-    std::shared_ptr<detail::TaskState> s = tasks_[k];
-    Resume(s);
-    Resumed(k, s);
+    if (p->running) continue;
+    Resume(*p);
   }
   CollectOrphans();
 }
@@ -160,12 +167,14 @@ void TaskScheduler::CollectOrphans() {
   lifeEndsSeen_ = detail::lifeEnds;
   collect_ = false;
   bool leftRunning = false;
-  for (auto& s : tasks_) {
-    if (s->done || s->ownerLife.alive()) continue;
-    if (s->running)
+  // By index: finishing a task may end others' owners, never adds to the list.
+  for (std::size_t k = 0; k < tasks_.size(); ++k) {
+    Promise* p = tasks_[k];
+    if (!p || p->ownerLife.alive()) continue;
+    if (p->running)
       leftRunning = true;
     else
-      Finish(*s);
+      Finish(*p);
   }
   Sweep();
   collect_ = leftRunning;
@@ -174,10 +183,12 @@ void TaskScheduler::CollectOrphans() {
 void TaskScheduler::Sweep() {
   std::size_t to = 0;
   for (std::size_t k = 0; k < tasks_.size(); ++k) {
-    if (tasks_[k]->done) continue;
+    Promise* p = tasks_[k];
+    if (!p) continue;
     if (to != k) {
-      tasks_[to] = std::move(tasks_[k]);
+      tasks_[to] = p;
       due_[to] = due_[k];
+      p->index = static_cast<std::uint32_t>(to);
     }
     ++to;
   }
@@ -187,8 +198,8 @@ void TaskScheduler::Sweep() {
 
 std::size_t TaskScheduler::Count() const {
   std::size_t n = 0;
-  for (auto& s : tasks_)
-    if (!s->done && !s->stopped) ++n;
+  for (const Promise* p : tasks_)
+    if (p && !p->stopped) ++n;
   return n;
 }
 

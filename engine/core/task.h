@@ -5,7 +5,7 @@
 // (the current step finishes, the task never resumes).
 #include <coroutine>
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/block_pool.h"
@@ -24,32 +24,31 @@ enum class WaitKind : std::uint8_t {
   RealSeconds,
   OtherTask
 };
-
-struct TaskState {
-  std::coroutine_handle<> handle;
-  TaskScheduler* scheduler = nullptr;
-  LifeToken ownerLife;
-  double until = 0;
-  std::uint64_t waitFrame = 0;
-  std::shared_ptr<TaskState> other;
-  WaitKind wait = WaitKind::None;
-  bool running = false;
-  bool stopped = false;
-  bool done = false;
-};
 }  // namespace detail
 
 class Task {
  public:
+  // What the scheduler keeps of a task lives in its coroutine frame, one block with the task's
+  // locals (every element runs a task). Handles name the task by a life block of its own, which
+  // outlives the frame and tells that the task has ended.
   struct promise_type {
-    // With its counts in one pooled block: every element runs a task.
-    std::shared_ptr<detail::TaskState> state =
-        std::allocate_shared<detail::TaskState>(detail::PoolAllocator<detail::TaskState>{});
+    LifeToken ownerLife;
+    LifeToken other;               // the task waited for
+    detail::Life* life = nullptr;  // made at the start; dead once the frame has gone
+    double until = 0;
+    std::uint64_t waitFrame = 0;
+    std::uint32_t index = 0;  // place in the scheduler's list
+    detail::WaitKind wait = detail::WaitKind::None;
+    bool running = false;
+    bool stopped = false;
+
+    promise_type() = default;
+    promise_type(const promise_type&) = delete;
+    ~promise_type();
     Task get_return_object() {
-      state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
-      return Task(state);
+      return Task(std::coroutine_handle<promise_type>::from_promise(*this));
     }
-    // Frames from the pool too, rounded to 16 bytes so they keep the heap's alignment.
+    // Frames from the pool, rounded to 16 bytes so they keep the heap's alignment.
     static void* operator new(std::size_t size) {
       return detail::PoolAllocate((size + 15) & ~std::size_t{15});
     }
@@ -61,38 +60,51 @@ class Task {
     void return_void() {}
     void unhandled_exception() noexcept;
   };
+  using Handle = std::coroutine_handle<promise_type>;
 
-  Task(Task&& o) noexcept : state_(std::move(o.state_)) {}
+  Task(Task&& o) noexcept : handle_(std::exchange(o.handle_, nullptr)) {}
   Task& operator=(Task&&) = delete;
   Task(const Task&) = delete;
   ~Task();  // a task that was never started is discarded
 
  private:
   friend class TaskScheduler;
-  explicit Task(std::shared_ptr<detail::TaskState> s) : state_(std::move(s)) {}
-  std::shared_ptr<detail::TaskState> state_;
+  explicit Task(Handle h) : handle_(h) {}
+  Handle handle_;
 };
+
+namespace detail {
+// The task a life block names while its frame exists (null once it has ended).
+inline Task::promise_type* TaskOf(const Life* life) {
+  return life && life->alive ? reinterpret_cast<Task::promise_type*>(life->target) : nullptr;
+}
+// Whether the task a life block names has ended or been stopped.
+inline bool TaskOver(const Life* life) {
+  Task::promise_type* p = TaskOf(life);
+  return !p || p->stopped;
+}
+}  // namespace detail
 
 // Names a started task. Copyable; safe to use after the task ended.
 class TaskHandle {
  public:
   TaskHandle() = default;
-  bool IsRunning() const { return state_ && !state_->done && !state_->stopped; }
-  explicit operator bool() const { return state_ != nullptr; }
+  bool IsRunning() const { return life_ && !detail::TaskOver(life_.get()); }
+  explicit operator bool() const { return static_cast<bool>(life_); }
 
  private:
   friend class TaskScheduler;
   friend struct WaitTask;
-  explicit TaskHandle(std::shared_ptr<detail::TaskState> s) : state_(std::move(s)) {}
-  std::shared_ptr<detail::TaskState> state_;
+  explicit TaskHandle(detail::Life* life) : life_(life) {}
+  LifeToken life_;
 };
 
 namespace detail {
 // Shared part of every wait: records what the task waits for in its state.
 struct WaitBase {
   WaitKind kind;
-  double seconds = 0;
-  std::shared_ptr<TaskState> other;
+  float seconds = 0;
+  LifeToken other;
   bool await_ready() const noexcept;
   void await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept;
   void await_resume() const noexcept {}
@@ -114,7 +126,7 @@ struct WaitRealSeconds : detail::WaitBase {
   explicit WaitRealSeconds(float s) : WaitBase{detail::WaitKind::RealSeconds, s, nullptr} {}
 };
 struct WaitTask : detail::WaitBase {
-  explicit WaitTask(const TaskHandle& h) : WaitBase{detail::WaitKind::OtherTask, 0, h.state_} {}
+  explicit WaitTask(const TaskHandle& h) : WaitBase{detail::WaitKind::OtherTask, 0, h.life_} {}
 };
 
 // Runs every task of one engine. The engine calls the two Resume phases once per frame.
@@ -144,24 +156,34 @@ class TaskScheduler {
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  // The scheduler whose task is running a step (a wait arms itself on its clock).
+  static const TaskScheduler& Resuming() { return *resuming_; }
   std::size_t Count() const;
 
  private:
-  void Resume(const std::shared_ptr<detail::TaskState>& s);
-  void Finish(detail::TaskState& s);
-  bool Ready(const detail::TaskState& s) const;
+  using Promise = Task::promise_type;
+  void Resume(Promise& p);
+  void Finish(Promise& p);
+  bool Ready(const Promise& p, bool ownersHeld) const;
+  // Whether every listed task's owner still exists (none has gone since the last collection,
+  // which ended the tasks of those that had, and none was started for a gone owner).
+  bool OwnersHeld() const;
   void Sweep();
 
-  // What the task at an index last armed, read without touching its state (a crowd has a task
+  // What the task at an index last armed, read without touching its frame (a crowd has a task
   // an element, and most of them wait out seconds): the scaled time from which it may be due in
   // the frame phase, -infinity when it must be asked (next frame, real seconds, another task),
-  // +infinity when it waits for nothing of that phase, NaN for an end-of-frame wait.
-  static double DueKey(const detail::TaskState& s);
-  void Resumed(std::size_t index, const std::shared_ptr<detail::TaskState>& s);
+  // +infinity when it waits for nothing of that phase (or has ended), NaN for an end-of-frame
+  // wait.
+  static double DueKey(const Promise& p);
 
+  static inline TaskScheduler* resuming_ = nullptr;
   Clock clock_;
-  std::vector<std::shared_ptr<detail::TaskState>> tasks_;
-  std::vector<double> due_;  // by index of tasks_
+  // The tasks started and not yet swept, in start order; an ended one leaves a null until the
+  // sweep closes the list up. Each frame knows its place.
+  std::vector<Promise*> tasks_;
+  std::vector<double> due_;              // by index of tasks_
+  std::vector<std::uint32_t> mayBeDue_;  // scratch of the frame phase
   // Whether the next collection has work: a task ended, or one whose owner has gone was left
   // running; besides that, only an owner's end (detail::lifeEnds) can make an orphan.
   bool collect_ = false;

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/object.h"
 
@@ -13,7 +14,12 @@ Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-LifeToken Transform::life() const { return owner_.life(); }
+Object& Transform::object() const {
+  auto* at = reinterpret_cast<char*>(const_cast<Transform*>(this)) - Object::TransformOffset();
+  return *reinterpret_cast<Object*>(at);
+}
+
+LifeToken Transform::life() const { return object().life(); }
 
 const Trackable& RefTarget<Transform>::Owner(const Transform& t) { return t.object(); }
 Transform* RefTarget<Transform>::From(Trackable* t) {

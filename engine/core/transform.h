@@ -12,12 +12,13 @@ class Object;
 
 class Transform {
  public:
-  explicit Transform(Object& owner) : owner_(owner) {}
+  // Always the member of its object, which it finds by its place in it.
+  explicit Transform(Object&) {}
   ~Transform() { ++placementEpoch_; }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  Object& object() const { return owner_; }
+  Object& object() const;
   Transform* parent() const { return parent_; }
   LifeToken life() const;
 
@@ -72,7 +73,6 @@ class Transform {
   static inline std::uint64_t placementEpoch_ = 0;
   friend class Object;
 
-  Object& owner_;
   Transform* parent_ = nullptr;  // the parent object's transform, kept by Object::SetParent
   Vec3 localPosition_{};
   float localRotation_ = 0;

@@ -61,6 +61,8 @@ class Element : public engine::Component {
   // The list this element noted its place in, and the place: kept by ElementList.
   std::uint32_t listedAt_ = 0;
   ElementList* listedIn_ = nullptr;
+  // The hold of the list this element last left, until a list takes it over.
+  engine::Ref<Element> listHold_;
   // moveElement as last found to exist (empty when it did not), and EndedCount() then.
   engine::Ref<Element> checkedMove_;
   std::uint64_t checkedMoveAt_ = 0;

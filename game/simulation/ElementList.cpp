@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/core/object.h"
 #include "game/simulation/Element.h"
 
 namespace {
@@ -20,7 +21,9 @@ void ElementList::Add(Element& element) {
   if (element.listedIn_) element.listedIn_->search_ = true;
   element.listedIn_ = this;
   element.listedAt_ = static_cast<std::uint32_t>(slots_.size());
-  slots_.emplace_back(element);
+  // The hold an earlier list gave back names this element: taken over as it is.
+  Entry entry = element.listHold_ == Entry{} ? Entry(element) : std::move(element.listHold_);
+  slots_.push_back(Slot{std::move(entry), &element, &element.transform()});
   ++live_;
 }
 
@@ -28,7 +31,7 @@ bool ElementList::Remove(Element& element) {
   std::size_t place = slots_.size();
   if (search_) {
     for (std::size_t k = 0; k < slots_.size(); ++k)
-      if (slots_[k] == &element) {
+      if (slots_[k].entry == &element) {
         place = k;
         break;
       }
@@ -37,8 +40,11 @@ bool ElementList::Remove(Element& element) {
     place = element.listedAt_;
   }
   if (place == slots_.size()) return false;
-  assert(slots_[place] == &element);
-  slots_[place].reset();
+  Slot& slot = slots_[place];
+  assert(slot.entry == &element && slot.element == &element);
+  element.listHold_ = std::move(slot.entry);
+  slot.element = nullptr;
+  slot.transform = nullptr;
   --live_;
   if (element.listedIn_ == this && element.listedAt_ == place) element.listedIn_ = nullptr;
   if (live_ == 0) {  // no entry at all, so none of a gone element
@@ -57,8 +63,8 @@ bool ElementList::AnyGone() const {
   if (goneAt_ != Element::EndedCount()) {
     goneAt_ = Element::EndedCount();
     anyGone_ = false;
-    for (const Entry& e : slots_)
-      if (!IsHole(e) && !e) {
+    for (const Slot& s : slots_)
+      if (!IsHole(s.entry) && !s.entry) {
         anyGone_ = true;
         break;
       }
@@ -67,15 +73,24 @@ bool ElementList::AnyGone() const {
 }
 
 Element* ElementList::At(std::size_t place) const {
-  const Entry& e = slots_[place];
-  Element* element = AnyGone() ? e.get() : IsHole(e) ? nullptr : e.operator->();
-  assert(element == e.get());
+  const Slot& s = slots_[place];
+  Element* element = AnyGone() ? s.entry.get() : s.element;
+  assert(element == s.entry.get());
   return element;
 }
 
+const engine::Transform* ElementList::TransformAt(std::size_t place) const {
+  const Slot& s = slots_[place];
+  if (!AnyGone()) {
+    assert(s.transform == (s.entry ? &s.entry->transform() : nullptr));
+    return s.transform;
+  }
+  return s.entry ? &s.entry->transform() : nullptr;
+}
+
 void ElementList::Clear() {
-  for (const Entry& e : slots_)
-    if (Element* element = e.get(); element && element->listedIn_ == this)
+  for (const Slot& s : slots_)
+    if (Element* element = s.entry.get(); element && element->listedIn_ == this)
       element->listedIn_ = nullptr;
   slots_.clear();
   live_ = 0;
@@ -84,14 +99,21 @@ void ElementList::Clear() {
 }
 
 void ElementList::Compact() {
+  // A gone element's slot still names it: its note is not read then.
+  const bool anyGone = AnyGone();
+  // Each moved entry's element notes its new place; the elements are spread over memory.
+  constexpr std::size_t kAhead = 32;
   std::size_t to = 0;
   for (std::size_t from = 0; from < slots_.size(); ++from) {
-    if (IsHole(slots_[from])) continue;
+    if (from + kAhead < slots_.size() && !anyGone)
+      if (Element* ahead = slots_[from + kAhead].element) __builtin_prefetch(&ahead->listedIn_, 1);
+    Slot& s = slots_[from];
+    if (IsHole(s.entry)) continue;
     if (to != from) {
-      Element* element = slots_[from].get();
+      Element* element = anyGone ? s.entry.get() : s.element;
       if (element && element->listedIn_ == this && element->listedAt_ == from)
         element->listedAt_ = static_cast<std::uint32_t>(to);
-      slots_[to] = std::move(slots_[from]);
+      slots_[to] = std::move(s);
     }
     ++to;
   }

@@ -13,12 +13,26 @@
 
 #include "engine/core/ref.h"
 
+namespace engine {
+class Transform;
+}
 class Element;
 
 class ElementList {
  public:
   using Entry = engine::Ref<Element>;
 
+ private:
+  // An entry with its element and the element's transform as they were when it was added, so
+  // that the walks over every place (the index build, the closing of holes) need not go through
+  // the entry's life block and the element to reach them. Valid while the element exists.
+  struct Slot {
+    Entry entry;
+    Element* element = nullptr;
+    const engine::Transform* transform = nullptr;
+  };
+
+ public:
   class const_iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -28,8 +42,8 @@ class ElementList {
     using reference = const Entry&;
 
     const_iterator() = default;
-    reference operator*() const { return *at_; }
-    pointer operator->() const { return at_; }
+    reference operator*() const { return at_->entry; }
+    pointer operator->() const { return &at_->entry; }
     const_iterator& operator++() {
       ++at_;
       SkipHoles();
@@ -46,12 +60,12 @@ class ElementList {
 
    private:
     friend class ElementList;
-    const_iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { SkipHoles(); }
+    const_iterator(const Slot* at, const Slot* end) : at_(at), end_(end) { SkipHoles(); }
     void SkipHoles() {
-      while (at_ != end_ && IsHole(*at_)) ++at_;
+      while (at_ != end_ && IsHole(at_->entry)) ++at_;
     }
-    const Entry* at_ = nullptr;
-    const Entry* end_ = nullptr;
+    const Slot* at_ = nullptr;
+    const Slot* end_ = nullptr;
   };
 
   ElementList() = default;
@@ -73,15 +87,23 @@ class ElementList {
 
   // Places, holes included, and the entry at one (an empty Ref at a hole).
   std::size_t places() const { return slots_.size(); }
-  const Entry& operator[](std::size_t place) const { return slots_[place]; }
+  const Entry& operator[](std::size_t place) const { return slots_[place].entry; }
   // The element at a place; null at a hole or when the element is gone. While no element has
-  // ended since the list last looked, it reads the entry alone, not the element's life.
+  // ended since the list last looked, it reads the list alone, not the element's life.
   Element* At(std::size_t place) const;
+  // The transform of the element at a place, null where At is null.
+  const engine::Transform* TransformAt(std::size_t place) const;
+  // Starts fetching that transform: a walk over every place reads transforms spread over memory.
+  void PrefetchTransformAt(std::size_t place) const {
+    if (place < slots_.size()) __builtin_prefetch(slots_[place].transform);
+  }
 
   // Appends the element. An element listed twice (here or in another list) makes removals from
   // that list search for the first entry, as its note names the newest place only.
   void Add(Element& element);
-  // Takes the element's first entry out; false when it is not listed.
+  // Takes the element's first entry out; false when it is not listed. The entry's hold on the
+  // element is kept by the element until it is listed again (a conversion goes from one list
+  // straight into another), so that neither step touches the element's life block.
   bool Remove(Element& element);
   void Clear();
 
@@ -91,7 +113,7 @@ class ElementList {
   void Compact();
   bool AnyGone() const;
 
-  std::vector<Entry> slots_;
+  std::vector<Slot> slots_;
   std::size_t live_ = 0;
   // Set when some entry is not the place its element notes: removals then search.
   bool search_ = false;

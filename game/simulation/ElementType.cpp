@@ -9,6 +9,9 @@
 #include "game/simulation/ManElement.h"
 
 void ElementType::AddElement(Element& element) {
+  // The picture change below reads the holder, far away in memory: start fetching it now, so
+  // that the wait overlaps the tag change.
+  if (Holder* h = element.holder.get()) __builtin_prefetch(&h->sr);
   element.object().SetTag(typeTag);
   list.Add(element);
   ++listVersion_;
@@ -48,9 +51,11 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
     // A hole or a gone element gets a place that is not finite, so that it is never found.
     constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
     indexPoints_.resize(list.places());
+    constexpr std::size_t kAhead = 32;
     for (std::size_t k = 0; k < list.places(); ++k) {
-      Element* e = list.At(k);
-      indexPoints_[k] = e ? e->transform().position() : engine::Vec3{kGone, kGone, kGone};
+      list.PrefetchTransformAt(k + kAhead);
+      const engine::Transform* t = list.TransformAt(k);
+      indexPoints_[k] = t ? t->position() : engine::Vec3{kGone, kGone, kGone};
     }
     index_.Build(indexPoints_);
     indexBuilt_ = true;

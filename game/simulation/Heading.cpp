@@ -7,12 +7,12 @@
 engine::Vec3 Heading::Up(const engine::Transform& tr) {
   // The up direction depends on the rotation alone.
   const std::uint32_t rotation = std::bit_cast<std::uint32_t>(tr.rotation());
-  if (!upKnown_ || rotation != upRotation_) {
-    up_ = tr.up();
+  if (rotation != upRotation_) {
+    const engine::Vec3 up = tr.up();  // z is always 0
+    up_ = {up.x, up.y};
     upRotation_ = rotation;
-    upKnown_ = true;
   }
-  return up_;
+  return engine::Vec3(up_);
 }
 
 void Heading::TurnTo(engine::Transform& tr, engine::Vec3 heading) {

@@ -18,11 +18,11 @@ class Heading {
   void TurnTo(engine::Transform& tr, engine::Vec3 heading);
 
  private:
-  // The up direction as last worked out and the bits of the rotation it was worked out for.
-  engine::Vec3 up_;
+  // The up direction as last worked out and the bits of the rotation it was worked out for: to
+  // begin with, that of the rotation 0, which is exactly (0, 1, 0).
+  engine::Vec2 up_{0, 1};
   std::uint32_t upRotation_ = 0;
   float turnedRotation_ = 0;
-  bool upKnown_ = false;
   // The last heading turned to (its x and y bits; 0, the zero heading, for none) and, above,
   // the rotation it gave.
   std::uint64_t turnedHeading_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -239,6 +240,130 @@ TEST(RecordingAudioBackend, KeepsManyVoicesApartWhateverTheOrderOfTheQuestions) 
   std::vector<engine::VoiceId> listed;
   for (const auto& v : rec.Voices()) listed.push_back(v.id);
   EXPECT_EQ(listed, active);
+}
+
+// The back end counts time per batch of voices and looks at a batch only when its shortest clip
+// may be over. Through random starts (three lengths, some looping), pauses, resumes, stops, gain
+// changes and updates of several lengths (and of none), it must say what a plain model that
+// counts every voice's time on its own says: the same events, active voices and times.
+TEST(RecordingAudioBackend, CountsTimeAsIfEveryVoiceCountedItsOwn) {
+  struct ModelVoice {
+    engine::VoiceId id;
+    std::string clip;
+    float length, level;
+    bool loop, paused = false;
+    double elapsed = 0;
+  };
+  engine::RecordingAudioBackend rec;
+  std::vector<ModelVoice> model;  // active voices in start order
+  std::vector<AudioEvent> expected;
+  double now = 0;
+  const engine::AudioClipPtr clips[] = {Tone("a", 0.05f), Tone("b", 0.1f), Tone("c", 0.3f)};
+  std::srand(5);
+  auto pick = [](std::size_t n) { return static_cast<std::size_t>(std::rand()) % n; };
+  auto note = [&](AudioEvent::Kind kind, const ModelVoice& v) {
+    expected.push_back({kind, v.id, v.clip, AudioGroup::Effects, v.level, v.loop, now});
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t roll = pick(100);
+    if (roll < 40) {
+      const auto& clip = clips[pick(3)];
+      const bool loop = pick(10) == 0;
+      engine::VoiceId id = rec.Start({clip, AudioGroup::Effects, loop, !loop, 0.5f});
+      model.push_back({id, clip->Name(), clip->Length(), 0.5f, loop});
+      note(loop ? AudioEvent::Kind::Play : AudioEvent::Kind::PlayOneShot, model.back());
+    } else if (roll < 70) {
+      const float dt = std::array<float, 4>{1.0f / 60, 1.0f / 30, 0.0f, 0.013f}[pick(4)];
+      rec.Update(dt);
+      if (dt > 0) {
+        now += dt;
+        std::erase_if(model, [&](ModelVoice& v) {
+          if (!v.paused) v.elapsed += dt;
+          if (v.loop || v.elapsed + 1e-6 < v.length) return false;
+          note(AudioEvent::Kind::End, v);
+          return true;
+        });
+      }
+    } else if (!model.empty()) {
+      const std::size_t k = pick(model.size());
+      ModelVoice& v = model[k];
+      if (roll < 78) {
+        rec.Pause(v.id);
+        if (!v.paused) note(AudioEvent::Kind::Pause, v);
+        v.paused = true;
+      } else if (roll < 86) {
+        rec.Resume(v.id);
+        if (v.paused) note(AudioEvent::Kind::Resume, v);
+        v.paused = false;
+      } else if (roll < 93) {
+        rec.SetGain(v.id, v.level = 0.25f * static_cast<float>(pick(5)));
+      } else {
+        rec.Stop(v.id);
+        note(AudioEvent::Kind::Stop, v);
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+    }
+    const auto voices = rec.Voices();
+    ASSERT_EQ(voices.size(), model.size()) << step;
+    for (std::size_t k = 0; k < model.size(); ++k) {
+      ASSERT_EQ(voices[k].id, model[k].id) << step;
+      ASSERT_EQ(voices[k].clip, model[k].clip) << step;
+      ASSERT_EQ(voices[k].elapsed, model[k].elapsed) << step << " voice " << k;
+      ASSERT_EQ(voices[k].paused, model[k].paused) << step;
+      ASSERT_EQ(voices[k].level, model[k].level) << step;
+      ASSERT_TRUE(rec.IsActive(model[k].id)) << step;
+    }
+  }
+  const auto& events = rec.Events();
+  ASSERT_EQ(events.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const AudioEvent &got = events[k], &want = expected[k];
+    ASSERT_EQ(got.kind, want.kind) << k;
+    ASSERT_EQ(got.voice, want.voice) << k;
+    ASSERT_EQ(got.clip, want.clip) << k;
+    ASSERT_EQ(got.level, want.level) << k;
+    ASSERT_EQ(got.loop, want.loop) << k;
+    ASSERT_EQ(got.time, want.time) << k;
+  }
+}
+
+// A source asks after its one-shots less than once a frame and skips the gain pass while the
+// level holds; what it reports and what the voices' gains are must not show it.
+TEST_F(AudioTest, ASourceWithManyOneShotsReportsAndSetsGainsAsIfItAskedEveryFrame) {
+  auto shortClip = Tone("short", 0.1f), longClip = Tone("long", 0.5f);
+  audio->Mixer().TransitionTo(AudioGroup::Effects, "Normal", 0);
+  // A long one first, then many short ones behind it: they end while it still sounds.
+  effects->PlayOneShot(longClip);
+  for (int k = 0; k < 100; ++k) effects->PlayOneShot(shortClip);
+  Run(0.2f);
+  EXPECT_EQ(effects->ActiveOneShots(), 1);
+  EXPECT_TRUE(effects->IsPlaying());
+
+  // A voice started at another level, with the level back where the last pass left it.
+  audio->Update(1.0f / 60);
+  audio->Mixer().SetLevel(AudioGroup::Effects, 0.4f);
+  effects->PlayOneShot(longClip, 0.5f);
+  audio->Mixer().SetLevel(AudioGroup::Effects, 0.8f);
+  audio->Update(1.0f / 60);
+  std::vector<float> levels;
+  for (const auto& v : rec->Voices()) levels.push_back(v.level);
+  EXPECT_EQ(levels, (std::vector<float>{0.8f, 0.4f}));
+
+  // Paused, with everything it played over: a paused source that holds nothing is idle.
+  for (int k = 0; k < 50; ++k) effects->PlayOneShot(shortClip);
+  effects->Pause();
+  rec->Stop(rec->Voices().front().id);
+  rec->Stop(rec->Voices().front().id);
+  Run(0.2f);
+  EXPECT_TRUE(effects->IsPaused());  // the short ones are paused, not over
+  effects->Stop();
+  EXPECT_FALSE(effects->IsPaused());
+  effects->PlayOneShot(shortClip);
+  effects->Pause();
+  rec->Stop(rec->Voices().back().id);
+  audio->Update(1.0f / 60);
+  EXPECT_FALSE(effects->IsPaused());
+  EXPECT_EQ(effects->ActiveOneShots(), 0);
 }
 
 TEST_F(AudioTest, SourcesStopWhenDestroyedAndGoQuietWhenTheServiceIsGone) {

@@ -162,6 +162,32 @@ TEST_F(CoreTest, AComponentOutOfTheFramePassRejoinsInItsPlace) {
   EXPECT_EQ(frame(), (Journal{"B", "C", "D"}));
 }
 
+TEST_F(CoreTest, ObjectsSharingANameKeepItWhileOthersAreRenamedOrGo) {
+  // Objects of one name share one copy of it, which goes with the last of them.
+  Load([](Scene& s) {
+    for (int k = 0; k < 3; ++k) s.CreateObject("Twin");
+  });
+  auto& objects = scene().objects();
+  Object* first = objects[0].get();
+  Object* second = objects[1].get();
+  Object* third = objects[2].get();
+  second->SetName("Solo");
+  third->SetName(third->name());  // renamed to the name it has
+  first->Destroy();
+  Step();
+  EXPECT_EQ(Find("Twin"), third);
+  EXPECT_EQ(second->name(), "Solo");
+  third->Destroy();
+  Step();
+  EXPECT_EQ(Find("Twin"), nullptr);
+  Object& again = scene().CreateObject(std::string("Tw") + "in");
+  EXPECT_EQ(again.name(), "Twin");
+  EXPECT_EQ(Find("Twin"), &again);
+  second->SetName("Twin");
+  EXPECT_EQ(second->name(), "Twin");
+  EXPECT_EQ(&second->name(), &again.name());
+}
+
 TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
   Event<int> event;
   std::vector<std::string> calls;
@@ -305,6 +331,102 @@ TEST_F(TaskTest, TaskEndsWithItsObjectAndItsFrameIsReleased) {
   Step(1);
   EXPECT_FALSE(h.IsRunning());
   EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(TaskTest, ATaskStoppedByAnotherInTheFramePhaseIsSkippedAndItsBlocksComeBack) {
+  // A task lives in its coroutine frame; the scheduler's list keeps a hole where one ended until
+  // it closes up, and handles keep a life block of the task's own. Here the first task stops a
+  // later one in the middle of the frame phase, a third waits for that one's end.
+  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  {
+    struct Stopper : Component {
+      TaskHandle victim;
+      std::uint64_t stoppedAt = 0;
+      Task T() {
+        co_await NextFrame();
+        StopTask(victim);
+        stoppedAt = Time::frameCount();
+      }
+    };
+    auto& stopper = scene().CreateObject("Stopper").AddComponent<Stopper>();
+    auto& waiter = scene().CreateObject("Waiter").AddComponent<Runner>();
+    auto& victim = scene().CreateObject("Victim").AddComponent<Runner>();
+    TaskHandle s = stopper.StartTask(stopper.T());
+    stopper.victim = victim.StartTask(victim.Waits(WaitSeconds(10), nullptr));
+    TaskHandle w = waiter.StartTask(waiter.Waits(WaitTask(stopper.victim), nullptr));
+    ASSERT_TRUE(stopper.victim.IsRunning());
+    Step(3);
+    EXPECT_FALSE(stopper.victim.IsRunning());
+    EXPECT_TRUE(stopper.victim);  // still names the task it named
+    EXPECT_EQ(victim.steps, (Journal{"begin@" + std::to_string(stopper.stoppedAt - 1)}));
+    EXPECT_EQ(waiter.steps.size(), 2u);
+    EXPECT_EQ(waiter.steps[1], "end@" + std::to_string(stopper.stoppedAt));
+    EXPECT_FALSE(s.IsRunning());
+    EXPECT_FALSE(w.IsRunning());
+    EXPECT_EQ(engine.tasks().Count(), 0u);
+    // A wait on a task that has already ended goes on at once.
+    waiter.StartTask(waiter.Waits(WaitTask(stopper.victim), nullptr));
+    EXPECT_EQ(waiter.steps.size(), 4u);
+    for (const char* name : {"Stopper", "Waiter", "Victim"}) Find(name)->Destroy();
+    Step(1);
+  }
+  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
+}
+
+TEST_F(TaskTest, AComponentStopsAllItsTasksBeforeItsDestroyHookWhateverItsListDropped) {
+  // A component's list of tasks drops ended ones once it is long; those still running must stay
+  // on it, so that they stop with their owner before its destroy hook.
+  const std::size_t lives = detail::LivesInUse(), blocks = detail::PoolBlocksInUse();
+  std::size_t runningAtDestroy = 99;
+  {
+    struct Many : Runner {
+      std::vector<TaskHandle> started;
+      std::size_t* runningAtDestroy = nullptr;
+      void StartSome(int n) {
+        for (int k = 0; k < n; ++k)
+          started.push_back(StartTask(Waits(
+              k % 2 ? detail::WaitBase(NextFrame()) : detail::WaitBase(WaitSeconds(10)), nullptr)));
+      }
+      void OnDestroy() override {
+        *runningAtDestroy = 0;
+        for (auto& h : started) *runningAtDestroy += h.IsRunning() ? 1 : 0;
+      }
+    };
+    auto& many = scene().CreateObject("Many").AddComponent<Many>();
+    many.runningAtDestroy = &runningAtDestroy;
+    many.StartSome(40);
+    Step(2);  // the quick half ends
+    many.StartSome(11);
+    Step(2);
+    many.StartSome(3);
+    EXPECT_EQ(engine.tasks().Count(), 20u + 6u + 3u);  // the last quick one has not run yet
+    many.object().Destroy();
+    Step(1);
+  }
+  EXPECT_EQ(runningAtDestroy, 0u);
+  EXPECT_EQ(engine.tasks().Count(), 0u);
+  EXPECT_EQ(detail::LivesInUse(), lives);
+  EXPECT_EQ(detail::PoolBlocksInUse(), blocks);
+}
+
+TEST_F(TaskTest, ATaskWhoseOwnerGoesDuringTheStepIsNotResumedThatFrame) {
+  // The frame phase skips asking each task's owner while none has gone since the last sweep:
+  // an owner that goes in the frame step itself must still hold its task back.
+  struct Owner : Trackable {};
+  auto owner = std::make_unique<Owner>();
+  struct Dropper : Component {
+    std::unique_ptr<Owner>* owner = nullptr;
+    void Update() override { owner->reset(); }
+  };
+  Step(1);  // a sweep with nothing to collect
+  engine.tasks().Start(owner->life(), runner->Waits(NextFrame(), nullptr));
+  ASSERT_EQ(runner->steps.size(), 1u);
+  scene().CreateObject("Dropper").AddComponent<Dropper>().owner = &owner;
+  Step(1);  // the wait is due in this frame's phase, the owner goes in the step before it
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(runner->steps.size(), 1u);
+  EXPECT_EQ(engine.tasks().Count(), 0u);
 }
 
 TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
