@@ -106,23 +106,28 @@ bool Contains(const Proxy& p, Vec2 point) {
   return std::fabs(Dot(d, p.axis)) <= p.half.x && std::fabs(Dot(d, ay)) <= p.half.y;
 }
 
-// The shape placed at a body pose whose position is `at` and whose rotation is `turn`, and its
-// bounding box.
-Proxy Place(const Shape& s, Vec2 at, Vec2 turn, Bounds& bounds) {
+// A placed area's bounding box. It is worked out from the area alone, whenever it is needed,
+// rather than kept beside it: the same operations on the same numbers give the same box.
+Bounds BoundsOf(const Proxy& p) {
+  if (p.box) {
+    const float ex = std::fabs(p.axis.x) * p.half.x + std::fabs(p.axis.y) * p.half.y;
+    const float ey = std::fabs(p.axis.y) * p.half.x + std::fabs(p.axis.x) * p.half.y;
+    return {{p.center.x - ex, p.center.y - ey}, {p.center.x + ex, p.center.y + ey}};
+  }
+  return {{p.center.x - p.radius(), p.center.y - p.radius()},
+          {p.center.x + p.radius(), p.center.y + p.radius()}};
+}
+
+// The shape placed at a body pose whose position is `at` and whose rotation is `turn`.
+Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
   Proxy p;
   p.center = at + Rotate(turn, s.offset);
   p.box = s.box;
   if (s.box) {
     p.axis = Rotate(turn, s.rotation);
     p.half = s.half;
-    const float ex = std::fabs(p.axis.x) * s.half.x + std::fabs(p.axis.y) * s.half.y;
-    const float ey = std::fabs(p.axis.y) * s.half.x + std::fabs(p.axis.x) * s.half.y;
-    bounds.lower = {p.center.x - ex, p.center.y - ey};
-    bounds.upper = {p.center.x + ex, p.center.y + ey};
   } else {
     p.half = {s.radius, s.radius};
-    bounds.lower = {p.center.x - s.radius, p.center.y - s.radius};
-    bounds.upper = {p.center.x + s.radius, p.center.y + s.radius};
   }
   return p;
 }
@@ -156,11 +161,6 @@ struct GroupFilter {
 // capacity.
 class Grid {
  public:
-  // The proxies' entries are added first, in the proxies' order.
-  void Clear() { added_.clear(); }
-  void Add(const Bounds& b, std::uint32_t body, std::uint32_t group) {
-    added_.push_back({b, body, group});
-  }
   Vec2 lower(std::uint32_t position) const { return {lowerX_[position], lowerY_[position]}; }
   Vec2 upper(std::uint32_t position) const { return {upperX_[position], upperY_[position]}; }
 
@@ -178,7 +178,7 @@ class Grid {
     start_.assign(size + 1, 0);
     placedAt_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const auto [cx, cy] = CellOf(added_[i].bounds.lower);
+      const auto [cx, cy] = CellOf(BoundsOf(proxies[i]).lower);
       placedAt_[i] = Bucket(cx, cy);
       ++start_[placedAt_[i] + 1];
     }
@@ -188,34 +188,37 @@ class Grid {
     for (std::size_t i = 0; i < n; ++i) placedAt_[i] = start_[placedAt_[i]]++;
     std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
     start_[0] = 0;
-    // The entries are copied to their places: read in order, written near the places of their
-    // neighbours. A few entries past the end, never taken, let a run's last four be loaded
-    // together.
+    // The proxies are moved along the cycles of the permutation, so that no second list of them
+    // is needed: the one in hand goes to its place and the one there is taken up. A place moved
+    // to is marked in its top bit (places are far below 2^31), and the marks are cleared after.
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (placedAt_[i] & kMoved) continue;
+      Proxy carried = proxies[i];
+      for (std::uint32_t from = i;;) {
+        const std::uint32_t to = placedAt_[from];
+        placedAt_[from] = to | kMoved;
+        std::swap(carried, proxies[to]);
+        if (to == i) break;
+        from = to;
+      }
+    }
+    for (std::uint32_t& at : placedAt_) at &= ~kMoved;
+    // The entries, read off the proxies now in their places. A few entries past the end, never
+    // taken, let a run's last four be loaded together.
     const std::size_t padded = n + kLanes;
     for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
     body_.resize(padded);
     group_.resize(padded);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t to = placedAt_[i];
-      const Added& a = added_[i];
-      lowerX_[to] = a.bounds.lower.x;
-      lowerY_[to] = a.bounds.lower.y;
-      upperX_[to] = a.bounds.upper.x;
-      upperY_[to] = a.bounds.upper.y;
-      body_[to] = a.body;
-      group_[to] = a.group;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Proxy& p = proxies[k];
+      const Bounds b = BoundsOf(p);
+      lowerX_[k] = b.lower.x;
+      lowerY_[k] = b.lower.y;
+      upperX_[k] = b.upper.x;
+      upperY_[k] = b.upper.y;
+      body_[k] = p.body;
+      group_[k] = p.group;
     }
-    // The proxies are moved along the cycles of the permutation, so that no second list of them
-    // is needed; owed_ is the place still owed to the proxy at each index.
-    owed_.assign(placedAt_.begin(), placedAt_.end());
-    for (std::uint32_t i = 0; i < n; ++i) {
-      while (owed_[i] != i) {
-        const std::uint32_t to = owed_[i];
-        std::swap(proxies[i], proxies[to]);
-        std::swap(owed_[i], owed_[to]);
-      }
-    }
-    hits_.resize(n + kLanes);
   }
 
   std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
@@ -244,12 +247,8 @@ class Grid {
   }
 
  private:
-  struct Added {
-    Bounds bounds;
-    std::uint32_t body;
-    std::uint32_t group;
-  };
   static constexpr std::uint32_t kLanes = 4;
+  static constexpr std::uint32_t kMoved = 0x80000000u;
 
 #if defined(__SSE2__)
   // A query's box and filter, spread over four lanes. An entry passes when its box meets the
@@ -274,7 +273,7 @@ class Grid {
   // block is written down and only the ones that pass are kept; they are visited after the run.
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
-    std::uint32_t* out = hits_.data();
+    std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; k += kLanes) {
       const __m128 box = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&lowerX_[k]), t.upperX),
@@ -305,7 +304,7 @@ class Grid {
 
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
-    std::uint32_t* out = hits_.data();
+    std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
       const bool hit = t.filter.Takes(body_[k], group_[k]) & (lowerX_[k] <= t.upper.x) &
@@ -317,6 +316,12 @@ class Grid {
     for (std::size_t j = 0; j < n; ++j) visit(out[j]);
   }
 #endif
+
+  // Room for every position of the run from `from` to `to`, rounded up to whole blocks.
+  std::uint32_t* HitsFor(std::uint32_t from, std::uint32_t to) const {
+    if (to > from && hits_.size() < to - from + kLanes) hits_.resize(to - from + kLanes);
+    return hits_.data();
+  }
 
   std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
     // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
@@ -333,13 +338,12 @@ class Grid {
   float reach_ = 1, inverse_ = 1;
   std::uint32_t mask_ = 0;
   std::vector<std::uint32_t> start_;
-  std::vector<Added> added_;
   // The filed entries, in the grid's order, field by field.
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;
   std::vector<std::uint32_t> placedAt_;
-  std::vector<std::uint32_t> owed_;
-  mutable std::vector<std::uint32_t> hits_;  // a run's passing positions, at most all entries
+  // A run's passing positions; as long as the longest run so far (and a block), not every entry.
+  mutable std::vector<std::uint32_t> hits_;
 };
 
 // Sorts pair keys and drops repeats. The slots of a key's two bodies are below 2^bits, so a key
@@ -394,12 +398,16 @@ struct PhysicsWorld::Impl {
     // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
     // of it whenever code turns a body. Only areas off the centre or boxes read it.
     float angle = 0;
-    // Box2D's position of the body and whether it is awake, as read after each step and kept
-    // up to date by every call that changes them, so that the passes over all bodies and the
-    // teleports of code need not read Box2D's body again.
+    // The body's position and whether it is awake, as read from Box2D after each step and kept
+    // up to date by every call that changes them (a teleport reaches Box2D only before the next
+    // step), so that the passes over all bodies and the teleports of code need not read Box2D's
+    // body again.
     Vec2 position;
     bool awake = false;
     bool turned = false;  // some area reads the angle
+    // Code moved the body since the last step: `position` is where, and Box2D is told just
+    // before the next step, together with the body's impulses.
+    bool moveWaits = false;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
     // The rotation of the areas: a circle round the centre looks the same at every angle.
@@ -448,10 +456,21 @@ struct PhysicsWorld::Impl {
     slot.lastImpulse = kNone;
     slot.awake = slot.body->IsAwake();
   }
-  void HandOverAllImpulses() {
-    if (impulses.empty()) return;
-    for (Slot& slot : slots) HandOverImpulses(slot);
+  // Before a step: the teleports and the impulses that wait, in one walk over the slots, so that
+  // each body is read once. Nothing reads Box2D's place of a body between a teleport and the
+  // step (the slot keeps it), and the place Box2D is given does not depend on when: the same
+  // place, with no turn, whatever the body did in between.
+  void HandOverAll() {
+    if (impulses.empty() && !movesWait) return;
+    for (Slot& slot : slots) {
+      if (slot.moveWaits) {
+        slot.body->SetTransform(ToB2(slot.position), 0.0f);
+        slot.moveWaits = false;
+      }
+      HandOverImpulses(slot);
+    }
     impulses.clear();
+    movesWait = false;
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -480,8 +499,10 @@ struct PhysicsWorld::Impl {
     slot.user = 0;
     slot.group = 0;
     slot.turned = false;
-    // Pushes that wait for a body that is gone would have moved nothing that is still there.
+    // Pushes that wait for a body that is gone would move nothing still there (nor would its
+    // teleport, which the slot's next body replaces by its own place).
     slot.lastImpulse = kNone;
+    slot.moveWaits = false;
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -489,7 +510,6 @@ struct PhysicsWorld::Impl {
 
   void PlaceShapes() {
     proxies.clear();
-    grid.Clear();
     largestExtent = 0;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
       Slot& slot = slots[i];
@@ -504,12 +524,11 @@ struct PhysicsWorld::Impl {
       const Vec2 at = slot.position;
       const Vec2 turn = slot.Turn();
       for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) {
-        Bounds b;
-        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn, b));
+        Proxy& p = proxies.emplace_back(Place(shapes[s], at, turn));
         p.body = i;
         p.group = slot.stepGroup;
         p.dynamic = slot.dynamic;
-        grid.Add(b, i, slot.stepGroup);
+        const Bounds b = BoundsOf(p);
         largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
       }
       slot.endProxy = static_cast<std::uint32_t>(proxies.size());
@@ -599,6 +618,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
   std::vector<PendingImpulse> impulses;
+  bool movesWait = false;  // some slot's moveWaits is set
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
@@ -622,6 +642,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   // Without fixtures there is nothing to tunnel through.
   impl_->world.SetContinuousPhysics(false);
+  // Bodies here take impulses only, never forces, so their forces stay zero from creation on;
+  // clearing them after every step would be one more walk over all bodies that changes nothing.
+  impl_->world.SetAutoClearForces(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -748,8 +771,9 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
   // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
   Impl::Slot& slot = impl_->slots[id.index];
   if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
-    body->SetTransform(ToB2(position), 0.0f);
-    slot.position = FromB2(body->GetPosition());
+    slot.position = position;
+    slot.moveWaits = true;
+    impl_->movesWait = true;
   }
 }
 
@@ -837,7 +861,7 @@ void PhysicsWorld::Step(float dt) {
     return;
   }
 
-  im.HandOverAllImpulses();
+  im.HandOverAll();
   im.stepping = true;
   ++im.stepNumber;
   // Free motion only: one velocity and one position iteration are plenty.
@@ -910,8 +934,7 @@ std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
     const Vec2 at = slot.position;
     const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
-      Bounds bounds;
-      if (Contains(Place(impl_->shapes[s], at, turn, bounds), point)) {
+      if (Contains(Place(impl_->shapes[s], at, turn), point)) {
         hits.push_back(slot.user);
         break;
       }

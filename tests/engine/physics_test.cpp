@@ -129,6 +129,41 @@ TEST_F(PhysicsWorldTest, PushesCountInTheOrderTheyCameWhateverIsReadOrSetBetween
   EXPECT_EQ(quiet.MovedPositions()[0], (Vec2{0.5f, 0}));  // woken after the step's motion
 }
 
+// Teleports may reach Box2D later than they are made, like pushes; nothing may tell.
+TEST_F(PhysicsWorldTest, ATeleportCountsAtOnceForEveryReadAndStartsTheNextStep) {
+  // Moving, teleported and pushed: read at once, and the step moves it on from the new place.
+  BodyId moving = world.CreateBody({.position = {0, 0}});
+  world.SetVelocity(moving, {1, 0});
+  world.SetPose(moving, {10, 0}, 0);
+  world.ApplyImpulse(moving, {0, 1});
+  EXPECT_EQ(world.GetPose(moving).position, (Vec2{10, 0}));
+  EXPECT_EQ(world.GetVelocity(moving), (Vec2{1, 1}));
+
+  Step();
+  EXPECT_FLOAT_EQ(world.GetPose(moving).position.x, 10 + kDt);
+  EXPECT_FLOAT_EQ(world.GetPose(moving).position.y, kDt);
+
+  // From inside the reports: listed at the new place, and the next step starts there.
+  PhysicsWorld jumpy;
+  BodyId a = jumpy.CreateBody({.position = {0, 0}, .user = 1});
+  BodyId b = jumpy.CreateBody({.position = {0.5f, 0}, .user = 2});
+  ASSERT_TRUE(jumpy.AddCircleTrigger(a, 0.5f));
+  ASSERT_TRUE(jumpy.AddCircleTrigger(b, 0.5f));
+  jumpy.SetVelocity(b, {1, 0});
+  int reports = 0;
+  jumpy.SetPairHandler([&](std::uint64_t, std::uint64_t) {
+    ++reports;
+    jumpy.SetPose(b, {-20, 0}, 0);
+  });
+  jumpy.Step(kDt);
+  ASSERT_EQ(reports, 1);
+  ASSERT_EQ(jumpy.MovedBodies().size(), 2u);
+  EXPECT_EQ(jumpy.MovedPositions()[1], (Vec2{-20, 0}));
+  jumpy.Step(kDt);
+  EXPECT_EQ(reports, 1);  // far apart now
+  EXPECT_FLOAT_EQ(jumpy.GetPose(b).position.x, -20 + kDt);
+}
+
 struct ShapeCase {
   const char* name;
   bool boxA, boxB;
@@ -396,12 +431,16 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
     float maxRadius;  // radii are drawn from 0.05 up to this
     float bigRadius;  // of one area in the middle of the crowd, when not 0
     int count;
+    std::uint32_t groups;  // body i is of group i % (groups + 1); 0 is no group
   };
   const CrowdCase crowds[] = {
-      {"packed", {0, 0}, 20, 0.5f, 0, 1200},
-      {"far from the origin, below zero", {-52000, -31000}, 20, 0.8f, 0, 400},
-      {"one big area among small ones", {3, -7}, 25, 0.5f, 6.0f, 300},
-      {"spread wide", {-1e5f, 2e5f}, 2e4f, 0.6f, 0, 300},
+      {"packed", {0, 0}, 20, 0.5f, 0, 1200, 0},
+      {"far from the origin, below zero", {-52000, -31000}, 20, 0.8f, 0, 400, 0},
+      {"one big area among small ones", {3, -7}, 25, 0.5f, 6.0f, 300, 0},
+      {"spread wide", {-1e5f, 2e5f}, 2e4f, 0.6f, 0, 300, 0},
+      {"packed, of three groups and of none", {0, 0}, 20, 0.5f, 0, 1200, 3},
+      {"packed, of forty groups and of none", {5, 5}, 20, 0.5f, 0, 1200, 40},
+      {"one big area among three groups", {3, -7}, 25, 0.5f, 6.0f, 300, 3},
   };
   std::uint32_t state = 7;
   auto next = [&state] {  // a fixed sequence, so the crowds are the same on every run
@@ -410,6 +449,7 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
   };
   for (const CrowdCase& c : crowds) {
     SCOPED_TRACE(c.name);
+    const auto GroupOf = [&c](int i) { return static_cast<std::uint32_t>(i) % (c.groups + 1); };
     PhysicsWorld crowdWorld;
     std::vector<Pair> got;
     crowdWorld.SetPairHandler([&](std::uint64_t a, std::uint64_t b) { got.emplace_back(a, b); });
@@ -423,10 +463,12 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
       radius.push_back(big ? c.bigRadius : 0.05f + next() * (c.maxRadius - 0.05f));
       BodyId id = crowdWorld.CreateBody({.position = at.back(), .user = std::uint64_t(i) + 1});
       ASSERT_TRUE(crowdWorld.AddCircleTrigger(id, radius.back()));
+      crowdWorld.SetGroup(id, GroupOf(i));
     }
     std::vector<Pair> expected;
     for (int i = 0; i < c.count; ++i) {
       for (int j = i + 1; j < c.count; ++j) {
+        if (GroupOf(i) != 0 && GroupOf(i) == GroupOf(j)) continue;
         const double dx = double(at[i].x) - at[j].x, dy = double(at[i].y) - at[j].y;
         const double r = double(radius[i]) + radius[j];
         if (dx * dx + dy * dy <= r * r) expected.emplace_back(i + 1, j + 1);
