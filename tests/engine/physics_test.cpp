@@ -20,6 +20,15 @@ using Pair = std::pair<std::uint64_t, std::uint64_t>;
 
 constexpr float kDt = 0.02f;
 
+// Adds two bodies whose circles touch, with users 1 and 2, to `w`; returns the second.
+BodyId AddTouchingPair(PhysicsWorld& w) {
+  BodyId a = w.CreateBody({.position = {0, 0}, .user = 1});
+  BodyId b = w.CreateBody({.position = {0.5f, 0}, .user = 2});
+  EXPECT_TRUE(w.AddCircleTrigger(a, 0.5f));
+  EXPECT_TRUE(w.AddCircleTrigger(b, 0.5f));
+  return b;
+}
+
 // A world whose pair reports of the last step are collected in `pairs`.
 class PhysicsWorldTest : public ::testing::Test {
  protected:
@@ -116,10 +125,7 @@ TEST_F(PhysicsWorldTest, PushesCountInTheOrderTheyCameWhateverIsReadOrSetBetween
 
   // A push from inside the reports wakes a sleeping body at once: it is listed as moved.
   PhysicsWorld quiet;
-  BodyId a = quiet.CreateBody({.position = {0, 0}, .user = 1});
-  BodyId b = quiet.CreateBody({.position = {0.5f, 0}, .user = 2});
-  ASSERT_TRUE(quiet.AddCircleTrigger(a, 0.5f));
-  ASSERT_TRUE(quiet.AddCircleTrigger(b, 0.5f));
+  BodyId b = AddTouchingPair(quiet);
   for (int i = 0; i < 40; ++i) quiet.Step(kDt);
   ASSERT_TRUE(quiet.MovedBodies().empty());
   quiet.SetPairHandler([&](std::uint64_t, std::uint64_t) { quiet.ApplyImpulse(b, {1, 0}); });
@@ -145,10 +151,7 @@ TEST_F(PhysicsWorldTest, ATeleportCountsAtOnceForEveryReadAndStartsTheNextStep) 
 
   // From inside the reports: listed at the new place, and the next step starts there.
   PhysicsWorld jumpy;
-  BodyId a = jumpy.CreateBody({.position = {0, 0}, .user = 1});
-  BodyId b = jumpy.CreateBody({.position = {0.5f, 0}, .user = 2});
-  ASSERT_TRUE(jumpy.AddCircleTrigger(a, 0.5f));
-  ASSERT_TRUE(jumpy.AddCircleTrigger(b, 0.5f));
+  BodyId b = AddTouchingPair(jumpy);
   jumpy.SetVelocity(b, {1, 0});
   int reports = 0;
   jumpy.SetPairHandler([&](std::uint64_t, std::uint64_t) {
