@@ -4,17 +4,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RPS_POOL_BYPASS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RPS_POOL_BYPASS 1
-#endif
-#endif
-#ifndef RPS_POOL_BYPASS
-#define RPS_POOL_BYPASS 0
-#endif
-
 namespace engine::detail {
 namespace {
 
@@ -47,7 +36,7 @@ void* PoolAllocate(std::size_t size) {
   if (size == 0) size = 1;
   BlockPool& p = Pool();
   ++p.inUse;
-  if (RPS_POOL_BYPASS || size > kLargest) return ::operator new(size);
+  if (kPoolsBypassed || size > kLargest) return ::operator new(size);
   const std::size_t cls = ClassOf(size);
   if (FreeBlock* b = p.free[cls]) {
     p.free[cls] = b->next;
@@ -79,7 +68,7 @@ void PoolFree(void* block, std::size_t size) {
   if (size == 0) size = 1;
   BlockPool& p = Pool();
   --p.inUse;
-  if (RPS_POOL_BYPASS || size > kLargest) {
+  if (kPoolsBypassed || size > kLargest) {
     ::operator delete(block, size);
     return;
   }

@@ -7,7 +7,22 @@
 // sanitizer take every block from the heap, so that it still sees each one's life.
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RPS_POOLS_BYPASSED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RPS_POOLS_BYPASSED 1
+#endif
+#endif
+#ifndef RPS_POOLS_BYPASSED
+#define RPS_POOLS_BYPASSED 0
+#endif
+
 namespace engine::detail {
+
+// Builds with the address sanitizer take what the pools would hand out (these blocks, life
+// lines) from the heap, so that it sees each one's life.
+inline constexpr bool kPoolsBypassed = RPS_POOLS_BYPASSED;
 
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size);

@@ -4,16 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RPS_LIFE_BYPASS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RPS_LIFE_BYPASS 1
-#endif
-#endif
-#ifndef RPS_LIFE_BYPASS
-#define RPS_LIFE_BYPASS 0
-#endif
+#include "engine/core/block_pool.h"
 
 namespace engine::detail {
 namespace {
@@ -68,7 +59,7 @@ std::size_t TakeLowestFree(LifePool& p) {
 LifeLine* NewLine() {
   LifePool& p = Pool();
   LifeLine* line;
-  if (RPS_LIFE_BYPASS) {
+  if (kPoolsBypassed) {
     line = new LifeLine;
     p.live.insert(line);
     line->index = 0;
@@ -107,7 +98,7 @@ Life* NewLifeBeside(Trackable* target, Life* beside) {
 void FreeLine(LifeLine* line) {
   LifePool& p = Pool();
   if (p.shared == line) p.shared = nullptr;
-  if (RPS_LIFE_BYPASS) {
+  if (kPoolsBypassed) {
     p.live.erase(line);
     delete line;
     return;
@@ -118,7 +109,7 @@ void FreeLine(LifeLine* line) {
 std::size_t LifeCountsHeld() {
   LifePool& p = Pool();
   std::size_t held = 0;
-  if (RPS_LIFE_BYPASS) {
+  if (kPoolsBypassed) {
     for (const LifeLine* line : p.live) held += line->refs;
     return held;
   }

@@ -105,9 +105,8 @@ PhysicsSystem::~PhysicsSystem() {
 }
 
 PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
-  std::uint64_t user = world_.GetUser(body);
-  if (user == 0 || user > entries_.size() || !entries_[user - 1].object) return nullptr;
-  return &entries_[user - 1];
+  Entry* e = EntryAt(world_.GetUser(body));
+  return e && e->object ? e : nullptr;
 }
 
 BodyId PhysicsSystem::BodyOf(Object& o) {
@@ -183,9 +182,9 @@ void PhysicsSystem::Unregister(Component& c) {
   if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) body = rb->body_;
   auto* col = dynamic_cast<Collider2D*>(&c);
   if (col) body = col->body_;
-  std::uint64_t user = world_.GetUser(body);
-  if (user == 0 || user > entries_.size() || !entries_[user - 1].object) return;
-  Entry* e = &entries_[user - 1];
+  const std::uint64_t user = world_.GetUser(body);
+  Entry* e = EntryAt(user);
+  if (!e || !e->object) return;
   if (col) {
     e->colliders.erase(col);
     e->ignoreSameTag = !e->colliders.empty() && !e->colliders.any([](const Collider2D& left) {
@@ -233,11 +232,10 @@ Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
   Object* best = nullptr;
   std::uint64_t bestUser = 0;
   for (std::uint64_t user : world_.QueryPoint(worldPoint)) {
-    if (user == 0 || user > entries_.size() || !entries_[user - 1].object) continue;
-    Entry& e = entries_[user - 1];
-    if (!e.life->alive() || e.object->IsDestroying()) continue;
+    const Entry* e = EntryAt(user);
+    if (!e || !e->object || !e->life->alive() || e->object->IsDestroying()) continue;
     if (user > bestUser) {
-      best = e.object;
+      best = e->object;
       bestUser = user;
     }
   }
@@ -245,8 +243,8 @@ Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {
 }
 
 PhysicsSystem::Entry* PhysicsSystem::ReportedEntry(std::uint64_t user, BodyId body) {
-  if (user == 0 || user > entries_.size()) return nullptr;
-  Entry* e = &entries_[user - 1];
+  Entry* e = EntryAt(user);
+  if (!e) return nullptr;
   // No need to ask the object's life token (a cache miss for every pair of a crowd): an entry
   // lives only while a body component of its object does, and those unregister when torn down.
   // The body tells a reused entry from the one the pair was found for.
@@ -283,30 +281,27 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
 }
 
 void PhysicsSystem::Preview(std::uint64_t a, std::uint64_t b) {
-  const auto entry = [this](std::uint64_t user) -> const Entry* {
-    return user == 0 || user > entries_.size() ? nullptr : &entries_[user - 1];
-  };
   const auto stage = [this](std::size_t back) -> std::uint64_t(&)[2] {
     return previewed_[(previewCount_ - back) % kPreviewKept];
   };
   previewed_[previewCount_ % kPreviewKept][0] = a;
   previewed_[previewCount_ % kPreviewKept][1] = b;
-  for (std::uint64_t user : stage(0)) PrefetchAll(entry(user));
+  for (std::uint64_t user : stage(0)) PrefetchAll(EntryAt(user));
   if (previewCount_ >= kPreviewStage)
     for (std::uint64_t user : stage(kPreviewStage))
-      if (const Entry* e = entry(user)) {
+      if (const Entry* e = EntryAt(user)) {
         PrefetchAll(e->object);
         PrefetchAll(e->colliders.front());
       }
   if (previewCount_ >= 2 * kPreviewStage)
     for (std::uint64_t user : stage(2 * kPreviewStage))
-      if (const Entry* e = entry(user); e && e->object) {
+      if (const Entry* e = EntryAt(user); e && e->object) {
         const auto& comps = e->object->components();
         if (!comps.empty()) __builtin_prefetch(comps.data());
       }
   if (previewCount_ >= 3 * kPreviewStage)
     for (std::uint64_t user : stage(3 * kPreviewStage))
-      if (const Entry* e = entry(user); e && e->object) {
+      if (const Entry* e = EntryAt(user); e && e->object) {
         const auto& comps = e->object->components();
         const std::uint32_t bits = e->object->triggerComponents();
         const auto k = static_cast<std::size_t>(std::countr_zero(bits));
@@ -317,7 +312,8 @@ void PhysicsSystem::Preview(std::uint64_t a, std::uint64_t b) {
 
 void PhysicsSystem::Report(std::uint64_t a, std::uint64_t b) {
   const auto bodyOf = [this](std::uint64_t u) {
-    return u == 0 || u > entries_.size() ? BodyId{} : entries_[u - 1].body;
+    const Entry* e = EntryAt(u);
+    return e ? e->body : BodyId{};
   };
   const BodyId ba = bodyOf(a), bb = bodyOf(b);
   Entry* ea = ReportedEntry(a, ba);

@@ -123,6 +123,10 @@ class PhysicsSystem : public System {
     // Every collider ignores objects of its own tag (as read when each collider was created).
     bool ignoreSameTag = false;
   };
+  // The entry of a user value (index + 1), free or not; null for 0 or one past the table.
+  Entry* EntryAt(std::uint64_t user) {
+    return user == 0 || user > entries_.size() ? nullptr : &entries_[user - 1];
+  }
   Entry* EntryOf(BodyId body);
   // The live entry of a user value, still holding the given body, or null.
   Entry* ReportedEntry(std::uint64_t user, BodyId body);

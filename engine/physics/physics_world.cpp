@@ -620,7 +620,7 @@ struct PhysicsWorld::Impl {
   std::vector<PendingImpulse> impulses;
   bool movesWait = false;  // some slot's moveWaits is set
   std::vector<BodyId> moved;
-  std::vector<Vec2> movedPositions;  // read when the list is made, with the body at hand
+  std::vector<Vec2> movedPositions;  // the slots' positions when the list is made
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
   // are in the grid's order once it is built.
   std::vector<Proxy> proxies;
@@ -765,11 +765,11 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
-  impl_->slots[id.index].angle = angle;
+  Impl::Slot& slot = impl_->slots[id.index];
+  slot.angle = angle;
   // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
   // at rest that code moves each frame would otherwise be an island of its own in every step.
   // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
-  Impl::Slot& slot = impl_->slots[id.index];
   if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
     slot.position = position;
     slot.moveWaits = true;

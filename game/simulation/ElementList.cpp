@@ -72,13 +72,6 @@ bool ElementList::AnyGone() const {
   return anyGone_;
 }
 
-Element* ElementList::At(std::size_t place) const {
-  const Slot& s = slots_[place];
-  Element* element = AnyGone() ? s.entry.get() : s.element;
-  assert(element == s.entry.get());
-  return element;
-}
-
 const engine::Transform* ElementList::TransformAt(std::size_t place) const {
   const Slot& s = slots_[place];
   if (!AnyGone()) {

@@ -88,10 +88,9 @@ class ElementList {
   // Places, holes included, and the entry at one (an empty Ref at a hole).
   std::size_t places() const { return slots_.size(); }
   const Entry& operator[](std::size_t place) const { return slots_[place].entry; }
-  // The element at a place; null at a hole or when the element is gone. While no element has
-  // ended since the list last looked, it reads the list alone, not the element's life.
-  Element* At(std::size_t place) const;
-  // The transform of the element at a place, null where At is null.
+  // The transform of the element at a place; null at a hole or when the element is gone. While
+  // no element has ended since the list last looked, it reads the list alone, not the element's
+  // life.
   const engine::Transform* TransformAt(std::size_t place) const;
   // Starts fetching that transform: a walk over every place reads transforms spread over memory.
   void PrefetchTransformAt(std::size_t place) const {
