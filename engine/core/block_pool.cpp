@@ -1,5 +1,7 @@
 #include "engine/core/block_pool.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -9,7 +11,7 @@ namespace {
 
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kLargest = 1024;  // larger blocks come from the heap
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kRegion = 2 * 1024 * 1024;  // a huge page on x86-64 and most arm64
 
 struct FreeBlock {
   FreeBlock* next;
@@ -19,7 +21,6 @@ struct BlockPool {
   FreeBlock* free[kLargest / kGrain + 1] = {};
   char* cursor = nullptr;
   std::size_t left = 0;
-  std::vector<void*> chunks;
   std::size_t inUse = 0;
 };
 
@@ -30,7 +31,38 @@ BlockPool& Pool() {
 
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
+// A region aligned to its size, so that the system can back it with one huge page. Only the
+// pages touched become resident, huge or not, so an unfilled region costs address space only.
+char* NewRegion() {
+  void* mapped = mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                      -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  auto* base = static_cast<char*>(mapped);
+  const std::uintptr_t misaligned = reinterpret_cast<std::uintptr_t>(base) % kRegion;
+  char* region = base + (misaligned ? kRegion - misaligned : 0);
+  if (region > base) munmap(base, static_cast<std::size_t>(region - base));
+  if (region + kRegion < base + 2 * kRegion)
+    munmap(region + kRegion, static_cast<std::size_t>(base + 2 * kRegion - region - kRegion));
+#ifdef MADV_HUGEPAGE
+  madvise(region, kRegion, MADV_HUGEPAGE);  // advice only: no huge pages is fine too
+#endif
+  return region;
+}
+
 }  // namespace
+
+void* ChunkAllocate() {
+  static char* next = nullptr;
+  static std::size_t left = 0;
+  if (left == 0) {
+    next = NewRegion();
+    left = kRegion;
+  }
+  void* chunk = next;
+  next += kChunkBytes;
+  left -= kChunkBytes;
+  return chunk;
+}
 
 void* PoolAllocate(std::size_t size) {
   if (size == 0) size = 1;
@@ -53,9 +85,8 @@ void* PoolAllocate(std::size_t size) {
     p.left -= 8;
   }
   if (p.left < bytes) {
-    p.cursor = static_cast<char*>(::operator new(kChunk));
-    p.chunks.push_back(p.cursor);
-    p.left = kChunk;
+    p.cursor = static_cast<char*>(ChunkAllocate());
+    p.left = kChunkBytes;
   }
   void* block = p.cursor;
   p.cursor += bytes;

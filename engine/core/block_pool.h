@@ -24,6 +24,13 @@ namespace engine::detail {
 // lines) from the heap, so that it sees each one's life.
 inline constexpr bool kPoolsBypassed = RPS_POOLS_BYPASSED;
 
+// 64 KB of memory, aligned to 64 KB, that is never given back. The pools carve their blocks and
+// lines out of these. Chunks are cut from 2 MB regions that the system is asked to back with
+// huge pages where it can: a crowd's objects then need a few dozen address translations, not
+// thousands.
+inline constexpr std::size_t kChunkBytes = 64 * 1024;
+void* ChunkAllocate();
+
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size);
 // Blocks handed out and not yet freed (for tests).

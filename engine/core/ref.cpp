@@ -17,8 +17,8 @@ constexpr std::uint32_t kSlots = sizeof(LifeLine::slots) / sizeof(Life);
 // whatever order the old lines were let go in. Builds with the address sanitizer take every
 // line from the heap and give it back, so that it sees each one's life.
 struct LifePool {
-  static constexpr std::size_t kChunk = 1024;  // lines
-  std::vector<std::unique_ptr<LifeLine[]>> chunks;
+  static constexpr std::size_t kChunk = kChunkBytes / sizeof(LifeLine);  // lines
+  std::vector<LifeLine*> chunks;
   std::vector<std::uint64_t> free;     // a bit for each line: free
   std::vector<std::uint64_t> anyFree;  // a bit for each word of `free`: not all taken
   LifeLine* shared = nullptr;          // the line things without a line of their own go to
@@ -40,7 +40,9 @@ std::size_t TakeLowestFree(LifePool& p) {
     if (s == p.anyFree.size() || (s * 64 >= p.free.size())) {
       // every line taken: a new chunk
       const std::size_t first = p.chunks.size() * LifePool::kChunk;
-      p.chunks.push_back(std::make_unique<LifeLine[]>(LifePool::kChunk));
+      auto* chunk = static_cast<LifeLine*>(ChunkAllocate());
+      for (std::size_t i = 0; i < LifePool::kChunk; ++i) new (&chunk[i]) LifeLine{};
+      p.chunks.push_back(chunk);
       p.free.resize(p.free.size() + LifePool::kChunk / 64);
       p.anyFree.resize((p.free.size() + 63) / 64);
       for (std::size_t i = first; i < first + LifePool::kChunk; ++i) MarkFree(p, i);
