@@ -203,8 +203,17 @@ void PhysicsSystem::Unregister(Component& c) {
 }
 
 void PhysicsSystem::OnFixedStep(float dt) {
-  // Bodies follow transforms that code moved since the last step.
-  for (Placement& placement : placements_) {
+  // Bodies follow transforms that code moved since the last step. The transforms are far apart
+  // in a crowd: each is asked for a few placements ahead.
+  constexpr std::size_t kAhead = 8;
+  const auto prefetch = [](const Transform* t) {
+    if (!t) return;
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t + 1) - 1);  // it may straddle two lines
+  };
+  for (std::size_t i = 0; i < placements_.size(); ++i) {
+    if (i + kAhead < placements_.size()) prefetch(placements_[i + kAhead].transform);
+    Placement& placement = placements_[i];
     if (!placement.transform) continue;
     Transform& t = *placement.transform;
     if (t.version() != placement.version) {
@@ -217,6 +226,11 @@ void PhysicsSystem::OnFixedStep(float dt) {
   const std::vector<BodyId>& moved = world_.MovedBodies();
   const std::vector<Vec2>& positions = world_.MovedPositions();
   for (std::size_t k = 0; k < moved.size(); ++k) {
+    if (k + kAhead < moved.size()) {
+      const std::uint64_t ahead = world_.GetUser(moved[k + kAhead]);
+      if (ahead != 0 && ahead <= placements_.size())
+        prefetch(placements_[ahead - 1].transform);
+    }
     std::uint64_t user = world_.GetUser(moved[k]);
     if (user == 0 || user > placements_.size()) continue;
     Placement& placement = placements_[user - 1];

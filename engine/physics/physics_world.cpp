@@ -399,14 +399,15 @@ struct PhysicsWorld::Impl {
     // of it whenever code turns a body. Only areas off the centre or boxes read it.
     float angle = 0;
     // The body's position and whether it is awake, as read from Box2D after each step and kept
-    // up to date by every call that changes them (a teleport reaches Box2D only before the next
-    // step), so that the passes over all bodies and the teleports of code need not read Box2D's
-    // body again.
+    // up to date by every call that changes them (a teleport reaches Box2D only before a step
+    // that moves the body), so that the passes over all bodies and the teleports of code need not
+    // read Box2D's body again. `awake` is written through SetAwake only, which keeps the count.
     Vec2 position;
     bool awake = false;
     bool turned = false;  // some area reads the angle
-    // Code moved the body since the last step: `position` is where, and Box2D is told just
-    // before the next step, together with the body's impulses.
+    // Code moved the body and Box2D has not been told: `position` is where. Box2D is told just
+    // before the first step in which the body is awake, together with its impulses. A body asleep
+    // keeps its place in Box2D's step, so until it wakes the place Box2D holds is never read.
     bool moveWaits = false;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
@@ -441,6 +442,12 @@ struct PhysicsWorld::Impl {
     impulses.push_back({impulse, slot.lastImpulse});
     slot.lastImpulse = static_cast<std::uint32_t>(impulses.size() - 1);
   }
+  // Bodies only wake by what code does here (they have no contacts and no joints), so the count
+  // of awake bodies is exact: a step that would find none awake can be left out.
+  void SetAwake(Slot& slot, bool awake) {
+    awakeBodies += static_cast<std::size_t>(awake) - static_cast<std::size_t>(slot.awake);
+    slot.awake = awake;
+  }
   void HandOverImpulses(Slot& slot) {
     if (slot.lastImpulse == kNone) return;
     const PendingImpulse& last = impulses[slot.lastImpulse];
@@ -454,23 +461,30 @@ struct PhysicsWorld::Impl {
         slot.body->ApplyLinearImpulseToCenter(ToB2(impulses[*k].impulse), true);
     }
     slot.lastImpulse = kNone;
-    slot.awake = slot.body->IsAwake();
+    SetAwake(slot, slot.body->IsAwake());
   }
   // Before a step: the teleports and the impulses that wait, in one walk over the slots, so that
   // each body is read once. Nothing reads Box2D's place of a body between a teleport and the
   // step (the slot keeps it), and the place Box2D is given does not depend on when: the same
   // place, with no turn, whatever the body did in between.
+  // A body's impulses go first: they may wake it. The pose and the velocity are apart in Box2D,
+  // so the order between a body's teleport and its pushes changes nothing.
   void HandOverAll() {
     if (impulses.empty() && !movesWait) return;
+    bool stillWaits = false;
     for (Slot& slot : slots) {
-      if (slot.moveWaits) {
-        slot.body->SetTransform(ToB2(slot.position), 0.0f);
-        slot.moveWaits = false;
-      }
       HandOverImpulses(slot);
+      if (slot.moveWaits) {
+        if (slot.awake) {
+          slot.body->SetTransform(ToB2(slot.position), 0.0f);
+          slot.moveWaits = false;
+        } else {
+          stillWaits = true;
+        }
+      }
     }
     impulses.clear();
-    movesWait = false;
+    movesWait = stillWaits;
   }
 
   bool AddShape(BodyId id, const Shape& shape) {
@@ -503,6 +517,7 @@ struct PhysicsWorld::Impl {
     // teleport, which the slot's next body replaces by its own place).
     slot.lastImpulse = kNone;
     slot.moveWaits = false;
+    SetAwake(slot, false);
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
     freeSlots.push_back(index);
@@ -516,9 +531,12 @@ struct PhysicsWorld::Impl {
       slot.stepGroup = 0;
       slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
       if (!slot.alive) continue;
-      // Where the step left the body: read here, once for all that follows.
-      slot.position = FromB2(slot.body->GetPosition());
-      slot.awake = slot.body->IsAwake();
+      // Where the step left the body: read here, once for all that follows. A body asleep
+      // before the step was not moved by it, and nothing woke it.
+      if (slot.awake) {
+        slot.position = FromB2(slot.body->GetPosition());
+        SetAwake(slot, slot.body->IsAwake());
+      }
       if (slot.firstShape == kNone) continue;
       if (groupsEnabled) slot.stepGroup = slot.group;
       const Vec2 at = slot.position;
@@ -619,6 +637,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
   std::vector<PendingImpulse> impulses;
   bool movesWait = false;  // some slot's moveWaits is set
+  std::size_t awakeBodies = 0;  // bodies in Box2D whose slot says awake
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // the slots' positions when the list is made
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
@@ -703,7 +722,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.alive = true;
   slot.angle = desc.angle;
   slot.position = FromB2(body->GetPosition());
-  slot.awake = body->IsAwake();
+  impl_->SetAwake(slot, body->IsAwake());
   slot.group = 0;
   slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
   slot.firstProxy = slot.endProxy = 0;
@@ -794,7 +813,7 @@ void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
   Impl::Slot& slot = impl_->slots[id.index];
   impl_->HandOverImpulses(slot);
   body->SetLinearVelocity(ToB2(velocity));
-  slot.awake = body->IsAwake();
+  impl_->SetAwake(slot, body->IsAwake());
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
@@ -817,7 +836,7 @@ void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
   // awake after its reports. Nothing waits then: the step handed everything over first.
   if (impl_->stepping) {
     body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-    impl_->slots[id.index].awake = body->IsAwake();
+    impl_->SetAwake(impl_->slots[id.index], body->IsAwake());
   } else {
     impl_->QueueImpulse(id.index, impulse);
   }
@@ -864,8 +883,9 @@ void PhysicsWorld::Step(float dt) {
   im.HandOverAll();
   im.stepping = true;
   ++im.stepNumber;
-  // Free motion only: one velocity and one position iteration are plenty.
-  im.world.Step(dt, 1, 1);
+  // Free motion only: one velocity and one position iteration are plenty. With every body
+  // asleep, Box2D's step would walk them all and change nothing: no contacts, no joints.
+  if (im.awakeBodies > 0) im.world.Step(dt, 1, 1);
   im.FindPairs();
 
   // A copy, so that a handler may replace the handler while it runs.

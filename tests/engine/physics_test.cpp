@@ -268,6 +268,44 @@ TEST_F(PhysicsWorldTest, TheNextStepUsesATeleportedBodysNewPlace) {
   EXPECT_TRUE(Step().empty());
 }
 
+// A sleeping body's teleports wait until it wakes, and the steps of a world where every body
+// sleeps are left out; however the body is woken, it must move on from the last place code gave.
+TEST_F(PhysicsWorldTest, ASleepingBodyMovedByCodeWakesWhereCodeLeftIt) {
+  enum class Wake { kPush, kVelocity, kPushDuringReports };
+  for (Wake wake : {Wake::kPush, Wake::kVelocity, Wake::kPushDuringReports}) {
+    SCOPED_TRACE(static_cast<int>(wake));
+    PhysicsWorld w;
+    BodyId a = w.CreateBody({.position = {0, 0}, .user = 1});
+    ASSERT_TRUE(w.AddCircleTrigger(a, 0.5f));
+    BodyId b = w.CreateBody({.position = {5, 0}, .user = 2});
+    ASSERT_TRUE(w.AddCircleTrigger(b, 0.5f));
+    for (int i = 0; i < 40; ++i) w.Step(kDt);
+    ASSERT_TRUE(w.MovedBodies().empty());
+    for (float x : {4.0f, 3.0f, 0.75f}) {  // asleep all along: only the last place counts
+      w.SetPose(b, {x, 0}, 0);
+      w.Step(kDt);
+      EXPECT_EQ(w.GetPose(b).position, (Vec2{x, 0}));
+    }
+    EXPECT_EQ(w.PairCount(), 1u);
+    bool pushed = false;
+    switch (wake) {
+      case Wake::kPush: w.ApplyImpulse(b, {1, 0}); break;
+      case Wake::kVelocity: w.SetVelocity(b, {1, 0}); break;
+      case Wake::kPushDuringReports:
+        w.SetPairHandler([&](std::uint64_t, std::uint64_t) {
+          if (!std::exchange(pushed, true)) w.ApplyImpulse(b, {1, 0});
+        });
+        w.Step(kDt);
+        EXPECT_EQ(w.GetPose(b).position, (Vec2{0.75f, 0}));  // woken after that step's motion
+        break;
+    }
+    w.Step(kDt);
+    ASSERT_EQ(w.MovedBodies().size(), 1u);
+    EXPECT_FLOAT_EQ(w.GetPose(b).position.x, 0.75f + kDt);
+    EXPECT_EQ(w.GetPose(a).position, (Vec2{0, 0}));
+  }
+}
+
 // Turning a body where it stands (the game turns every chaser every frame) must turn its areas
 // for the next step, whether it rests at its first place or at one its motion left it.
 TEST_F(PhysicsWorldTest, ABodyTurnedWhereItStandsTurnsItsAreas) {
