@@ -52,6 +52,10 @@ class Component : public Trackable {
   virtual void OnDisable() {}
   virtual void Start() {}
   virtual void Update() {}
+  // The frame pass calls this a few components ahead of Update: a component whose Update follows
+  // references to far-away memory may ask for it here (prefetch it), so that it is at hand when
+  // Update runs. Changes nothing.
+  virtual void PrepareUpdate() const {}
   // Another collider overlaps a trigger of this object; `other` is that collider component.
   virtual void OnTriggerStay(Component& /*other*/) {}
   // Whether the component's type has a trigger hook: the physics calls no other.

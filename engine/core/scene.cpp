@@ -168,8 +168,10 @@ void Scene::UpdatePass() {
       __builtin_prefetch(c + 64);
       __builtin_prefetch(c + 128);
     }
-    if (k + kAhead < n && callable_[k + kAhead])
+    if (k + kAhead < n && callable_[k + kAhead]) {
       __builtin_prefetch(&updaters_[k + kAhead]->object_->transform_);
+      updaters_[k + kAhead]->PrepareUpdate();
+    }
     if (callable_[k]) updaters_[k]->Update();
   }
 }

@@ -23,6 +23,7 @@ void Element::OnEdit() {
 }
 
 void Element::OnCreate() {
+  if (holder) body_ = holder->rb;
   searchDelay += engine::Random::Range(0.0f, 1.0f);
   if (!type) return;
   type->AddElement(*this);
@@ -43,8 +44,8 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 void Element::SearchAndHead() {
   if (!ManGame::i || !type || !type->targetType || !type->enemyType) return;
   randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
-  targetNearestElementWithDistance = GetNearestElement(*type->targetType);
-  enemyNearestElementWithDistance = GetNearestElement(*type->enemyType);
+  NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
+  NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
   engine::Vec3 here = transform().position();
   if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
     moveElement = targetNearestElementWithDistance.element;
@@ -65,14 +66,22 @@ void Element::SearchAndHead() {
   }
 }
 
-Element::ElementWithDistance Element::GetNearestElement(const ElementType& kind) const {
+void Element::NoteNearestElement(const ElementType& kind, ElementWithDistance& found) const {
   ElementType::Nearest n = kind.FindNearest(transform().position());
-  if (n.position < 0) return {};
-  return {kind.list[static_cast<std::size_t>(n.position)], n.distance};
+  if (n.position < 0) {
+    found = {};
+    return;
+  }
+  found.element = kind.list[static_cast<std::size_t>(n.position)];
+  found.distance = n.distance;
 }
 
 void Element::Update() {
   if (MoveElementExists()) Move();
+}
+
+void Element::PrepareUpdate() const {
+  if (ManGame::i && ManGame::i->turningMode) body_.Prefetch();
 }
 
 bool Element::MoveElementExists() {
@@ -95,14 +104,14 @@ bool Element::MoveElementExists() {
 void Element::Move() {
   if (!ManGame::i) return;
   if (ManGame::i->turningMode) {
-    if (!holder || !holder->rb) return;
+    if (!holder || !body_) return;
     engine::Transform& tr = transform();
     engine::Vec3 u = heading_.Up(tr);
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
     const engine::Vec3& d = directionNormalized;
     heading_.TurnTo(tr, {u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
     engine::Vec3 up = heading_.Up(tr);
-    holder->rb->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
+    body_->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));
   }

@@ -10,6 +10,9 @@
 #include "engine/core/task.h"
 #include "game/simulation/Heading.h"
 
+namespace engine {
+class Rigidbody2D;
+}
 class Holder;
 class Anim;
 class ElementType;
@@ -43,6 +46,7 @@ class Element : public engine::Component {
   void OnEdit() override;
   void OnCreate() override;
   void Update() override;
+  void PrepareUpdate() const override;
   void OnTriggerStay(engine::Component& other) override;
 
   void StartUpdateCoroutine();
@@ -51,7 +55,9 @@ class Element : public engine::Component {
  private:
   friend class ElementList;
   void Move();
-  ElementWithDistance GetNearestElement(const ElementType& kind) const;
+  // Writes the nearest element of `kind` and its distance into `found`. Finding the same element
+  // as last time rewrites no reference, so its far-away life count is not touched.
+  void NoteNearestElement(const ElementType& kind, ElementWithDistance& found) const;
 
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
@@ -67,4 +73,7 @@ class Element : public engine::Component {
   engine::Ref<Element> checkedMove_;
   std::uint64_t checkedMoveAt_ = 0;
   Heading heading_;
+  // The holder's body, taken when the element is made (the holder's references are set with the
+  // object and stay): a push each frame then reads neither the holder nor its slot.
+  engine::Ref<engine::Rigidbody2D> body_;
 };
