@@ -159,6 +159,9 @@ void Scene::StartPass() {
 // ahead of its call, and its object's transform (most steps move or read it) a little less
 // ahead.
 void Scene::UpdatePass() {
+  // Memory is asked for in stages ahead of each Update: the component, then its object's
+  // transform and its life line (where the slots of its object's parts are), then whatever the
+  // component itself asks for, which may follow the references on that line.
   constexpr std::size_t kAhead = 8;
   std::size_t n = updaters_.size();
   for (std::size_t k = 0; k < n; ++k) {
@@ -169,9 +172,11 @@ void Scene::UpdatePass() {
       __builtin_prefetch(c + 128);
     }
     if (k + kAhead < n && callable_[k + kAhead]) {
-      __builtin_prefetch(&updaters_[k + kAhead]->object_->transform_);
-      updaters_[k + kAhead]->PrepareUpdate();
+      const Component* c = updaters_[k + kAhead];
+      __builtin_prefetch(&c->object_->transform_);
+      if (const detail::Life* life = c->lifeIfAny()) __builtin_prefetch(life);
     }
+    if (k + kAhead / 2 < n && callable_[k + kAhead / 2]) updaters_[k + kAhead / 2]->PrepareUpdate();
     if (callable_[k]) updaters_[k]->Update();
   }
 }

@@ -472,7 +472,16 @@ struct PhysicsWorld::Impl {
   void HandOverAll() {
     if (impulses.empty() && !movesWait) return;
     bool stillWaits = false;
-    for (Slot& slot : slots) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (i + kAhead < slots.size() && slots[i + kAhead].lastImpulse != kNone) {
+        // A push reads and writes Box2D's body from its flags at the start to its sleep time
+        // near the end: every line of it.
+        const auto* body = reinterpret_cast<const char*>(slots[i + kAhead].body);
+        for (std::size_t at = 0; at < sizeof(b2Body); at += 64) __builtin_prefetch(body + at);
+        __builtin_prefetch(body + sizeof(b2Body) - 1);
+      }
+      Slot& slot = slots[i];
       HandOverImpulses(slot);
       if (slot.moveWaits) {
         if (slot.awake) {

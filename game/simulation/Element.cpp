@@ -44,17 +44,18 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 void Element::SearchAndHead() {
   if (!ManGame::i || !type || !type->targetType || !type->enemyType) return;
   randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
-  NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
-  NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
+  const engine::Vec3 targetAt =
+      NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
+  const engine::Vec3 enemyAt = NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
   engine::Vec3 here = transform().position();
   if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
     moveElement = targetNearestElementWithDistance.element;
-    directionNormalized = (moveElement->transform().position() - here).Normalized();
+    directionNormalized = (targetAt - here).Normalized();
     L::DrawLine(here, here + directionNormalized, {0, 1, 1, 1}, searchDelay);
   } else {
     moveElement = enemyNearestElementWithDistance.element;
     if (!moveElement) return;
-    directionNormalized = -(moveElement->transform().position() - here).Normalized();
+    directionNormalized = -(enemyAt - here).Normalized();
     L::DrawLine(here, here + directionNormalized, {1, 0, 0, 1}, searchDelay);
     if (ManGame::i->CheckPositionOnScreenEdge(transform())) {
       float r1 = engine::Random::Range(0.0f, 1.0f);
@@ -66,14 +67,16 @@ void Element::SearchAndHead() {
   }
 }
 
-void Element::NoteNearestElement(const ElementType& kind, ElementWithDistance& found) const {
+engine::Vec3 Element::NoteNearestElement(const ElementType& kind,
+                                         ElementWithDistance& found) const {
   ElementType::Nearest n = kind.FindNearest(transform().position());
   if (n.position < 0) {
     found = {};
-    return;
+    return {};
   }
   found.element = kind.list[static_cast<std::size_t>(n.position)];
   found.distance = n.distance;
+  return n.point;
 }
 
 void Element::Update() {

@@ -37,8 +37,9 @@ ElementType::Nearest ElementType::FindNearestByScan(engine::Vec3 from) const {
   for (std::size_t k = 0; k < list.places(); ++k) {
     Element* e = list[k].get();
     if (!e) continue;  // a hole or a gone element
-    float d = engine::NearestGrid::Distance(from, e->transform().position());
-    if (d < best.distance) best = {static_cast<int>(k), d};
+    const engine::Vec3 at = e->transform().position();
+    float d = engine::NearestGrid::Distance(from, at);
+    if (d < best.distance) best = {static_cast<int>(k), d, at};
   }
   return best;
 }
@@ -65,5 +66,6 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
   }
   engine::NearestGrid::Hit hit = index_.Nearest(from);
   if (hit.index == engine::NearestGrid::kNone) return {};
-  return {static_cast<int>(hit.index), hit.distance};
+  // The index holds every place as read since the last change of any transform: still current.
+  return {static_cast<int>(hit.index), hit.distance, indexPoints_[hit.index]};
 }

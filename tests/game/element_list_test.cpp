@@ -89,6 +89,7 @@ class ElementListTest : public EngineFixture {
         }
         ASSERT_GE(n.position, 0) << step;
         ASSERT_TRUE(kinds[kind].list[std::size_t(n.position)] == expected) << step;
+        ASSERT_EQ(n.point, expected->transform().position()) << step;  // where it is now
       }
     }
   }
