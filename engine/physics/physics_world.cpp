@@ -472,7 +472,7 @@ struct PhysicsWorld::Impl {
   void HandOverAll() {
     if (impulses.empty() && !movesWait) return;
     bool stillWaits = false;
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 24;
     for (std::size_t i = 0; i < slots.size(); ++i) {
       if (i + kAhead < slots.size() && slots[i + kAhead].lastImpulse != kNone) {
         // A push reads and writes Box2D's body from its flags at the start to its sleep time
