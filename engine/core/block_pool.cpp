@@ -10,7 +10,7 @@ namespace engine::detail {
 namespace {
 
 constexpr std::size_t kGrain = 8;
-constexpr std::size_t kLargest = 1024;  // larger blocks come from the heap
+constexpr std::size_t kLargest = 1024;            // larger blocks come from the heap
 constexpr std::size_t kRegion = 2 * 1024 * 1024;  // a huge page on x86-64 and most arm64
 
 struct FreeBlock {
@@ -34,8 +34,8 @@ std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 // A region aligned to its size, so that the system can back it with one huge page. Only the
 // pages touched become resident, huge or not, so an unfilled region costs address space only.
 char* NewRegion() {
-  void* mapped = mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
+  void* mapped =
+      mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   auto* base = static_cast<char*>(mapped);
   const std::uintptr_t misaligned = reinterpret_cast<std::uintptr_t>(base) % kRegion;

@@ -228,8 +228,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
   for (std::size_t k = 0; k < moved.size(); ++k) {
     if (k + kAhead < moved.size()) {
       const std::uint64_t ahead = world_.GetUser(moved[k + kAhead]);
-      if (ahead != 0 && ahead <= placements_.size())
-        prefetch(placements_[ahead - 1].transform);
+      if (ahead != 0 && ahead <= placements_.size()) prefetch(placements_[ahead - 1].transform);
     }
     std::uint64_t user = world_.GetUser(moved[k]);
     if (user == 0 || user > placements_.size()) continue;

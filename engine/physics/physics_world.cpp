@@ -645,7 +645,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
   std::vector<PendingImpulse> impulses;
-  bool movesWait = false;  // some slot's moveWaits is set
+  bool movesWait = false;       // some slot's moveWaits is set
   std::size_t awakeBodies = 0;  // bodies in Box2D whose slot says awake
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // the slots' positions when the list is made

@@ -23,7 +23,6 @@ void Element::OnEdit() {
 }
 
 void Element::OnCreate() {
-  if (holder) body_ = holder->rb;
   searchDelay += engine::Random::Range(0.0f, 1.0f);
   if (!type) return;
   type->AddElement(*this);
@@ -46,7 +45,8 @@ void Element::SearchAndHead() {
   randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
   const engine::Vec3 targetAt =
       NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
-  const engine::Vec3 enemyAt = NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
+  const engine::Vec3 enemyAt =
+      NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
   engine::Vec3 here = transform().position();
   if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
     moveElement = targetNearestElementWithDistance.element;
@@ -107,7 +107,11 @@ bool Element::MoveElementExists() {
 void Element::Move() {
   if (!ManGame::i) return;
   if (ManGame::i->turningMode) {
-    if (!holder || !body_) return;
+    if (!holder) return;
+    if (!body_) {
+      body_ = holder->rb;  // once, or again while the holder has none
+      if (!body_) return;
+    }
     engine::Transform& tr = transform();
     engine::Vec3 u = heading_.Up(tr);
     float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);

@@ -75,7 +75,7 @@ class Element : public engine::Component {
   engine::Ref<Element> checkedMove_;
   std::uint64_t checkedMoveAt_ = 0;
   Heading heading_;
-  // The holder's body, taken when the element is made (the holder's references are set with the
-  // object and stay): a push each frame then reads neither the holder nor its slot.
+  // The holder's body, taken at the first push (the holder's references are set with the object
+  // and stay): the pushes of every frame then read neither the holder nor its slot.
   engine::Ref<engine::Rigidbody2D> body_;
 };

@@ -41,7 +41,8 @@ class ElementType : public engine::Trackable {
   struct Nearest {
     int position = -1;
     float distance = std::numeric_limits<float>::infinity();
-    engine::Vec3 point;  // where the element found is: its transform's position, read for the search
+    // Where the element found is: its transform's position, as read for the search.
+    engine::Vec3 point;
   };
   Nearest FindNearest(engine::Vec3 from) const;
   // The scan itself, the reference that FindNearest must match.
