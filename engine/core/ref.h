@@ -157,13 +157,6 @@ class Ref {
     return RefTarget<T>::From(life_->target);
   }
   T& operator*() const { return *operator->(); }
-  // Asks for the first `bytes` of the thing, if it is still there, to be brought into the cache.
-  void Prefetch(std::size_t bytes = sizeof(T)) const {
-    if (!*this) return;
-    const auto* at = reinterpret_cast<const char*>(RefTarget<T>::From(life_->target));
-    for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(at + b);
-    __builtin_prefetch(at + bytes - 1);
-  }
   void reset() { detail::Release(std::exchange(life_, nullptr)); }
 
   // Identity, as the game compares kinds and elements; a gone object equals nothing but itself.

@@ -154,14 +154,12 @@ void Scene::StartPass() {
   if (unstarted_.capacity() > 4 * unstarted_.size() + 256) unstarted_.shrink_to_fit();
 }
 
-// Reads only the flags beside the list; a component is touched only when it is called.
-// A crowd's components lie far apart: the first three lines of each are asked for a little
-// ahead of its call, and its object's transform (most steps move or read it) a little less
-// ahead.
+// Reads only the flags beside the list; a component is touched only when it is called. A
+// crowd's components lie far apart, so memory is asked for in stages ahead of each call: the
+// component's first three lines, then its object's transform (most steps move or read it) and
+// its life line (where the slots of its object's parts are), then whatever the component itself
+// asks for, which may follow the references on that line.
 void Scene::UpdatePass() {
-  // Memory is asked for in stages ahead of each Update: the component, then its object's
-  // transform and its life line (where the slots of its object's parts are), then whatever the
-  // component itself asks for, which may follow the references on that line.
   constexpr std::size_t kAhead = 8;
   std::size_t n = updaters_.size();
   for (std::size_t k = 0; k < n; ++k) {

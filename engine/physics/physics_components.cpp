@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -13,14 +14,6 @@ namespace engine {
 namespace {
 // Objects share one copy of each tag, so equal tags are one string.
 bool SameTag(const Object& a, const Object& b) { return &a.tag() == &b.tag(); }
-
-template <typename T>
-void PrefetchAll(const T* p) {
-  if (p == nullptr) return;
-  for (std::size_t at = 0; at < sizeof(T); at += 64)
-    __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
-  __builtin_prefetch(reinterpret_cast<const char*>(p) + sizeof(T) - 1);
-}
 }  // namespace
 
 // --- Rigidbody2D ---
@@ -206,13 +199,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
   // Bodies follow transforms that code moved since the last step. The transforms are far apart
   // in a crowd: each is asked for a few placements ahead.
   constexpr std::size_t kAhead = 8;
-  const auto prefetch = [](const Transform* t) {
-    if (!t) return;
-    __builtin_prefetch(t);
-    __builtin_prefetch(reinterpret_cast<const char*>(t + 1) - 1);  // it may straddle two lines
-  };
   for (std::size_t i = 0; i < placements_.size(); ++i) {
-    if (i + kAhead < placements_.size()) prefetch(placements_[i + kAhead].transform);
+    if (i + kAhead < placements_.size()) PrefetchAll(placements_[i + kAhead].transform);
     Placement& placement = placements_[i];
     if (!placement.transform) continue;
     Transform& t = *placement.transform;
@@ -228,7 +216,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
   for (std::size_t k = 0; k < moved.size(); ++k) {
     if (k + kAhead < moved.size()) {
       const std::uint64_t ahead = world_.GetUser(moved[k + kAhead]);
-      if (ahead != 0 && ahead <= placements_.size()) prefetch(placements_[ahead - 1].transform);
+      if (ahead != 0 && ahead <= placements_.size()) PrefetchAll(placements_[ahead - 1].transform);
     }
     std::uint64_t user = world_.GetUser(moved[k]);
     if (user == 0 || user > placements_.size()) continue;
@@ -288,7 +276,7 @@ void PhysicsSystem::Deliver(std::uint64_t selfUser, BodyId self, std::uint64_t o
     if (k >= n) break;
     if (comps[k]->isActiveAndEnabled()) comps[k]->OnTriggerStay(*otherCollider);
   }
-  for (std::size_t k = Object::kTriggerBits; k < n && k < comps.size(); ++k)
+  for (std::size_t k = Object::kTriggerBits; k < n; ++k)
     if (comps[k]->handlesTriggers() && comps[k]->isActiveAndEnabled())
       comps[k]->OnTriggerStay(*otherCollider);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 
 namespace engine {
 
@@ -463,24 +464,21 @@ struct PhysicsWorld::Impl {
     slot.lastImpulse = kNone;
     SetAwake(slot, slot.body->IsAwake());
   }
-  // Before a step: the teleports and the impulses that wait, in one walk over the slots, so that
-  // each body is read once. Nothing reads Box2D's place of a body between a teleport and the
-  // step (the slot keeps it), and the place Box2D is given does not depend on when: the same
-  // place, with no turn, whatever the body did in between.
-  // A body's impulses go first: they may wake it. The pose and the velocity are apart in Box2D,
-  // so the order between a body's teleport and its pushes changes nothing.
+  // Before a step: the impulses that wait and the teleports of the bodies awake, in one walk over
+  // the slots, so that each body is read once. Nothing reads Box2D's place of a body between a
+  // teleport and the step (the slot keeps it), and the place Box2D is given does not depend on
+  // when: the same place, with no turn, whatever the body did in between. A body's impulses go
+  // first, as they may wake it; pose and velocity are apart in Box2D, so the order between its
+  // teleport and its pushes changes nothing.
   void HandOverAll() {
     if (impulses.empty() && !movesWait) return;
     bool stillWaits = false;
     constexpr std::size_t kAhead = 24;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (i + kAhead < slots.size() && slots[i + kAhead].lastImpulse != kNone) {
-        // A push reads and writes Box2D's body from its flags at the start to its sleep time
-        // near the end: every line of it.
-        const auto* body = reinterpret_cast<const char*>(slots[i + kAhead].body);
-        for (std::size_t at = 0; at < sizeof(b2Body); at += 64) __builtin_prefetch(body + at);
-        __builtin_prefetch(body + sizeof(b2Body) - 1);
-      }
+      // A push reads and writes Box2D's body from its flags at the start to its sleep time
+      // near the end: every line of it.
+      if (i + kAhead < slots.size() && slots[i + kAhead].lastImpulse != kNone)
+        PrefetchAll(slots[i + kAhead].body);
       Slot& slot = slots[i];
       HandOverImpulses(slot);
       if (slot.moveWaits) {
@@ -906,11 +904,8 @@ void PhysicsWorld::Step(float dt) {
   // to the preview once those slots are at hand.
   const auto prefetchSlots = [&im](std::size_t at) {
     if (at >= im.touching.size()) return;
-    for (const std::uint32_t index : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])}) {
-      const auto* slot = reinterpret_cast<const char*>(&im.slots[index]);
-      __builtin_prefetch(slot);
-      __builtin_prefetch(slot + sizeof(Impl::Slot) - 1);
-    }
+    for (const std::uint32_t index : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])})
+      PrefetchAll(&im.slots[index]);
   };
   std::size_t previewed = 0;  // found pairs shown to the preview so far
   for (std::size_t k = 0; k < kPreviewAhead; ++k) prefetchSlots(k);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -84,7 +85,7 @@ void Element::Update() {
 }
 
 void Element::PrepareUpdate() const {
-  if (ManGame::i && ManGame::i->turningMode) body_.Prefetch();
+  if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
 }
 
 bool Element::MoveElementExists() {

@@ -1,0 +1,16 @@
+#pragma once
+// Asking for memory ahead of its use: the walks over a crowd read things spread far apart.
+#include <cstddef>
+
+namespace engine {
+
+// Starts bringing every cache line of `*p` in (a hint: nothing is read, null is fine).
+template <typename T>
+void PrefetchAll(const T* p) {
+  if (p == nullptr) return;
+  const auto* at = reinterpret_cast<const char*>(p);
+  for (std::size_t b = 0; b < sizeof(T); b += 64) __builtin_prefetch(at + b);
+  __builtin_prefetch(at + sizeof(T) - 1);  // the last line, when `*p` does not start one
+}
+
+}  // namespace engine
