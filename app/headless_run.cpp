@@ -6,6 +6,7 @@
 #include "app/study_host.h"
 #include "app/scene_bridge.h"
 #include "app/options.h"
+#include "app/recording.h"
 #include "app/run_end.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
@@ -46,10 +47,15 @@ class RoundReporter {
 int RunHeadless(const Options& options) {
   auto engine = MakeGameEngine(options, false);
   engine::HeadlessHost host(*engine);
+  long frames = options.frames.value_or(options.rounds ? -1 : 600);
+  std::unique_ptr<HeadlessRecording> recording;
+  if (!options.recordPath.empty()) {
+    recording = HeadlessRecording::Start(*engine, options, frames);
+    if (!recording) return kRecordStartError;
+  }
   engine->LoadScene(scene::kGameSceneIndex);
 
   RoundReporter reporter;
-  long frames = options.frames.value_or(options.rounds ? -1 : 600);
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);
@@ -57,9 +63,15 @@ int RunHeadless(const Options& options) {
     PlayScriptedClicks(*engine, options, k);
     ApplyScriptedScrolls(*engine, options, k);
     if (options.rounds && reporter.ended >= *options.rounds) break;
+    if (recording) recording->BeforeFrame(k);
     host.Step();
+    if (recording) {
+      recording->AfterFrame(k);
+      if (recording->failed()) break;
+    }
   }
   int status = 0;
+  if (recording && !recording->Finish()) status = 1;
   if (!options.screenshotPath.empty() &&
       !WriteHeadlessScreenshot(*engine, options.screenshotPath, options.debugLines))
     status = 1;

@@ -43,6 +43,10 @@ struct Options {
   int shardIndex = 1, shardCount = 1;       // --shard K/M: the K-th of M equal parts of the batch
   std::vector<std::string> merge;           // --merge: history files of shards to sum up
   std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
+  // Recording.
+  std::string recordPath;                         // --record: a video of the run from its start
+  std::optional<std::pair<int, int>> recordSize;  // --record-size WxH
+  std::optional<int> recordFps;                   // --record-fps 30|60
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -38,6 +38,20 @@ class PauseSwap : public engine::Component {
   void Start() override;
 };
 
+// Asks the host to start or stop recording a video on each click; the label shows a red dot
+// while it does not record and a square (stop) while it does.
+class RecordToggle : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  engine::Ref<engine::Text> label;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool shown_ = false;
+};
+
 // Takes the key presses of each frame and applies them.
 class KeyControls : public engine::Component {
  public:
@@ -45,6 +59,7 @@ class KeyControls : public engine::Component {
   engine::Ref<engine::Button> resumeButton;
   engine::Ref<engine::Button> restartButton;
   engine::Ref<engine::Button> speedButton;
+  engine::Ref<engine::Button> recordButton;
   engine::Ref<engine::Object> helpOverlay;
 
   void Update() override;

@@ -1,0 +1,388 @@
+// Animated GIF through giflib.
+//
+// Guarantees
+// - Each frame writes only the rectangle that changed since the last frame shown, with a palette
+//   of its own worked out for that rectangle (so a small change gets 256 colours of its own).
+// - Every pixel is shown as the palette colour nearest to it among those of its colour cell; a
+//   rectangle of 256 colours or fewer is shown exactly.
+// - Frame times add up to the recording's: delays are whole hundredths of a second, each frame's
+//   taken from the running total, so 30 frames a second alternate 3 and 4 hundredths.
+//
+// Algorithm
+// - The changed rectangle is the bounding box of the pixels that differ from the last picture.
+// - Colours are counted in cells of 5 bits a channel (32,768 cells), each keeping the sum of its
+//   exact colours; the cells are split by median cut (the box with the most pixels along its
+//   longest side) into at most 256 boxes, whose mean colours make the palette. Each cell then
+//   takes the palette entry nearest to its own mean colour.
+// - A frame is held until the next one comes, as its delay is known only then.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/record/encoder.h"
+
+namespace engine::record {
+
+void ScaleNearest(const Image& in, int width, int height, Image& out) {
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(static_cast<std::int64_t>(y) * in.height / height);
+    const std::uint8_t* row = &in.rgba[static_cast<std::size_t>(sy) * in.width * 4];
+    std::uint8_t* dst = &out.rgba[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) {
+      const int sx = static_cast<int>(static_cast<std::int64_t>(x) * in.width / width);
+      std::memcpy(dst + x * 4, row + sx * 4, 4);
+    }
+  }
+}
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
+std::string GifError(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "GIF error " + std::to_string(code);
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A rectangle's colours as at most 256 palette entries and one index a pixel.
+struct Quantised {
+  Rect rect;
+  std::vector<GifColorType> palette;
+  std::vector<GifPixelType> indexes;
+};
+
+class Quantiser {
+ public:
+  void Run(const Image& picture, Rect rect, Quantised& out) {
+    out.rect = rect;
+    Count(picture, rect);
+    if (!ExactPalette(out)) {
+      Cut();
+      out.palette.clear();
+      for (const Box& b : boxes_) out.palette.push_back(Mean(b));
+      MapCells(out.palette);
+    }
+    out.indexes.resize(static_cast<std::size_t>(rect.width) * rect.height);
+    GifPixelType* dst = out.indexes.data();
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
+                                             static_cast<std::size_t>(rect.x)) * 4];
+      for (int x = 0; x < rect.width; ++x, p += 4) {
+        if (exact_) {
+          *dst++ = exactIndex_.at(Key(p));
+        } else {
+          *dst++ = cellIndex_[Cell(p)];
+        }
+      }
+    }
+  }
+
+ private:
+  struct Box {
+    int lo[3], hi[3];  // cell coordinates, inclusive
+    std::uint64_t pixels = 0;
+  };
+  static constexpr int kCells = 1 << 15;
+
+  static int Cell(const std::uint8_t* p) { return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3; }
+  static std::uint32_t Key(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  }
+
+  void Count(const Image& picture, Rect rect) {
+    count_.assign(kCells, 0);
+    sum_.assign(static_cast<std::size_t>(kCells) * 3, 0);
+    exactIndex_.clear();
+    bool exact = true;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
+                                             static_cast<std::size_t>(rect.x)) * 4];
+      for (int x = 0; x < rect.width; ++x, p += 4) {
+        const int c = Cell(p);
+        ++count_[c];
+        sum_[c * 3] += p[0];
+        sum_[c * 3 + 1] += p[1];
+        sum_[c * 3 + 2] += p[2];
+        if (exact && exactIndex_.size() <= 256) {
+          exactIndex_.emplace(Key(p), 0);
+          exact = exactIndex_.size() <= 256;
+        }
+      }
+    }
+    exact_ = exact;
+  }
+
+  bool ExactPalette(Quantised& out) {
+    if (!exact_) return false;
+    out.palette.clear();
+    for (auto& [key, index] : exactIndex_) {
+      index = static_cast<GifPixelType>(out.palette.size());
+      out.palette.push_back({static_cast<GifByteType>(key >> 16),
+                             static_cast<GifByteType>(key >> 8 & 0xff),
+                             static_cast<GifByteType>(key & 0xff)});
+    }
+    return true;
+  }
+
+  std::uint64_t PixelsIn(const Box& b) const {
+    std::uint64_t n = 0;
+    for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+      for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+        for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) n += count_[r << 10 | g << 5 | bl];
+    return n;
+  }
+
+  // Shrinks the box to the cells it holds pixels in.
+  void Shrink(Box& b) const {
+    int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
+    for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+      for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+        for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl)
+          if (count_[r << 10 | g << 5 | bl]) {
+            const int c[3] = {r, g, bl};
+            for (int k = 0; k < 3; ++k) {
+              lo[k] = std::min(lo[k], c[k]);
+              hi[k] = std::max(hi[k], c[k]);
+            }
+          }
+    for (int k = 0; k < 3; ++k) {
+      b.lo[k] = lo[k];
+      b.hi[k] = hi[k];
+    }
+  }
+
+  void Cut() {
+    boxes_.clear();
+    Box all{{0, 0, 0}, {31, 31, 31}, 0};
+    Shrink(all);
+    all.pixels = PixelsIn(all);
+    boxes_.push_back(all);
+    while (boxes_.size() < 256) {
+      // The box with the most pixels that can still be split.
+      Box* pick = nullptr;
+      for (Box& b : boxes_)
+        if ((b.lo[0] < b.hi[0] || b.lo[1] < b.hi[1] || b.lo[2] < b.hi[2]) &&
+            (!pick || b.pixels > pick->pixels))
+          pick = &b;
+      if (!pick) break;
+      int axis = 0;
+      for (int k = 1; k < 3; ++k)
+        if (pick->hi[k] - pick->lo[k] > pick->hi[axis] - pick->lo[axis]) axis = k;
+      // The plane where half the box's pixels lie below.
+      std::array<std::uint64_t, 32> plane{};
+      for (int r = pick->lo[0]; r <= pick->hi[0]; ++r)
+        for (int g = pick->lo[1]; g <= pick->hi[1]; ++g)
+          for (int bl = pick->lo[2]; bl <= pick->hi[2]; ++bl) {
+            const int c[3] = {r, g, bl};
+            plane[c[axis]] += count_[r << 10 | g << 5 | bl];
+          }
+      std::uint64_t below = 0;
+      int split = pick->lo[axis];
+      for (int v = pick->lo[axis]; v < pick->hi[axis]; ++v) {
+        below += plane[v];
+        split = v;
+        if (below * 2 >= pick->pixels) break;
+      }
+      Box upper = *pick;
+      pick->hi[axis] = split;
+      upper.lo[axis] = split + 1;
+      Shrink(*pick);
+      Shrink(upper);
+      pick->pixels = below;
+      upper.pixels = PixelsIn(upper);
+      pick->pixels = PixelsIn(*pick);
+      boxes_.push_back(upper);
+    }
+  }
+
+  GifColorType Mean(const Box& b) const {
+    std::uint64_t s[3] = {0, 0, 0}, n = 0;
+    for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+      for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+        for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
+          const int c = r << 10 | g << 5 | bl;
+          n += count_[c];
+          for (int k = 0; k < 3; ++k) s[k] += sum_[c * 3 + k];
+        }
+    if (n == 0) return {0, 0, 0};
+    return {static_cast<GifByteType>((s[0] + n / 2) / n), static_cast<GifByteType>((s[1] + n / 2) / n),
+            static_cast<GifByteType>((s[2] + n / 2) / n)};
+  }
+
+  void MapCells(const std::vector<GifColorType>& palette) {
+    cellIndex_.assign(kCells, 0);
+    for (int c = 0; c < kCells; ++c) {
+      const std::uint32_t n = count_[c];
+      if (!n) continue;
+      const int mean[3] = {static_cast<int>(sum_[c * 3] / n), static_cast<int>(sum_[c * 3 + 1] / n),
+                           static_cast<int>(sum_[c * 3 + 2] / n)};
+      int best = 0, bestDistance = 1 << 30;
+      for (std::size_t k = 0; k < palette.size(); ++k) {
+        const int dr = mean[0] - palette[k].Red, dg = mean[1] - palette[k].Green,
+                  db = mean[2] - palette[k].Blue;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = static_cast<int>(k);
+        }
+      }
+      cellIndex_[c] = static_cast<GifPixelType>(best);
+    }
+  }
+
+  std::vector<std::uint32_t> count_;
+  std::vector<std::uint64_t> sum_;
+  std::vector<Box> boxes_;
+  std::vector<GifPixelType> cellIndex_;
+  std::unordered_map<std::uint32_t, GifPixelType> exactIndex_;
+  bool exact_ = false;
+};
+
+class GifEncoder : public Encoder {
+ public:
+  ~GifEncoder() override {
+    if (gif_) {
+      int ignored = 0;
+      EGifCloseFile(gif_, &ignored);
+    }
+  }
+
+  bool Open(const std::string& file, const RecordSettings& settings, std::string* error) override {
+    settings_ = settings;
+    int code = 0;
+    gif_ = EGifOpenFileName(file.c_str(), false, &code);
+    if (!gif_) return Fail(error, GifError(code));
+    EGifSetGifVersion(gif_, true);
+    if (EGifPutScreenDesc(gif_, settings.width, settings.height, 8, 0, nullptr) == GIF_ERROR)
+      return Fail(error, GifError(gif_->Error));
+    // Loop for ever.
+    const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    const GifByteType loop[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, sizeof app, app) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+      return Fail(error, GifError(gif_->Error));
+    return true;
+  }
+
+  bool AddVideo(const Image& picture, std::int64_t index, std::string* error) override {
+    const Image* frame = &picture;
+    if (picture.width != settings_.width || picture.height != settings_.height) {
+      ScaleNearest(picture, settings_.width, settings_.height, scaled_);
+      frame = &scaled_;
+    }
+    Rect changed = Changed(*frame);
+    if (changed.width == 0) return true;  // the held frame stays on screen longer
+    if (held_ && !WriteHeld(index, error)) return false;
+    quantiser_.Run(*frame, changed, next_);
+    std::swap(next_, heldFrame_);
+    held_ = true;
+    heldIndex_ = index;
+    // Changes are found against the source pictures, so quantisation noise never counts as one.
+    last_ = *frame;
+    return true;
+  }
+
+  bool AddAudio(std::span<const float>, std::string*) override { return true; }
+
+  bool Close(std::string* error) override {
+    if (!held_) {
+      // A recording with no picture still makes a valid file: one black frame.
+      Quantised black;
+      black.rect = {0, 0, settings_.width, settings_.height};
+      black.palette = {{0, 0, 0}};
+      black.indexes.assign(static_cast<std::size_t>(settings_.width) * settings_.height, 0);
+      heldFrame_ = std::move(black);
+      held_ = true;
+      heldIndex_ = 0;
+    }
+    if (!WriteHeld(heldIndex_ + 1, error)) return false;
+    int code = 0;
+    GifFileType* gif = gif_;
+    gif_ = nullptr;
+    if (EGifCloseFile(gif, &code) == GIF_ERROR) return Fail(error, GifError(code));
+    return true;
+  }
+
+ private:
+  Rect Changed(const Image& frame) const {
+    if (last_.Empty()) return {0, 0, frame.width, frame.height};
+    int x0 = frame.width, y0 = frame.height, x1 = -1, y1 = -1;
+    const std::size_t row = static_cast<std::size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y) {
+      const std::uint8_t* a = &frame.rgba[y * row];
+      const std::uint8_t* b = &last_.rgba[y * row];
+      if (std::memcmp(a, b, row) == 0) continue;
+      y0 = std::min(y0, y);
+      y1 = y;
+      int first = 0, last = frame.width - 1;
+      while (first < x0 && std::memcmp(a + first * 4, b + first * 4, 3) == 0) ++first;
+      while (last > x1 && std::memcmp(a + last * 4, b + last * 4, 3) == 0) --last;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, last);
+    }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+  // Writes the held frame, shown until the frame of `nextIndex`.
+  bool WriteHeld(std::int64_t nextIndex, std::string* error) {
+    auto centis = [&](std::int64_t index) {
+      return static_cast<std::int64_t>(std::llround(static_cast<double>(index) * 100.0 / settings_.fps));
+    };
+    const int delay = static_cast<int>(std::clamp<std::int64_t>(centis(nextIndex) - centis(heldIndex_), 1, 65535));
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.DelayTime = delay;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    const std::size_t length = EGifGCBToExtension(&gcb, ext);
+    const Quantised& q = heldFrame_;
+    int bits = 1;
+    while ((1 << bits) < static_cast<int>(q.palette.size())) ++bits;
+    std::vector<GifColorType> colours = q.palette;
+    colours.resize(static_cast<std::size_t>(1) << bits, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
+    if (!map) return Fail(error, "out of memory");
+    bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) != GIF_ERROR &&
+              EGifPutImageDesc(gif_, q.rect.x, q.rect.y, q.rect.width, q.rect.height, false, map) !=
+                  GIF_ERROR;
+    GifFreeMapObject(map);
+    for (int y = 0; ok && y < q.rect.height; ++y)
+      ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&q.indexes[static_cast<std::size_t>(y) * q.rect.width]),
+                       q.rect.width) != GIF_ERROR;
+    if (!ok) return Fail(error, GifError(gif_->Error));
+    held_ = false;
+    return true;
+  }
+
+  RecordSettings settings_;
+  GifFileType* gif_ = nullptr;
+  Quantiser quantiser_;
+  Image last_, scaled_;
+  Quantised heldFrame_, next_;
+  bool held_ = false;
+  std::int64_t heldIndex_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Encoder> MakeGifEncoder() { return std::make_unique<GifEncoder>(); }
+
+}  // namespace engine::record
