@@ -174,14 +174,12 @@ WindowRecording::WindowRecording(engine::Engine& engine, engine::Window& window,
     : engine_(engine), window_(window), options_(options) {
   tap_ = dynamic_cast<engine::AudioTap*>(&engine.audio().Backend());
   window.renderer()->SetPictureTap([this](const engine::SdlRenderer& r) { TakePicture(r); });
+  attached_ = true;
   render.AddScreenOverlay([this](engine::DrawList& list) { DrawIndicator(list); });
   if (!options.recordPath.empty()) StartInto(options.recordPath, true);
 }
 
-WindowRecording::~WindowRecording() {
-  window_.renderer()->SetPictureTap(nullptr);
-  StopAtExit();
-}
+WindowRecording::~WindowRecording() { StopAtExit(); }
 
 void WindowRecording::BeforeFrame(long frame) { frame_ = frame; }
 
@@ -266,6 +264,8 @@ void WindowRecording::Stop() {
 }
 
 bool WindowRecording::StopAtExit() {
+  if (attached_) window_.renderer()->SetPictureTap(nullptr);
+  attached_ = false;
   Stop();
   if (!saving_.valid()) return true;
   auto [ok, text] = saving_.get();

@@ -73,7 +73,8 @@ class WindowRecording {
   void AfterFrame(long frame);
   // After each displayed frame: a start or stop the player asked for, a save that completed.
   void Serve();
-  // When the window closes: stops and completes a running recording; false when it failed.
+  // Before the window closes: stops and completes a running recording, and lets go of the
+  // window; false when the recording failed.
   bool StopAtExit();
 
   bool recording() const { return recorder_ != nullptr; }
@@ -92,6 +93,7 @@ class WindowRecording {
   engine::Window& window_;
   const Options& options_;
   engine::AudioTap* tap_ = nullptr;
+  bool attached_ = false;
   std::unique_ptr<engine::Recorder> recorder_;
   long frame_ = 0, firstFrame_ = 0;
   double startedAt_ = 0;

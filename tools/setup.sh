@@ -10,15 +10,18 @@ RPS_PLAY_PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji fonts-nanum
   libgtk-3-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file checker and the Debian packaging tools for the install tests,
-# and clang with its fuzzer runtime for the fuzz targets.
+# clang with its fuzzer runtime for the fuzz targets, and FFmpeg's programs (ffprobe) to look
+# into recorded videos.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev
   python3
+  ffmpeg
 )
 
 # Installs the packages of the named sets ("play", "check"; both when none is named).

@@ -38,7 +38,12 @@ void AudioTap::SetGain(VoiceId voice, float gain) {
 
 void AudioTap::Update(float realDt) {
   heard_->Update(realDt);
-  if (std::isfinite(realDt) && realDt > 0) owed_ += static_cast<double>(realDt) * mix_.settings().sampleRate;
+  if (std::isfinite(realDt) && realDt > 0)
+    owed_ += static_cast<double>(realDt) * mix_.settings().sampleRate;
+}
+
+void AudioTap::AfterSources() {
+  heard_->AfterSources();
   const int due = static_cast<int>(std::floor(owed_ + 1e-6));
   owed_ = std::max(0.0, owed_ - due);
   if (due > 0) {

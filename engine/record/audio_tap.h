@@ -24,9 +24,10 @@ class AudioTap : public AudioBackend {
   void Stop(VoiceId voice) override;
   void SetGain(VoiceId voice, float gain) override;
   bool IsActive(VoiceId voice) const override { return heard_->IsActive(voice); }
-  // Mixes the samples of `realDt` seconds (the fraction left over carries on to the next call)
-  // and keeps them while capturing.
   void Update(float realDt) override;
+  // Mixes the samples of the last update's `realDt` seconds (the fraction left over carries on),
+  // with the gains the sources set in it, and keeps them while capturing.
+  void AfterSources() override;
   bool HasDevice() const override { return heard_->HasDevice(); }
 
   AudioBackend& heard() { return *heard_; }
@@ -39,7 +40,7 @@ class AudioTap : public AudioBackend {
   VoiceMix mix_;
   std::unordered_map<VoiceId, VoiceId> voices_;  // the heard back end's id -> the mix's
   std::vector<float> samples_;
-  double owed_ = 0;  // samples due, not yet mixed (a fraction)
+  double owed_ = 0;  // samples due, not yet mixed
   bool capturing_ = false;
 };
 
