@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/file_import.h"
@@ -26,12 +27,14 @@ namespace {
 class RoundReporter {
  public:
   int ended = 0;
+  std::function<void()> beforeLine;  // clears a progress line on the terminal
   void Attach() {
     if (!ManWin::i || ManWin::i.get() == attached_) return;
     attached_ = ManWin::i.get();
     ManWin::i->onRoundEnd.Subscribe(*ManWin::i, [this](engine::Ref<ElementType> winner) {
       ++ended;
       double seconds = engine::Time::time() - (ManGame::i ? ManGame::i->roundStartTime : 0.0);
+      if (beforeLine) beforeLine();
       std::printf("round %d: %s after %.1f s\n", ended, winner ? winner->name.c_str() : "draw",
                   seconds);
       std::fflush(stdout);
@@ -56,6 +59,7 @@ int RunHeadless(const Options& options) {
   engine->LoadScene(scene::kGameSceneIndex);
 
   RoundReporter reporter;
+  if (recording) reporter.beforeLine = [&] { recording->ClearProgress(); };
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
     ApplyStartSettings(options);

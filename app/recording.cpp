@@ -128,6 +128,13 @@ void HeadlessRecording::AfterFrame(long frame) {
   Progress(frame, false);
 }
 
+void HeadlessRecording::ClearProgress() {
+  if (!terminal_) return;
+  std::fprintf(stderr, "\r\033[K");
+  std::fflush(stderr);
+  shown_ = 0;  // written again at the next frame
+}
+
 bool HeadlessRecording::failed() const { return !recorder_->failure().empty(); }
 
 void HeadlessRecording::Progress(long frame, bool last) {
@@ -135,10 +142,7 @@ void HeadlessRecording::Progress(long frame, bool last) {
   const double now = WallSeconds();
   if (!last && now - shown_ < 0.25) return;
   shown_ = now;
-  if (last) {
-    std::fprintf(stderr, "\r\033[K");
-    return;
-  }
+  if (last) return ClearProgress();
   const double rate = (frame + 1) / std::max(1e-6, now - started_);
   std::string line = "recording " + recorder_->settings().path + ": frame " +
                      std::to_string(frame + 1);

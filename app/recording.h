@@ -40,6 +40,8 @@ class HeadlessRecording {
   // Around each game frame: draws only the frames the video takes; hands over picture and sound.
   void BeforeFrame(long frame);
   void AfterFrame(long frame);
+  // Clears the progress line (on a terminal), so that another line can be written.
+  void ClearProgress();
   // The recording stopped on an error (a full disk): the run may stop too.
   bool failed() const;
   // Completes the file and prints where it went; false, with the error printed, when it failed.
