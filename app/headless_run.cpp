@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,6 +23,11 @@
 
 namespace app {
 namespace {
+
+// Ctrl+C or a polite kill during a headless recording ends the run after the current frame, so
+// the video of what ran is completed instead of left behind half written.
+volatile std::sig_atomic_t gStopAsked = 0;
+void AskToStop(int) { gStopAsked = 1; }
 
 // Prints one line per ended round, re-attaching after every scene load.
 class RoundReporter {
@@ -55,6 +61,8 @@ int RunHeadless(const Options& options) {
   if (!options.recordPath.empty()) {
     recording = HeadlessRecording::Start(*engine, options, frames);
     if (!recording) return kRecordStartError;
+    std::signal(SIGINT, AskToStop);
+    std::signal(SIGTERM, AskToStop);
   }
   engine->LoadScene(scene::kGameSceneIndex);
 
@@ -72,6 +80,11 @@ int RunHeadless(const Options& options) {
     if (recording) {
       recording->AfterFrame(k);
       if (recording->failed()) break;
+      if (gStopAsked) {
+        recording->ClearProgress();
+        std::fprintf(stderr, "rps-arena: stopped after frame %ld, completing the recording\n", k + 1);
+        break;
+      }
     }
   }
   int status = 0;

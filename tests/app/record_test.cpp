@@ -65,7 +65,11 @@ int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 class RecordTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("rps-record-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
+  void SetUp() override {
+    if (!engine::RecordFormatAvailable(engine::RecordFormat::Gif))
+      GTEST_SKIP() << "this build has no recorder";
+    fs::create_directories(dir);
+  }
   void TearDown() override { fs::remove_all(dir); }
   std::string Prefs() const { return " --prefs " + (dir / "prefs.json").string(); }
   // What is in the folder besides the preferences.
