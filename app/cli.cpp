@@ -235,8 +235,8 @@ void InterpretRecording(const CLI::App& cli, const std::map<std::string, std::st
     auto x = text.find_first_of("xX");
     if (x == std::string::npos)
       throw UsageError{"--record-size must be WxH (such as 540x960), not '" + text + "'"};
-    int w = Whole<int>("the width of --record-size", text.substr(0, x), kMinRecordSide,
-                       kMaxRecordSide);
+    int w =
+        Whole<int>("the width of --record-size", text.substr(0, x), kMinRecordSide, kMaxRecordSide);
     int h = Whole<int>("the height of --record-size", text.substr(x + 1), kMinRecordSide,
                        kMaxRecordSide);
     if (*format != engine::RecordFormat::Gif && (w % 2 || h % 2))
@@ -250,8 +250,9 @@ void InterpretRecording(const CLI::App& cli, const std::map<std::string, std::st
     options.recordFps = std::stoi(text);
     // Players slow a GIF frame shorter than 2/100 s down to 1/10 s.
     if (*format == engine::RecordFormat::Gif && options.recordFps == 60)
-      throw UsageError{"--record-fps 60 does not go with a GIF: GIF players show frames that "
-                       "short ten times longer (use 30)"};
+      throw UsageError{
+          "--record-fps 60 does not go with a GIF: GIF players show frames that "
+          "short ten times longer (use 30)"};
   }
 }
 

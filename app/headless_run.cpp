@@ -82,7 +82,8 @@ int RunHeadless(const Options& options) {
       if (recording->failed()) break;
       if (gStopAsked) {
         recording->ClearProgress();
-        std::fprintf(stderr, "rps-arena: stopped after frame %ld, completing the recording\n", k + 1);
+        std::fprintf(stderr, "rps-arena: stopped after frame %ld, completing the recording\n",
+                     k + 1);
         break;
       }
     }

@@ -31,8 +31,7 @@ namespace app {
 namespace {
 
 double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int RateOf(const Options& options, engine::RecordFormat format) {
@@ -54,8 +53,7 @@ std::string Summary(const engine::Recorder& r) {
                      std::to_string(s.width) + " x " + std::to_string(s.height) + " at " +
                      std::to_string(s.fps) + " frames a second";
   if (r.framesDropped() > 0)
-    text += "; " + std::to_string(r.framesDropped()) +
-            " frames dropped (the encoder fell behind)";
+    text += "; " + std::to_string(r.framesDropped()) + " frames dropped (the encoder fell behind)";
   return text;
 }
 
@@ -90,8 +88,8 @@ std::unique_ptr<HeadlessRecording> HeadlessRecording::Start(engine::Engine& engi
   r->render_ = &engine.AddSystem<engine::RenderSystem>(engine);
   r->render_->SetDebugLines(options.debugLines);
   if (auto* bridge = engine.FindSystem<SceneBridge>()) bridge->DrawInterfaceOn(*r->render_);
-  r->offscreen_ = std::make_shared<engine::OffscreenRenderer>(engine.screenWidth(),
-                                                              engine.screenHeight());
+  r->offscreen_ =
+      std::make_shared<engine::OffscreenRenderer>(engine.screenWidth(), engine.screenHeight());
   // Drawing a large frame in software takes longer than encoding it on x264's threads: a few
   // bands of rows at once, leaving the other cores to the encoder.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -144,8 +142,8 @@ void HeadlessRecording::Progress(long frame, bool last) {
   shown_ = now;
   if (last) return ClearProgress();
   const double rate = (frame + 1) / std::max(1e-6, now - started_);
-  std::string line = "recording " + recorder_->settings().path + ": frame " +
-                     std::to_string(frame + 1);
+  std::string line =
+      "recording " + recorder_->settings().path + ": frame " + std::to_string(frame + 1);
   if (total_ > 0) line += " of " + std::to_string(total_);
   char tail[96];
   std::snprintf(tail, sizeof tail, ", %.0f frames a second", rate);
@@ -165,8 +163,7 @@ bool HeadlessRecording::Finish() {
     std::cerr << "rps-arena: " << error << "\n";
     return false;
   }
-  std::printf("recorded %s: %s\n", recorder_->settings().path.c_str(),
-              Summary(*recorder_).c_str());
+  std::printf("recorded %s: %s\n", recorder_->settings().path.c_str(), Summary(*recorder_).c_str());
   std::fflush(stdout);
   return true;
 }
@@ -194,8 +191,7 @@ void WindowRecording::AfterFrame(long) {
 void WindowRecording::Serve() {
   if (engine::KeysOf(engine_).TakeRecordingToggles() % 2) Toggle();
   if (recorder_ && !recorder_->failure().empty()) Stop();
-  if (saving_.valid() &&
-      saving_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+  if (saving_.valid() && saving_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     auto [ok, text] = saving_.get();
     Report(ok, text);
   }
@@ -231,7 +227,8 @@ std::string WindowRecording::DefaultPath() const {
 
 bool WindowRecording::StartInto(const std::string& path, bool fromCommandLine) {
   std::error_code ec;
-  if (!fromCommandLine) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!fromCommandLine)
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   auto format = engine::RecordFormatOf(path).value_or(engine::RecordFormat::Mp4);
   engine::RecordSettings settings;
   settings.path = path;
@@ -361,8 +358,8 @@ void WindowRecording::DrawIndicator(engine::DrawList& list) {
     const float mw = messageTexture_->width() * scale, mh = messageTexture_->height() * scale;
     engine::DrawQuad back;
     back.dest = {(w - mw) / 2 - unit * 0.3f, unit * 0.5f, mw + unit * 0.6f, mh + unit * 0.6f};
-    back.color = messageIsError_ ? engine::Color{0.5f, 0.05f, 0.05f, 0.85f}
-                                 : engine::Color{0, 0, 0, 0.7f};
+    back.color =
+        messageIsError_ ? engine::Color{0.5f, 0.05f, 0.05f, 0.85f} : engine::Color{0, 0, 0, 0.7f};
     list.Add(back);
     engine::DrawQuad text;
     text.texture = messageTexture_;

@@ -61,8 +61,8 @@ void PauseSwap::Start() {
 
 void RecordToggle::Start() {
   if (button)
-    button->onClick.Subscribe(*this,
-                              [this] { engine::KeysOf(scene().engine()).RequestRecordingToggle(); });
+    button->onClick.Subscribe(
+        *this, [this] { engine::KeysOf(scene().engine()).RequestRecordingToggle(); });
   shown_ = true;  // so the first update writes the label
 }
 

@@ -143,8 +143,8 @@ class AvEncoder : public Encoder {
 
   bool OpenAudio(std::string* error) {
     const bool mp4 = format_ == RecordFormat::Mp4;
-    const AVCodec* codec = mp4 ? avcodec_find_encoder(AV_CODEC_ID_AAC)
-                               : avcodec_find_encoder_by_name("libopus");
+    const AVCodec* codec =
+        mp4 ? avcodec_find_encoder(AV_CODEC_ID_AAC) : avcodec_find_encoder_by_name("libopus");
     if (!codec && !mp4) codec = avcodec_find_encoder(AV_CODEC_ID_OPUS);
     if (!codec) return Fail(error, std::string("no ") + (mp4 ? "AAC" : "Opus") + " encoder");
     audio_ = avcodec_alloc_context3(codec);

@@ -15,7 +15,8 @@ class Encoder {
  public:
   virtual ~Encoder() = default;
   // `file` exists and is empty; the container is the settings' format whatever its name says.
-  virtual bool Open(const std::string& file, const RecordSettings& settings, std::string* error) = 0;
+  virtual bool Open(const std::string& file, const RecordSettings& settings,
+                    std::string* error) = 0;
   // Indexes rise; a gap keeps the last picture on screen for the frames between.
   virtual bool AddVideo(const Image& picture, std::int64_t index, std::string* error) = 0;
   virtual bool AddAudio(std::span<const float> samples, std::string* error) = 0;

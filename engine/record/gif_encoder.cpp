@@ -81,7 +81,8 @@ class Quantiser {
     GifPixelType* dst = out.indexes.data();
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
-                                             static_cast<std::size_t>(rect.x)) * 4];
+                                             static_cast<std::size_t>(rect.x)) *
+                                            4];
       for (int x = 0; x < rect.width; ++x, p += 4) {
         if (exact_) {
           *dst++ = exactIndex_.at(Key(p));
@@ -99,7 +100,9 @@ class Quantiser {
   };
   static constexpr int kCells = 1 << 15;
 
-  static int Cell(const std::uint8_t* p) { return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3; }
+  static int Cell(const std::uint8_t* p) {
+    return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3;
+  }
   static std::uint32_t Key(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
   }
@@ -111,7 +114,8 @@ class Quantiser {
     bool exact = true;
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
-                                             static_cast<std::size_t>(rect.x)) * 4];
+                                             static_cast<std::size_t>(rect.x)) *
+                                            4];
       for (int x = 0; x < rect.width; ++x, p += 4) {
         const int c = Cell(p);
         ++count_[c];
@@ -220,7 +224,8 @@ class Quantiser {
           for (int k = 0; k < 3; ++k) s[k] += sum_[c * 3 + k];
         }
     if (n == 0) return {0, 0, 0};
-    return {static_cast<GifByteType>((s[0] + n / 2) / n), static_cast<GifByteType>((s[1] + n / 2) / n),
+    return {static_cast<GifByteType>((s[0] + n / 2) / n),
+            static_cast<GifByteType>((s[1] + n / 2) / n),
             static_cast<GifByteType>((s[2] + n / 2) / n)};
   }
 
@@ -344,9 +349,11 @@ class GifEncoder : public Encoder {
   // Writes the held frame, shown until the frame of `nextIndex`.
   bool WriteHeld(std::int64_t nextIndex, std::string* error) {
     auto centis = [&](std::int64_t index) {
-      return static_cast<std::int64_t>(std::llround(static_cast<double>(index) * 100.0 / settings_.fps));
+      return static_cast<std::int64_t>(
+          std::llround(static_cast<double>(index) * 100.0 / settings_.fps));
     };
-    const int delay = static_cast<int>(std::clamp<std::int64_t>(centis(nextIndex) - centis(heldIndex_), 1, 65535));
+    const int delay = static_cast<int>(
+        std::clamp<std::int64_t>(centis(nextIndex) - centis(heldIndex_), 1, 65535));
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.DelayTime = delay;
@@ -360,13 +367,16 @@ class GifEncoder : public Encoder {
     colours.resize(static_cast<std::size_t>(1) << bits, GifColorType{0, 0, 0});
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
     if (!map) return Fail(error, "out of memory");
-    bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) != GIF_ERROR &&
+    bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) !=
+                  GIF_ERROR &&
               EGifPutImageDesc(gif_, q.rect.x, q.rect.y, q.rect.width, q.rect.height, false, map) !=
                   GIF_ERROR;
     GifFreeMapObject(map);
     for (int y = 0; ok && y < q.rect.height; ++y)
-      ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&q.indexes[static_cast<std::size_t>(y) * q.rect.width]),
-                       q.rect.width) != GIF_ERROR;
+      ok = EGifPutLine(
+               gif_,
+               const_cast<GifPixelType*>(&q.indexes[static_cast<std::size_t>(y) * q.rect.width]),
+               q.rect.width) != GIF_ERROR;
     if (!ok) return Fail(error, GifError(gif_->Error));
     held_ = false;
     return true;

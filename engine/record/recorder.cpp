@@ -18,11 +18,9 @@
 
 namespace engine {
 
-
 bool RecordFormatAvailable(RecordFormat format) {
   return format == RecordFormat::Gif || record::MakeAvEncoder(format) != nullptr;
 }
-
 
 struct Recorder::Impl {
   struct Job {
@@ -132,14 +130,15 @@ std::unique_ptr<Recorder> Recorder::Start(const RecordSettings& given, std::stri
     settings.height &= ~1;
   }
   if (settings.width < 2 || settings.height < 2 || (settings.fps != 30 && settings.fps != 60)) {
-    Fail(error, "cannot record '" + settings.path + "': the size must be at least 2 x 2 and the "
-                "rate 30 or 60 frames a second");
+    Fail(error, "cannot record '" + settings.path +
+                    "': the size must be at least 2 x 2 and the "
+                    "rate 30 or 60 frames a second");
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   impl->settings = settings;
-  impl->encoder = *format == RecordFormat::Gif ? record::MakeGifEncoder()
-                                               : record::MakeAvEncoder(*format);
+  impl->encoder =
+      *format == RecordFormat::Gif ? record::MakeGifEncoder() : record::MakeAvEncoder(*format);
   if (!impl->encoder) {
     Fail(error, "cannot record '" + settings.path + "': this build has no " +
                     std::string(RecordFormatName(*format)) +

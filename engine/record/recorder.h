@@ -44,10 +44,10 @@ struct RecordSettings {
   std::string path;
   int width = 1080;  // video pixels; H.264 and VP9 take even sizes, so odd ones are rounded down
   int height = 1920;
-  int fps = 60;                 // 30 or 60
-  int sampleRate = 44100;       // of the mono samples handed to PushAudio
-  int queueFrames = 8;          // pictures waiting for the encoder at most
-  int gameFramesPerSecond = 60; // what a frame number counts
+  int fps = 60;                  // 30 or 60
+  int sampleRate = 44100;        // of the mono samples handed to PushAudio
+  int queueFrames = 8;           // pictures waiting for the encoder at most
+  int gameFramesPerSecond = 60;  // what a frame number counts
 };
 
 class Recorder {

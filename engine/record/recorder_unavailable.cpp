@@ -7,13 +7,13 @@
 
 namespace engine {
 
-
 bool RecordFormatAvailable(RecordFormat) { return false; }
 
 struct Recorder::Impl {};
 
 std::unique_ptr<Recorder> Recorder::Start(const RecordSettings& settings, std::string* error) {
-  if (error) *error = "cannot record '" + settings.path + "': recording is not available in this build";
+  if (error)
+    *error = "cannot record '" + settings.path + "': recording is not available in this build";
   return nullptr;
 }
 

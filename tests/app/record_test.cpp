@@ -150,10 +150,9 @@ Video Decode(const fs::path& path) {
       }
       ++v.frames;
       v.last = engine::Image(frame->width, frame->height);
-      SwsContext* sws = sws_getContext(frame->width, frame->height,
-                                       static_cast<AVPixelFormat>(frame->format), frame->width,
-                                       frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr);
+      SwsContext* sws = sws_getContext(
+          frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+          frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
       std::uint8_t* dst[1] = {v.last.rgba.data()};
       int stride[1] = {frame->width * 4};
       sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
@@ -307,8 +306,8 @@ Gif DecodeGif(const fs::path& path) {
       GraphicsControlBlock gcb{};
       DGifSavedExtensionToGCB(gif, k, &gcb);
       g.centiseconds += gcb.DelayTime;
-      const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap
-                                                           : gif->SColorMap;
+      const ColorMapObject* map =
+          image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
       const GifImageDesc& d = image.ImageDesc;
       for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x) {
