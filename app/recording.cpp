@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -55,6 +56,16 @@ std::string Summary(const engine::Recorder& r) {
   if (r.framesDropped() > 0)
     text += "; " + std::to_string(r.framesDropped()) + " frames dropped (the encoder fell behind)";
   return text;
+}
+
+// The path with the home folder as "~", as the desktop shows it.
+std::string ShortPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return path;
+  std::string h = home;
+  if (path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+    return "~" + path.substr(h.size());
+  return path;
 }
 
 }  // namespace
@@ -192,8 +203,8 @@ void WindowRecording::Serve() {
   if (engine::KeysOf(engine_).TakeRecordingToggles() % 2) Toggle();
   if (recorder_ && !recorder_->failure().empty()) Stop();
   if (saving_.valid() && saving_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    auto [ok, text] = saving_.get();
-    Report(ok, text);
+    Saved s = saving_.get();
+    Report(s.ok, s.line, s.shown);
   }
   engine::KeysOf(engine_).SetRecording(recorder_ != nullptr);
 }
@@ -204,7 +215,7 @@ void WindowRecording::Toggle() {
     return;
   }
   if (saving_.valid()) {
-    Report(false, "the last video is still being saved");
+    Report(false, "the last video is still being saved", "The last video is still being saved");
     return;
   }
   StartInto(DefaultPath(), false);
@@ -239,7 +250,7 @@ bool WindowRecording::StartInto(const std::string& path, bool fromCommandLine) {
   std::string error;
   recorder_ = engine::Recorder::Start(settings, &error);
   if (!recorder_) {
-    Report(false, error);
+    Report(false, error, error);
     return false;
   }
   // The next game frame is the video's first (from the command line: the run's first).
@@ -257,8 +268,11 @@ void WindowRecording::Stop() {
   // Completing the file waits for the encoder; a thread of its own does that.
   saving_ = std::async(std::launch::async, [r = std::move(recorder_)]() mutable {
     std::string error;
-    if (!r->Finish(&error)) return std::make_pair(false, error);
-    return std::make_pair(true, "saved " + r->settings().path + " (" + Summary(*r) + ")");
+    if (!r->Finish(&error)) return Saved{false, error, error};
+    std::string shown = "Video saved to " + ShortPath(r->settings().path);
+    if (r->framesDropped() > 0)
+      shown += " (" + std::to_string(r->framesDropped()) + " frames dropped)";
+    return Saved{true, "saved " + r->settings().path + " (" + Summary(*r) + ")", shown};
   });
   recorder_.reset();
   engine::KeysOf(engine_).SetRecording(false);
@@ -269,17 +283,17 @@ bool WindowRecording::StopAtExit() {
   attached_ = false;
   Stop();
   if (!saving_.valid()) return true;
-  auto [ok, text] = saving_.get();
-  Report(ok, text);
-  return ok;
+  Saved s = saving_.get();
+  Report(s.ok, s.line, s.shown);
+  return s.ok;
 }
 
-void WindowRecording::Report(bool ok, const std::string& text) {
+void WindowRecording::Report(bool ok, const std::string& line, const std::string& shown) {
   if (ok)
-    engine::Log::Info("app | WindowRecording | " + text);
+    engine::Log::Info("app | WindowRecording | " + line);
   else
-    engine::Log::Error("app | WindowRecording | " + text);
-  message_ = text;
+    engine::Log::Error("app | WindowRecording | " + line);
+  message_ = shown;
   messageIsError_ = !ok;
   messageUntil_ = engine::Window::Seconds() + 6;
 }
@@ -292,14 +306,16 @@ void WindowRecording::TakePicture(const engine::SdlRenderer& renderer) {
   recorder_->PushVideo(n, engine::Recorder::Wait::No);
 }
 
-std::shared_ptr<engine::Texture> WindowRecording::TextTexture(const std::string& text, int pixels) {
+std::shared_ptr<engine::Texture> WindowRecording::TextTexture(const std::string& text, int pixels,
+                                                              int maxWidth) {
   if (!text_) {
     engine::TextRasterizer::Options o;
     o.cacheCapacity = 16;
     o.colourEmoji = false;
     text_ = std::make_unique<engine::TextRasterizer>(o);
   }
-  auto image = text_->Render(text, pixels, engine::Color::White());
+  auto image =
+      text_->Render(text, pixels, engine::Color::White(), maxWidth, engine::TextAlign::Center);
   return image && !image->Empty() ? engine::Texture::FromImage(*image) : nullptr;
 }
 
@@ -350,7 +366,8 @@ void WindowRecording::DrawIndicator(engine::DrawList& list) {
   if (!message_.empty() && now < messageUntil_) {
     if (message_ != messageShown_) {
       messageShown_ = message_;
-      messageTexture_ = TextTexture(message_, static_cast<int>(unit * 0.6f));
+      messageTexture_ =
+          TextTexture(message_, static_cast<int>(unit * 0.7f), static_cast<int>(w - unit * 2));
     }
     if (!messageTexture_) return;
     // Across the bottom, shrunk to the window's width when long.

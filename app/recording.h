@@ -85,10 +85,12 @@ class WindowRecording {
   void Toggle();
   bool StartInto(const std::string& path, bool fromCommandLine);
   void Stop();
-  void Report(bool ok, const std::string& text);
+  // Logs `line` and shows `shown` for a few seconds.
+  void Report(bool ok, const std::string& line, const std::string& shown);
   void TakePicture(const engine::SdlRenderer& renderer);
   void DrawIndicator(engine::DrawList& list);
-  std::shared_ptr<engine::Texture> TextTexture(const std::string& text, int pixels);
+  std::shared_ptr<engine::Texture> TextTexture(const std::string& text, int pixels,
+                                               int maxWidth = 0);
   std::string DefaultPath() const;
 
   engine::Engine& engine_;
@@ -99,9 +101,13 @@ class WindowRecording {
   std::unique_ptr<engine::Recorder> recorder_;
   long frame_ = 0, firstFrame_ = 0;
   double startedAt_ = 0;
-  // A recording being completed on a thread of its own, so the game never waits for it: its
-  // result line.
-  std::future<std::pair<bool, std::string>> saving_;
+  // A recording being completed on a thread of its own, so the game never waits for it.
+  struct Saved {
+    bool ok;
+    std::string line;   // for the log
+    std::string shown;  // for the player
+  };
+  std::future<Saved> saving_;
   std::string message_;
   bool messageIsError_ = false;
   double messageUntil_ = 0;
