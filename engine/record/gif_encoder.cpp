@@ -2,9 +2,11 @@
 //
 // Guarantees
 // - Each frame writes only the rectangle that changed since the last frame shown, with a palette
-//   of its own worked out for that rectangle (so a small change gets 256 colours of its own).
-// - Every pixel is shown as the palette colour nearest to it among those of its colour cell; a
-//   rectangle of 256 colours or fewer is shown exactly.
+//   of its own worked out for the pixels that changed in it (so a small change gets 255 colours
+//   of its own); the pixels of the rectangle that did not change are transparent, which keeps
+//   them as shown and costs next to nothing once compressed.
+// - Every pixel is shown as the palette colour nearest to its colour cell's mean; a change of
+//   255 colours or fewer (256 in the first frame) is shown exactly.
 // - Frame times add up to the recording's: delays are whole hundredths of a second, each frame's
 //   taken from the running total, so 30 frames a second alternate 3 and 4 hundredths.
 //
@@ -12,8 +14,8 @@
 // - The changed rectangle is the bounding box of the pixels that differ from the last picture.
 // - Colours are counted in cells of 5 bits a channel (32,768 cells), each keeping the sum of its
 //   exact colours; the cells are split by median cut (the box with the most pixels along its
-//   longest side) into at most 256 boxes, whose mean colours make the palette. Each cell then
-//   takes the palette entry nearest to its own mean colour.
+//   longest side) into at most 255 boxes (256 in the first frame), whose mean colours make the
+//   palette. Each cell then takes the palette entry nearest to its own mean colour.
 // - A frame is held until the next one comes, as its delay is known only then.
 #include <gif_lib.h>
 
@@ -59,36 +61,48 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A rectangle's colours as at most 256 palette entries and one index a pixel.
+// A rectangle's colours as at most 256 palette entries and one index a pixel; `transparent`
+// (when not -1) is the index of the pixels that keep what the frame before showed.
 struct Quantised {
   Rect rect;
   std::vector<GifColorType> palette;
   std::vector<GifPixelType> indexes;
+  int transparent = -1;
 };
 
 class Quantiser {
  public:
-  void Run(const Image& picture, Rect rect, Quantised& out) {
+  // With `previous`, the pixels of the rectangle that are as they were there are left
+  // transparent (the frame before shows through) and take no part in the palette.
+  void Run(const Image& picture, Rect rect, const Image* previous, Quantised& out) {
     out.rect = rect;
-    Count(picture, rect);
+    const int colours = previous ? 255 : 256;
+    Count(picture, rect, previous, colours);
     if (!ExactPalette(out)) {
-      Cut();
+      Cut(colours);
       out.palette.clear();
       for (const Box& b : boxes_) out.palette.push_back(Mean(b));
       MapCells(out.palette);
     }
+    out.transparent = previous ? static_cast<int>(out.palette.size()) : -1;
+    if (previous) out.palette.push_back({0, 0, 0});
     out.indexes.resize(static_cast<std::size_t>(rect.width) * rect.height);
     GifPixelType* dst = out.indexes.data();
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
-                                             static_cast<std::size_t>(rect.x)) *
-                                            4];
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(rect.x)) * 4;
+      const std::uint8_t* p = &picture.rgba[at];
+      const std::uint8_t* q = previous ? &previous->rgba[at] : nullptr;
       for (int x = 0; x < rect.width; ++x, p += 4) {
-        if (exact_) {
-          *dst++ = exactIndex_.at(Key(p));
-        } else {
-          *dst++ = cellIndex_[Cell(p)];
+        if (q) {
+          const bool same = std::memcmp(p, q, 3) == 0;
+          q += 4;
+          if (same) {
+            *dst++ = static_cast<GifPixelType>(out.transparent);
+            continue;
+          }
         }
+        *dst++ = exact_ ? exactIndex_.at(Key(p)) : cellIndex_[Cell(p)];
       }
     }
   }
@@ -107,24 +121,31 @@ class Quantiser {
     return static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
   }
 
-  void Count(const Image& picture, Rect rect) {
+  void Count(const Image& picture, Rect rect, const Image* previous, int colours) {
     count_.assign(kCells, 0);
     sum_.assign(static_cast<std::size_t>(kCells) * 3, 0);
     exactIndex_.clear();
+    const std::size_t most = static_cast<std::size_t>(colours);
     bool exact = true;
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width +
-                                             static_cast<std::size_t>(rect.x)) *
-                                            4];
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(rect.x)) * 4;
+      const std::uint8_t* p = &picture.rgba[at];
+      const std::uint8_t* q = previous ? &previous->rgba[at] : nullptr;
       for (int x = 0; x < rect.width; ++x, p += 4) {
+        if (q) {
+          const bool same = std::memcmp(p, q, 3) == 0;
+          q += 4;
+          if (same) continue;
+        }
         const int c = Cell(p);
         ++count_[c];
         sum_[c * 3] += p[0];
         sum_[c * 3 + 1] += p[1];
         sum_[c * 3 + 2] += p[2];
-        if (exact && exactIndex_.size() <= 256) {
+        if (exact) {
           exactIndex_.emplace(Key(p), 0);
-          exact = exactIndex_.size() <= 256;
+          exact = exactIndex_.size() <= most;
         }
       }
     }
@@ -170,13 +191,13 @@ class Quantiser {
     }
   }
 
-  void Cut() {
+  void Cut(int colours) {
     boxes_.clear();
     Box all{{0, 0, 0}, {31, 31, 31}, 0};
     Shrink(all);
     all.pixels = PixelsIn(all);
     boxes_.push_back(all);
-    while (boxes_.size() < 256) {
+    while (boxes_.size() < static_cast<std::size_t>(colours)) {
       // The box with the most pixels that can still be split.
       Box* pick = nullptr;
       for (Box& b : boxes_)
@@ -295,7 +316,7 @@ class GifEncoder : public Encoder {
     Rect changed = Changed(*frame);
     if (changed.width == 0) return true;  // the held frame stays on screen longer
     if (held_ && !WriteHeld(index, error)) return false;
-    quantiser_.Run(*frame, changed, next_);
+    quantiser_.Run(*frame, changed, last_.Empty() ? nullptr : &last_, next_);
     std::swap(next_, heldFrame_);
     held_ = true;
     heldIndex_ = index;
@@ -357,7 +378,7 @@ class GifEncoder : public Encoder {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.DelayTime = delay;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = heldFrame_.transparent >= 0 ? heldFrame_.transparent : NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const std::size_t length = EGifGCBToExtension(&gcb, ext);
     const Quantised& q = heldFrame_;

@@ -311,7 +311,9 @@ Gif DecodeGif(const fs::path& path) {
       const GifImageDesc& d = image.ImageDesc;
       for (int y = 0; y < d.Height; ++y)
         for (int x = 0; x < d.Width; ++x) {
-          const GifColorType& c = map->Colors[image.RasterBits[y * d.Width + x]];
+          const int index = image.RasterBits[y * d.Width + x];
+          if (index == gcb.TransparentColor) continue;  // the frame before shows through
+          const GifColorType& c = map->Colors[index];
           g.last.Set(d.Left + x, d.Top + y, {c.Red, c.Green, c.Blue, 255});
         }
     }
