@@ -378,7 +378,8 @@ class GifEncoder : public Encoder {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.DelayTime = delay;
-    gcb.TransparentColor = heldFrame_.transparent >= 0 ? heldFrame_.transparent : NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor =
+        heldFrame_.transparent >= 0 ? heldFrame_.transparent : NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     const std::size_t length = EGifGCBToExtension(&gcb, ext);
     const Quantised& q = heldFrame_;
