@@ -61,7 +61,7 @@ struct Part {
 void AddTotalsToPrefs(const std::string& path, const std::vector<study::RoundRecord>& rounds) {
   engine::FilePrefsStore prefs{std::filesystem::path(path), GamePrefsSchema()};
   for (const auto& r : rounds) {
-    if (r.winner == "draw") continue;
+    if (r.winner != "Rock" && r.winner != "Paper" && r.winner != "Scissors") continue;
     prefs.SetInt("sim", prefs.GetInt("sim") + 1);
     std::string key = "total" + r.winner + "Win";
     prefs.SetInt(key, prefs.GetInt(key) + 1);
@@ -129,6 +129,13 @@ int RunBatch(const Options& options, const char* argv0) {
         p.file,   "--log-level",        "error"};
     if (options.count) args.insert(args.end(), {"--count", std::to_string(*options.count)});
     if (options.area) args.insert(args.end(), {"--area", std::to_string(*options.area)});
+    if (options.speed) {
+      char speed[32];
+      std::snprintf(speed, sizeof speed, "%.9g", static_cast<double>(*options.speed));
+      args.insert(args.end(), {"--speed", speed});
+    }
+    if (options.turning) args.push_back(*options.turning ? "--turning" : "--no-turning");
+    if (options.extra) args.push_back(*options.extra ? "--extra" : "--no-extra");
     if (!options.userDataPath.empty())
       args.insert(args.end(), {"--user-data", options.userDataPath});
     p.pid = Spawn(args);
