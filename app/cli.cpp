@@ -256,6 +256,10 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
     if (options.historyPath.empty()) throw UsageError{"--batch-part needs --history"};
     options.batchPart = std::make_pair(static_cast<int>(first), static_cast<int>(count));
   }
+  if (given("--progress-fd")) {
+    if (!given("--batch-part")) throw UsageError{"--progress-fd goes with --batch-part"};
+    options.progressFd = Whole<int>("--progress-fd", texts.at("--progress-fd"), 3, 65535);
+  }
   if (given("--batch") && !options.seedGiven) {
     // The batch's processes must share one seed; it is printed, so the study can be repeated.
     options.seed =
@@ -348,6 +352,7 @@ int Main(int argc, char** argv) {
                  "Print the table of the rounds in these history files (shards of a batch)")
       ->type_name("FILE");
   text("--batch-part", "FIRST:COUNT", "One process of a batch (started by --batch)")->group("");
+  text("--progress-fd", "FD", "Where a batch process tells of each round it ends")->group("");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);

@@ -49,6 +49,7 @@ struct Options {
   int shardIndex = 1, shardCount = 1;       // --shard K/M: the K-th of M equal parts of the batch
   std::vector<std::string> merge;           // --merge: history files of shards to sum up
   std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
+  int progressFd = -1;  // internal: a batch process writes a byte there for every round it ends
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -22,6 +22,7 @@ std::vector<RoundRecord> SomeRounds() {
       {2, 4294967295u, 150, 30, 0.5f, true, false, "draw", 0.019, {150, 150, 150}},
       {3, 7, 1, 4, 6.25f, false, true, "Scissors", 1234.5, {1, 2, 3}},
       {17, 0, 0, 80, 19.75f, true, true, "Paper", 0, {0, 0, 0}},
+      {18, 9, 30, 10, 1, false, false, "cut", 1.7, {30, 30, 30}},
   };
 }
 
@@ -184,7 +185,6 @@ TEST(BatchTable, WilsonIntervalsAndTimesWhateverTheOrder) {
     EXPECT_NEAR(hi, c.hi, 5e-4) << c.wins << "/" << c.rounds;
   }
   auto rounds = SomeRounds();
-  rounds.push_back({18, 9, 30, 10, 1, false, false, "cut", 1.7, {30, 30, 30}});
   const std::string table = study::FormatBatchTable(rounds);
   std::reverse(rounds.begin(), rounds.end());
   EXPECT_EQ(study::FormatBatchTable(rounds), table);
