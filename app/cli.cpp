@@ -206,8 +206,8 @@ void TakeReplaySettings(Options& options) {
     return r.seed == *options.replaySeed;
   });
   if (round == rounds.rend())
-    throw UsageError{"--replay: no round of seed " + std::to_string(*options.replaySeed) +
-                     " in " + options.historyPath};
+    throw UsageError{"--replay: no round of seed " + std::to_string(*options.replaySeed) + " in " +
+                     options.historyPath};
   options.count = round->count;
   options.area = round->areaSize;
   options.speed = round->speed;
@@ -300,10 +300,13 @@ int Main(int argc, char** argv) {
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
   text("--speed", "X",
        "Speed of the elements at start, " + Shortest(kMinSpeed) + " to " + Shortest(kMaxSpeed));
-  cli.add_flag("--turning")->description("Turning mode: elements steer and push themselves (for this run)");
-  cli.add_flag("--no-turning")->description("Sliding mode, whatever the stored switch says (for this run)");
+  cli.add_flag("--turning")
+      ->description("Turning mode: elements steer and push themselves (for this run)");
+  cli.add_flag("--no-turning")
+      ->description("Sliding mode, whatever the stored switch says (for this run)");
   cli.add_flag("--extra")->description("The extra mode and its wider slider ranges (for this run)");
-  cli.add_flag("--no-extra")->description("Without the extra mode, whatever the stored switch says");
+  cli.add_flag("--no-extra")
+      ->description("Without the extra mode, whatever the stored switch says");
   text("--count", "N",
        "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
   text("--area", "A",

@@ -603,7 +603,8 @@ struct PhysicsWorld::Impl {
                    if (!a.dynamic && !b.dynamic) return;
                    // Tested with the area of the lower place first, as the pair is keyed.
                    const bool aFirst = placeOf[a.body] < placeOf[b.body];
-                   if (aFirst ? Overlap(a, b) : Overlap(b, a)) touching.push_back(KeyOf(a.body, b.body));
+                   if (aFirst ? Overlap(a, b) : Overlap(b, a))
+                     touching.push_back(KeyOf(a.body, b.body));
                  });
     }
     // A pair with several touching areas, or found from two buckets, is one pair.

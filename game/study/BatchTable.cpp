@@ -30,8 +30,8 @@ std::string FormatBatchTable(std::vector<RoundRecord> rounds) {
   std::sort(rounds.begin(), rounds.end(),
             [](const RoundRecord& a, const RoundRecord& b) { return a.number < b.number; });
   const auto count = [&rounds](const char* winner) {
-    return static_cast<int>(std::count_if(rounds.begin(), rounds.end(),
-                                          [&](const RoundRecord& r) { return r.winner == winner; }));
+    return static_cast<int>(std::count_if(
+        rounds.begin(), rounds.end(), [&](const RoundRecord& r) { return r.winner == winner; }));
   };
   constexpr const char* kKinds[] = {"Rock", "Paper", "Scissors"};
   const std::array<int, 3> wins = {count(kKinds[0]), count(kKinds[1]), count(kKinds[2])};
@@ -55,8 +55,8 @@ std::string FormatBatchTable(std::vector<RoundRecord> rounds) {
                 count("cut"));
   out += line;
   const auto [chi2, p] = ChiSquareEqualShares(wins);
-  std::snprintf(line, sizeof line, "equal shares: chi-square %.2f, 2 degrees of freedom, p = %.2g\n",
-                chi2, p);
+  std::snprintf(line, sizeof line,
+                "equal shares: chi-square %.2f, 2 degrees of freedom, p = %.2g\n", chi2, p);
   out += line;
   std::vector<double> times;
   double sum = 0;

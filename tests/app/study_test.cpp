@@ -316,9 +316,8 @@ TEST(CutRound, IsRecordedApartAndTheRoundsAskedForAreFinishedOnes) {
 TEST(Batch, SettingsReachEveryProcessAndAReplayFromTheHistoryTakesThem) {
   fs::path dir = fs::temp_directory_path() / ("rps-settings-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  ProgramRun batch =
-      Program("--batch 4 --seed 6 --count 5 --speed 1.5 --turning --extra --jobs 2 --history b.csv",
-              dir);
+  ProgramRun batch = Program(
+      "--batch 4 --seed 6 --count 5 --speed 1.5 --turning --extra --jobs 2 --history b.csv", dir);
   ASSERT_EQ(batch.status, 0) << batch.out;
   std::vector<RoundRecord> rounds;
   std::string error;
@@ -332,9 +331,9 @@ TEST(Batch, SettingsReachEveryProcessAndAReplayFromTheHistoryTakesThem) {
   }
   // No settings given: the third round's come from the file, which keeps its rounds.
   const RoundRecord third = rounds[2];
-  ProgramRun replay = Program(
-      "--headless --rounds 1 --prefs p.json --replay " + std::to_string(third.seed) + " --history b.csv",
-      dir);
+  ProgramRun replay = Program("--headless --rounds 1 --prefs p.json --replay " +
+                                  std::to_string(third.seed) + " --history b.csv",
+                              dir);
   ASSERT_EQ(replay.status, 0) << replay.out;
   std::vector<RoundRecord> after;
   ASSERT_TRUE(study::ReadHistory((dir / "b.csv").string(), &after, &error)) << error;

@@ -185,7 +185,8 @@ class TagChangeRow : public EngineFixture {
     PhysicsSystem& physics = scene().GetSystem<PhysicsSystem>();
     physics.world().SetGroupsEnabled(groups);
     std::sort(row.begin(), row.end(), [&](Object* a, Object* b) {
-      return physics.world().GetRank(physics.BodyOf(*a)) < physics.world().GetRank(physics.BodyOf(*b));
+      return physics.world().GetRank(physics.BodyOf(*a)) <
+             physics.world().GetRank(physics.BodyOf(*b));
     });
     for (std::size_t i = 0; i < row.size(); ++i) {
       row[i]->transform().SetPosition({0.6f * static_cast<float>(i), 0, 0});

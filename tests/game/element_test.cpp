@@ -1,5 +1,7 @@
 // The search rule of one element: chase the nearest of the kind it beats when that is strictly
 // nearer than the nearest of the kind that beats it, else flee; stop when both kinds are empty.
+#include "game/simulation/Element.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "engine/render/camera.h"
 #include "game/Holder.h"
 #include "game/simulation/Cam.h"
-#include "game/simulation/Element.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
