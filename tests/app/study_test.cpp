@@ -25,6 +25,7 @@
 #include "game/collections/TopUI.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
 #include "game/study/ManStudy.h"
 #include "game/study/PopulationChart.h"
 #include "game/study/StudyRun.h"
@@ -147,6 +148,15 @@ TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   EXPECT_EQ(row(1).substr(0, 4), "#2  ");
   EXPECT_EQ(row(2).substr(0, 4), "#1  ");
   EXPECT_EQ(row(3), "");
+  // A round ended from outside half a second in is listed as cut, with the time it lasted.
+  engine::HeadlessHost host(g.engine());
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->roundInPlay && ManGame::i->gameStart; }, 600));
+  host.Step(30);
+  ManWin::i->Win(nullptr);
+  host.Step(1);
+  EXPECT_EQ(g.history().back().winner, "cut");
+  EXPECT_EQ(row(1).substr(0, 9), "#3  Cut  ") << row(1);
+  EXPECT_EQ(row(2).substr(0, 4), "#2  ");
 }
 
 TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
@@ -346,6 +356,37 @@ TEST(Batch, SettingsReachEveryProcessAndAReplayFromTheHistoryTakesThem) {
   EXPECT_EQ(unknown.status, 2) << unknown.out;
   EXPECT_NE(unknown.out.find("--replay: no round of seed 12345 in b.csv"), std::string::npos)
       << unknown.out;
+  fs::remove_all(dir);
+}
+
+// The turning switch keeps its state between runs; a mode given on the command line is that
+// run's only and leaves the stored choice as it was.
+TEST(StoredSwitch, TurningIsRestoredUnlessTheCommandLineSaysOtherwise) {
+  fs::path dir = fs::temp_directory_path() / ("rps-switch-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    engine::FilePrefsStore prefs{dir / "p.json"};
+    prefs.SetInt("turningBool", 1);
+    prefs.Save();
+  }
+  struct Case {
+    const char* flag;
+    bool turning;
+  } cases[] = {{"", true}, {"--no-turning", false}, {"--turning", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    ProgramRun run = Program(std::string("--headless --rounds 1 --count 3 --seed 2 --prefs p.json "
+                                         "--history h.csv ") +
+                                 c.flag,
+                             dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<RoundRecord> rounds;
+    std::string error;
+    ASSERT_TRUE(study::ReadHistory((dir / "h.csv").string(), &rounds, &error)) << error;
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_EQ(rounds[0].turningMode, c.turning);
+    EXPECT_EQ(engine::FilePrefsStore(dir / "p.json").GetInt("turningBool"), 1);
+  }
   fs::remove_all(dir);
 }
 
