@@ -275,9 +275,9 @@ int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
                " - a self-playing battle of rock, paper and scissors"};
   cli.footer(
-      "--count and --area reach beyond the options panel's sliders (up to 1,000 elements "
-      "and 80 in the extra mode) on purpose, for stress runs and benchmarks; the panel "
-      "then shows the value given here until its slider is moved.\n"
+      "--count, --area and --speed reach beyond the options panel's sliders (up to 1,000 "
+      "elements, 80 and 20 in the extra mode) on purpose, for stress runs and benchmarks; the "
+      "panel then shows the value given here until its slider is moved.\n"
       "Every mistake on the command line exits with status 2.");
   Options options;
   std::string logLevel = "info";
@@ -289,7 +289,9 @@ int Main(int argc, char** argv) {
   };
   cli.add_flag("--headless", options.headless, "Play without a window");
   text("--frames", "N", "Stop after N frames, 1 to " + Grouped(kMaxFrames));
-  text("--rounds", "N", "Headless: play until N rounds have ended, 1 to " + Grouped(kMaxRounds));
+  text("--rounds", "N",
+       "Headless: play until N rounds have finished (a round cut short counts for none), 1 to " +
+           Grouped(kMaxRounds));
   text("--seed", "S",
        "Seed of the random generator, 0 to 18,446,744,073,709,551,615 (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
