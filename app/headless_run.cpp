@@ -19,6 +19,7 @@
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManWin.h"
+#include "game/study/StudyRun.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -29,25 +30,29 @@ namespace {
 volatile std::sig_atomic_t gStopAsked = 0;
 void AskToStop(int) { gStopAsked = 1; }
 
-// Prints one line per ended round, re-attaching after every scene load.
+// Prints one line per ended round, by its number in the run, re-attaching after every scene
+// load; counts the rounds a kind won (a round cut short from outside is no finished round).
 class RoundReporter {
  public:
-  int ended = 0;
+  explicit RoundReporter(engine::Engine& engine) : engine_(engine) {}
+  int ended = 0, finished = 0;
   std::function<void()> beforeLine;  // clears a progress line on the terminal
   void Attach() {
     if (!ManWin::i || ManWin::i.get() == attached_) return;
     attached_ = ManWin::i.get();
     ManWin::i->onRoundEnd.Subscribe(*ManWin::i, [this](engine::Ref<ElementType> winner) {
       ++ended;
+      if (winner) ++finished;
       double seconds = engine::Time::time() - (ManGame::i ? ManGame::i->roundStartTime : 0.0);
       if (beforeLine) beforeLine();
-      std::printf("round %d: %s after %.1f s\n", ended, winner ? winner->name.c_str() : "draw",
-                  seconds);
+      std::printf("round %d: %s after %.1f s\n", study::StudyRunOf(engine_).roundsStarted,
+                  winner ? winner->name.c_str() : "cut", seconds);
       std::fflush(stdout);
     });
   }
 
  private:
+  engine::Engine& engine_;
   const ManWin* attached_ = nullptr;
 };
 
@@ -66,7 +71,7 @@ int RunHeadless(const Options& options) {
   }
   engine->LoadScene(scene::kGameSceneIndex);
 
-  RoundReporter reporter;
+  RoundReporter reporter(*engine);
   if (recording) reporter.beforeLine = [&] { recording->ClearProgress(); };
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
@@ -74,7 +79,7 @@ int RunHeadless(const Options& options) {
     ImportFiles(*engine, options, k);
     PlayScriptedClicks(*engine, options, k);
     ApplyScriptedScrolls(*engine, options, k);
-    if (options.rounds && reporter.ended >= *options.rounds) break;
+    if (options.rounds && reporter.finished >= *options.rounds) break;
     if (recording) recording->BeforeFrame(k);
     host.Step();
     if (recording) {
