@@ -33,6 +33,7 @@ struct Recorder::Impl {
   RecordSettings settings;
   std::unique_ptr<record::Encoder> encoder;
   std::string temp;  // the file being written, beside the target
+  bool sound = false;
   bool finished = false;
 
   // The game thread's side.
@@ -137,6 +138,7 @@ std::unique_ptr<Recorder> Recorder::Start(const RecordSettings& given, std::stri
   }
   auto impl = std::make_unique<Impl>();
   impl->settings = settings;
+  impl->sound = RecordFormatHasSound(*format);
   impl->encoder =
       *format == RecordFormat::Gif ? record::MakeGifEncoder() : record::MakeAvEncoder(*format);
   if (!impl->encoder) {
@@ -213,7 +215,7 @@ bool Recorder::PushVideo(std::int64_t frameNumber, Wait wait) {
 }
 
 void Recorder::PushAudio(std::span<const float> samples) {
-  if (samples.empty() || !RecordFormatHasSound(*RecordFormatOf(impl_->settings.path))) return;
+  if (samples.empty() || !impl_->sound) return;
   impl_->Post({Impl::Job::Kind::Audio, {}, 0, std::vector<float>(samples.begin(), samples.end())});
 }
 
