@@ -380,12 +380,12 @@ TEST_F(RecordTest, AKilledRecordingLeavesNoFileUnderTheTargetName) {
 
 TEST_F(RecordTest, AFileThatCannotBeCompletedIsAnErrorAndNoFile) {
   // A file size limit stands in for a full disk: the writes fail part way through the run.
-  fs::path video = dir / "full.mp4";
+  fs::path video = dir / "full.gif";
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64 * 1024, 64 * 1024};
+    rlimit limit{16 * 1024, 16 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string path = video.string(), prefs = (dir / "prefs.json").string();
     int null = ::open("/dev/null", O_WRONLY);
@@ -421,13 +421,22 @@ TEST_F(RecordTest, BadNamesSizesAndRatesAreRefusedBeforeTheRun) {
       {"--record-fps 30", "go with --record"},
       {"--record " + d + "/r.mp4 --screenshot " + d + "/r.mp4", "name the same file"},
   };
+  const bool video = engine::RecordFormatAvailable(engine::RecordFormat::Mp4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
+    // Without FFmpeg an MP4 is refused for that before anything else.
+    if (!video && c.args.find(".mp4") != std::string::npos) continue;
     Outcome r = Program("--headless --frames 5 " + c.args + Prefs());
     EXPECT_EQ(ExitCode(r.status), 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(Files().empty());
+  }
+  if (!video) {
+    Outcome r = Program("--headless --frames 5 --record " + d + "/r.mp4" + Prefs());
+    EXPECT_EQ(ExitCode(r.status), 2);
+    EXPECT_NE(r.err.find("MP4 recording is not available in this build"), std::string::npos)
+        << r.err;
   }
 }
 
