@@ -1,13 +1,13 @@
 #include "scene/ScreenLayout.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/simulation/Cam.h"
-#include "game/simulation/ManElement.h"
+#include "scene/PlayArea.h"
 #include "scene/scene_values.h"
 
 namespace scene {
@@ -15,15 +15,23 @@ namespace scene {
 void ScreenLayout::Apply() {
   engine::Engine& e = scene().engine();
   int wide = e.screenWidth() > e.screenHeight() ? 1 : 0;
-  if (wide == landscape_) return;
+  if (wide != landscape_) ChangeShape(wide);
+  // Every frame: a window dragged to a new size shows the arena on the new free area at once.
+  auto* canvas = object().GetComponent<engine::Canvas>();
+  if (!canvas || !Cam::i || !Cam::i->cam) return;
+  engine::Vec2 screen{static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())};
+  if (screen.x <= 0 || screen.y <= 0) return;
+  engine::Rect area = PlayAreaPixels(
+      screen, canvas->scaleFactor(),
+      {values::topBand, values::controlBand, values::playMargin, values::highSideShare});
+  Cam::i->cam->viewRect = {area.x / screen.x, area.y / screen.y, area.width / screen.x,
+                           area.height / screen.y};
+}
+
+void ScreenLayout::ChangeShape(int wide) {
   landscape_ = wide;
   if (auto* canvas = object().GetComponent<engine::Canvas>())
     canvas->referenceResolution = wide ? values::landscapeReference : engine::kReferenceResolution;
-  if (Cam::i && Cam::i->cam)
-    Cam::i->cam->viewRaise = wide ? values::landscapeViewRaise : values::cameraViewRaise;
-  if (ManElement::i)
-    ManElement::i->generationOffcet =
-        wide ? values::landscapeGenerationOffcet : values::generationOffcet;
   // The options panel: between the top bar and the settings button when upright; down to near
   // the bottom when wide, where the button sits beside it.
   if (engine::Object* options = scene().Find("Options"))

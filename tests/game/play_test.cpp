@@ -56,38 +56,77 @@ class PlayTest : public EngineFixture {
   }
 };
 
-// With the default rounds, no element centre goes under the top bar from the spawn to the win,
-// over three rounds: upright at 1080 x 1920, and wide at 1920 x 1080.
-TEST_F(PlayTest, ElementsStayBelowTheTopBarForWholeRounds) {
-  for (engine::Vec2 size : {engine::Vec2{1080, 1920}, engine::Vec2{1920, 1080}}) {
-    SCOPED_TRACE(size.x);
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The arena is laid on the play area, the window less the interface: in every window shape the
+// play area misses the top bar, the collections button and the control column, the spawn
+// rectangle lies inside it, and over a whole default round the crowd spreads across most of it
+// while no element centre goes under the interface.
+TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowShape) {
+  const char* interface[] = {"Top Bar",        "Collections Button", "Pause Button",
+                             "Restart Button", "Speed Button",       "Help Button",
+                             "Settings Button"};
+  struct Shape {
+    const char* what;
+    engine::Vec2 size;
+  };
+  for (Shape shape : {Shape{"portrait", {1080, 1920}}, Shape{"landscape", {1600, 900}},
+                      Shape{"square", {1000, 1000}}, Shape{"small", {800, 600}}}) {
+    SCOPED_TRACE(shape.what);
+    engine::Vec2 size = shape.size;
     engine.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
     engine.LoadScene(scene::kGameSceneIndex);
     Step(30);  // the bar has grown in
-    const float barBottom = ScreenRectOf("Top Bar").y;
-    ASSERT_GT(barBottom, size.y * 0.8f);
-    float highest = 0;
-    int rounds = ManGame::i->round;
-    int checkedFrames = 0;
+    auto* camera = engine::Camera::main();
+    const engine::Rect area = camera->ViewPixels(size);
+    // Most of the window is free for the arena.
+    EXPECT_GT(area.width * area.height, 0.45f * size.x * size.y);
+    float barBottom = size.y, columnLeft = size.x;
+    for (const char* name : interface) {
+      engine::Rect r = ScreenRectOf(name);
+      EXPECT_FALSE(Overlap(area, r)) << name;
+      if (r.x + r.width > size.x * 0.75f && r.y < size.y * 0.6f)
+        columnLeft = std::min(columnLeft, r.x);
+      else
+        barBottom = std::min(barBottom, r.y);
+    }
+    ASSERT_LT(columnLeft, size.x);
+    engine::Vec3 low =
+        camera->WorldToScreenPoint({-ManElement::i->xWorldMax, -ManElement::i->yWorldMax, 0});
+    engine::Vec3 high =
+        camera->WorldToScreenPoint({ManElement::i->xWorldMax, ManElement::i->yWorldMax, 0});
+    EXPECT_TRUE(area.Contains(low.xy()) && area.Contains(high.xy()));
+    EXPECT_NEAR(high.x - low.x, 0.8f * area.width, 1);
+
+    float left = size.x, right = 0, bottom = size.y, top = 0;
+    int round = ManGame::i->round;
     bool ended = StepUntil(
         [&] {
-          if (ManGame::i->round >= rounds + 3) return true;
-          auto* camera = engine::Camera::main();
+          if (ManGame::i->round > round) return true;
           for (auto& kind : ManCollection::i->typeList)
             for (auto& element : kind->list)
-              if (element)
-                highest = std::max(highest,
-                                   camera->WorldToScreenPoint(element->transform().position()).y);
-          ++checkedFrames;
+              if (element) {
+                engine::Vec3 p = camera->WorldToScreenPoint(element->transform().position());
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y);
+                top = std::max(top, p.y);
+              }
           return false;
         },
-        60 * 300);
-    ASSERT_TRUE(ended) << "the rounds did not end";
-    EXPECT_GT(checkedFrames, 900);
-    std::printf("%.0f x %.0f: highest element centre %.0f px, bar bottom %.0f px\n", size.x, size.y,
-                highest, barBottom);
-    EXPECT_LT(highest, barBottom);
-    EXPECT_GT(highest, barBottom * 0.6f);  // the arena does reach up towards the bar
+        60 * 200);
+    ASSERT_TRUE(ended) << "the round did not end";
+    std::printf(
+        "%s %.0f x %.0f: area %.0f,%.0f %.0f x %.0f; crowd x %.0f..%.0f y %.0f..%.0f; "
+        "bar bottom %.0f, column left %.0f\n",
+        shape.what, size.x, size.y, area.x, area.y, area.width, area.height, left, right, bottom,
+        top, barBottom, columnLeft);
+    EXPECT_LT(top, barBottom);
+    EXPECT_LT(right, columnLeft);
+    EXPECT_GT(right - left, 0.75f * area.width);
+    EXPECT_GT(top - bottom, 0.75f * area.height);
   }
 }
 
