@@ -204,10 +204,9 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
   ui.closeButton = done;
   engine::Ref<Anim> panelAnim = anim;
   kit::ClosesOnClick(done, anim);
-  // Escape closes it as Done does: the user collection becomes current.
-  auto& escape = panel.AddComponent<EscapeCloses>();
-  escape.anim = anim;
-  escape.closeButton = done;
+  // Escape cancels: it only closes the browser (slot edits are stored as they are made); Done
+  // also makes the user collection current.
+  panel.AddComponent<EscapeCloses>().anim = anim;
   BuildSlots(s, panel, ui);
 
   kit::Label(s, &panel, "Emoji Title", At({0, 1}, {40, -460}, {400, 70}, {0, 0.5f}), "Default", 46,
