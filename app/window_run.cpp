@@ -76,11 +76,12 @@ int RunWindow(const Options& options) {
     ServeWindowRequests(*window, *engine);
   }
   double seconds = engine::Window::Seconds() - first;
-  long frame = driver.frames() - 1;
+  // Frames shown, not game frames: a slow machine runs several game frames per shown one.
+  long shown = driver.shown();
   if (seconds > 0)
-    engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
-                      std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
-                      " frames a second");
+    engine::Log::Info("app | RunWindow | " + std::to_string(shown) + " frames shown in " +
+                      std::to_string(seconds) + " s, " + std::to_string(shown / seconds) +
+                      " frames a second (" + std::to_string(driver.frames()) + " game frames)");
   RememberWindow(*window, *engine);
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;

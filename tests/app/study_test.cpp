@@ -16,13 +16,14 @@
 #include "app/game_host.h"
 #include "app/options.h"
 #include "app/scene_bridge.h"
-#include "engine/runtime/headless.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/headless.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/ui.h"
 #include "game/collections/TopUI.h"
+#include "game/settings/TextFPS.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/study/ManStudy.h"
@@ -117,6 +118,33 @@ TEST(FixedStepClock, OwesFramesAndDropsTimePastTheCap) {
   EXPECT_EQ(clock.Advance(10.0), app::FixedStepClock::kMaxFramesPerDisplay);
   EXPECT_EQ(clock.owed(), 0);  // the stall is not caught up later
   EXPECT_EQ(clock.Advance(-1), 0);
+}
+
+// The frame-rate display counts frames shown, not game frames: a display that needs four game
+// frames each time shows 15 a second, and one faster than the game shows the game's 60.
+TEST(FixedStepWindow, TheFrameRateCountsShownFrames) {
+  struct Case {
+    double display;
+    const char* rate;
+    long shown;  // of 120 displays
+  };
+  for (Case c : {Case{4.0 / 60, "15", 120}, Case{1.0 / 60, "60", 120}, Case{1.0 / 120, "60", 60}}) {
+    SCOPED_TRACE(c.rate);
+    engine::Engine e;
+    engine::Text* text = nullptr;
+    e.RegisterScene(0, [&](engine::Scene& s) {
+      engine::Object& o = s.CreateObject("FPS");
+      text = &o.AddComponent<engine::Text>();
+      auto& fps = o.AddComponent<TextFPS>();
+      fps._fpsText = text;
+      fps._hudRefreshRate = 0;
+    });
+    e.LoadScene(0);
+    app::FixedStepDriver driver(e);
+    for (int k = 0; k < 120; ++k) driver.Display(c.display);
+    EXPECT_EQ(text->text, c.rate);
+    EXPECT_EQ(driver.shown(), c.shown);
+  }
 }
 
 TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
