@@ -165,7 +165,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   HelpLine(s, o, row++, "R", "restart");
   HelpLine(s, o, row++, "F", "speed 1\u00D7 2\u00D7 4\u00D7");
   HelpLine(s, o, row++, "M", "mute all sound");
-  HelpLine(s, o, row++, "P", "replay the last round");
+  HelpLine(s, o, row++, "P", "replay the last round, any time");
   HelpLine(s, o, row++, "F11", "full screen");
   HelpLine(s, o, row++, "Escape", "close the panel");
   HelpLine(s, o, row++, "H or ?", "this help");

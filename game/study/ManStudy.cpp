@@ -231,8 +231,11 @@ void ManStudy::WriteHistory() {
 
 void ManStudy::Replay() {
   study::StudyRun& run = study::StudyRunOf(scene().engine());
-  if (run.history.empty() || !ManGame::i || ManGame::i->roundInPlay) return;
-  const study::RoundRecord& last = run.history.back();
+  if (run.history.empty() || !ManGame::i) return;
+  // A copy: ending the round in play adds its own row.
+  const study::RoundRecord last = run.history.back();
+  // At any time: a round in play ends without a winner, as a switch of collection ends one.
+  if (ManGame::i->roundInPlay && ManWin::i) ManWin::i->Win(engine::Ref<ElementType>());
   run.nextSeed = static_cast<std::uint32_t>(last.seed);
   run.nextSettings = study::RoundSettings{last.count, last.areaSize, last.speed, last.turningMode,
                                           last.japaneseMode};

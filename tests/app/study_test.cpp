@@ -191,6 +191,16 @@ TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
   ManStudy::i->Replay();
   g.PlayRounds(4);
   ExpectSameRound(g.history()[3], second);
+  // While a round plays: that round ends at once, without a winner, and the last round that had
+  // ended before it plays again.
+  engine::HeadlessHost host(g.engine());
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->roundInPlay && ManGame::i->gameStart; }, 600));
+  host.Step(30);
+  ManStudy::i->Replay();
+  EXPECT_FALSE(ManGame::i->roundInPlay);
+  g.PlayRounds(6);
+  ASSERT_EQ(g.history().size(), 6u);  // the round cut short has its row
+  ExpectSameRound(g.history()[5], second);
 }
 
 TEST(Replay, FromTheCommandLinePlaysThatSeedFirst) {

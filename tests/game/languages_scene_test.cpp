@@ -276,7 +276,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
         {"Simulations And Round Caption", "Spiele"},
         {"Help Title", "Tasten"},
         {"Help pause / resume Key", "Leertaste"},
-        {"Help replay the last round", "Runde wiederholen"},
+        {"Help replay the last round, any time", "Runde wiederholen, jederzeit"},
         {"History Head", "Runde  Gewinner  Zeit  max. St/Pa/Sch  Seed  Anzahl/Fläche"},
         {"Prediction Score", right ? "Tipps: 1 von 1 richtig (100 %), beste Serie 1"
                                    : "Tipps: 0 von 1 richtig (0 %), beste Serie 0"}},
