@@ -10,6 +10,7 @@ const WordRow kRows[] = {
     {"History", {"История", "Geçmiş", "Historial", "Historique", "Verlauf", "Cronologia", "履歴", "기록", "历史"}},
     {"Replay", {"Повтор", "Tekrar", "Repetir", "Rejouer", "Wiederholen", "Rigioca", "リプレイ", "다시 보기", "重播"}},
     {"hold", {"удерживайте", "basılı tutun", "mantén pulsado", "maintenir", "gedrückt halten", "tieni premuto", "長押し", "길게 누르기", "长按"}},
+    {"Thank you!", {"Спасибо!", "Teşekkürler!", "¡Gracias!", "Merci !", "Danke!", "Grazie!", "ありがとうございます！", "감사합니다!", "谢谢！"}},
     {"not now", {"не сейчас", "şimdi değil", "ahora no", "pas maintenant", "nicht jetzt", "non ora", "あとで", "나중에", "以后再说"}},
     {"Intermission", {"Перерыв", "Ara", "Descanso", "Entracte", "Pause", "Intervallo", "休憩", "휴식", "休息"}},
     {"Last round", {"Прошлый раунд", "Önceki tur", "Ronda anterior", "Manche précédente", "Vorige Runde", "Round precedente", "前のラウンド", "지난 라운드", "上一局"}},

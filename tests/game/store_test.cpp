@@ -10,6 +10,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/address_opener.h"
+#include "engine/platform/app_identity.h"
 #include "engine/platform/interstitial.h"
 #include "engine/platform/player_presence.h"
 #include "engine/platform/screen_sleep.h"
@@ -238,15 +239,34 @@ TEST_F(RatingDialogTest, TheTopStarGrowsWhilePausedAndShowsTheButtonALowerStarHi
   EXPECT_NEAR(top->transform().localScale().x, grown.x, 1e-4);  // nothing shrinks it
 }
 
-TEST_F(RatingDialogTest, RatingOpensThePageStoresTheFlagAndResumesNotNowOnlyResumes) {
+// RATE thanks the player, stores the answer, opens the project page when the build has one
+// (nothing without), then closes and resumes; "not now" only closes and resumes.
+TEST_F(RatingDialogTest, RatingThanksStoresTheFlagAndOpensThePageIfAnyNotNowOnlyResumes) {
   auto& opener = dynamic_cast<engine::RecordingAddressOpener&>(engine::AddressOpenerOf(engine));
-  for (bool rate : {false, true}) {
-    SCOPED_TRACE(rate ? "rate" : "not now");
+  struct Case {
+    const char* what;
+    bool rate;
+    const char* page;
+  };
+  for (Case c :
+       {Case{"not now", false, "https://example.org/rps-arena/"}, Case{"rate, no page", true, ""},
+        Case{"rate, a page", true, "https://example.org/rps-arena/"}}) {
+    SCOPED_TRACE(c.what);
+    prefs().DeleteAll();
+    engine::AppIdentityOf(engine).projectPage = c.page;
+    engine.ReloadScene();
+    Step(2);
+    std::size_t opened = opener.opened().size();
     OpenDialog();
-    if (rate) {
+    if (c.rate) {
       Press(StarName(4));
       Settle();
       Press("Rate Button");
+      Step(2);
+      EXPECT_EQ(Find("Rate the APP Label")->GetComponent<engine::Text>()->text, "Thank you!");
+      EXPECT_EQ(prefs().GetInt("storeRating"), 1);
+      EXPECT_TRUE(Paused());  // the thanks stays a moment
+      Step(60);
     } else {
       Press("Not Now Button");
     }
@@ -254,16 +274,16 @@ TEST_F(RatingDialogTest, RatingOpensThePageStoresTheFlagAndResumesNotNowOnlyResu
     EXPECT_EQ(Find("Store Rating Dialog"), nullptr);
     EXPECT_FALSE(Paused());
     EXPECT_EQ(ManTime::i->level, 0);
-    EXPECT_EQ(prefs().GetInt("storeRating"), rate ? 1 : 0);
-    EXPECT_EQ(opener.opened().size(), rate ? 1u : 0u);
+    EXPECT_EQ(prefs().GetInt("storeRating"), c.rate ? 1 : 0);
+    EXPECT_EQ(opener.opened().size() - opened, c.rate && *c.page ? 1u : 0u);
     // The next load asks again only when the player has not rated.
     engine.ReloadScene();
     Step(2);
     ManGame::i->round = 9;
     ManGame::i->GameStart();
     Step(1);
-    EXPECT_EQ(Find("Store Rating Dialog") != nullptr, !rate);
-    if (!rate) {
+    EXPECT_EQ(Find("Store Rating Dialog") != nullptr, !c.rate);
+    if (!c.rate) {
       Press("Not Now Button");
       Settle();
     }
