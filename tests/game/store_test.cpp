@@ -371,7 +371,9 @@ TEST_F(StoreTest, OnlyTheWebBuildShowsOrHidesPlatformObjects) {
   }
 }
 
-TEST_F(StoreTest, ADesktopRestartsOnceWhenTheScreenChangesSizeAPhoneNever) {
+// A desktop reloads the scene for a new window size once that size has held for 0.3 s of real
+// time, so a drag of the window's edge (a new size every frame) reloads once, at its end.
+TEST_F(StoreTest, ADesktopRestartsOnceANewSizeHasHeldAPhoneNever) {
   struct Case {
     bool pc;
     int dw, dh;
@@ -389,8 +391,17 @@ TEST_F(StoreTest, ADesktopRestartsOnceWhenTheScreenChangesSizeAPhoneNever) {
     });
     Step(2);
     std::uint64_t loads = engine.loadCount();
-    engine.SetScreenSize(1080 + c.dw, 1920 + c.dh);
-    Step(3);  // the new scene takes the new size as its own
+    // A drag: a pixel more every frame for half a second, then the size holds.
+    for (int k = 1; k <= 30; ++k) {
+      engine.SetScreenSize(1080 + c.dw * k / 30, 1920 + c.dh * k / 30);
+      Step();
+    }
+    EXPECT_EQ(engine.loadCount(), loads);
+    Step(15);  // 0.25 s
+    EXPECT_EQ(engine.loadCount(), loads);
+    Step(6);  // past 0.3 s; the new scene takes the new size as its own
+    EXPECT_EQ(engine.loadCount(), loads + (c.restarts ? 1 : 0));
+    Step(30);
     EXPECT_EQ(engine.loadCount(), loads + (c.restarts ? 1 : 0));
   }
 }
@@ -416,14 +427,20 @@ TEST_F(StoreTest, TheSurvivorIsMadeOnceAndKeepsTheLastRoundAcrossThreeReloads) {
   EXPECT_EQ(record->winner.get(), d.paper.get());
 }
 
-TEST_F(StoreTest, TheDesktopSceneKeepsTheScreenAwakeAndNamesTheAppInTheOptions) {
+TEST_F(StoreTest, TheDesktopSceneKeepsTheScreenAwakeOnlyWhileItPlaysAndNamesTheApp) {
   scene::RegisterGameScene(engine);
   engine.LoadScene(scene::kGameSceneIndex);
   Step(2);
   EXPECT_TRUE(ManPlatform::i->pc);
   EXPECT_FALSE(ManStore::i->yandexGames);
-  EXPECT_EQ(dynamic_cast<engine::RecordingScreenSleep&>(engine::ScreenSleepOf(engine)).timeout(),
-            engine::ScreenSleep::kNeverSleep);
+  auto& sleep = dynamic_cast<engine::RecordingScreenSleep&>(engine::ScreenSleepOf(engine));
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kNeverSleep);
+  Press("Pause Button");
+  Step();
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kSystemSetting);
+  Press("Resume Button");
+  Step();
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kNeverSleep);
   EXPECT_EQ(Find("App Name Label")->GetComponent<engine::Text>()->text, "RPS Arena");
   EXPECT_EQ(Find("App Version Label")->GetComponent<engine::Text>()->text, RPS_VERSION);
 }
