@@ -6,18 +6,18 @@
 #include "app/file_import.h"
 #include "app/fixed_step.h"
 #include "app/game_host.h"
-#include "app/study_host.h"
-#include "app/scene_bridge.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "app/scene_bridge.h"
-#include "engine/runtime/engine.h"
+#include "app/study_host.h"
 #include "engine/core/log.h"
+#include "engine/platform/player_presence.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/pointer.h"
 #include "scene/game_scene.h"
 
@@ -25,7 +25,9 @@ namespace app {
 
 int RunWindow(const Options& options) {
   std::string error;
-  auto window = engine::Window::Open({RPS_PRODUCT_NAME, 540, 960}, &error);
+  engine::Window::Options shape;
+  shape.title = RPS_PRODUCT_NAME;
+  auto window = engine::Window::Open(shape, &error);
   if (!window) {
     std::string why = error == "no display" ? "" : " (" + error + ")";
     engine::Log::Warning("app | RunWindow | no display" + why + ": playing headless");
@@ -67,6 +69,7 @@ int RunWindow(const Options& options) {
     received.droppedFiles.insert(received.droppedFiles.end(), input.droppedFiles.begin(),
                                  input.droppedFiles.end());
     engine->SetScreenSize(window->width(), window->height());
+    engine::SetWindowInView(*engine, input.focused && !input.minimised);
     double now = engine::Window::Seconds();
     // A display faster than the game (or one without vsync) waits a little between its frames.
     if (driver.Display(now - last + owed) == 0)

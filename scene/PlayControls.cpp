@@ -2,17 +2,20 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/player_presence.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
 #include "game/audio/ButtonChangeMusic.h"
 #include "game/audio/ButtonChangeSFX.h"
 #include "game/audio/ManAudio.h"
 #include "game/presentation/Anim.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/ButtonRestart.h"
 #include "game/simulation/ButtonTimeScale.h"
+#include "game/simulation/ManTime.h"
 #include "game/study/ManStudy.h"
 #include "scene/EscapeCloses.h"
 #include "scene/palette.h"
@@ -57,6 +60,16 @@ void PauseSwap::Start() {
     if (auto* b = resumeObj->GetComponent<engine::Button>())
       b->onClick.Subscribe(*this, [swap] { swap(false); });
   swap(false);
+}
+
+void AwayPause::Update() {
+  bool away = !engine::WindowInView(scene().engine()) && (!toggle || toggle->isOn);
+  if (away == holding_ || !ManTime::i) return;
+  holding_ = away;
+  if (away)
+    ManTime::i->Stop();
+  else
+    ManTime::i->Continue();
 }
 
 void KeyControls::Update() {
@@ -179,6 +192,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   });
   o.SetActive(false);
 
+  canvas.AddComponent<AwayPause>();
   auto& keys = canvas.AddComponent<KeyControls>();
   keys.pauseButton = pause;
   keys.resumeButton = resume;

@@ -308,7 +308,7 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
   view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1160}, {0.5f, 1}});
+  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1265}, {0.5f, 1}});
   tab.content = g;
   tab.contentRt = g.GetComponent<engine::RectTransform>();
   scroll.content = tab.contentRt;
@@ -337,10 +337,14 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
   ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -910, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
+  ToggleSlider& awaySwitch =
+      SwitchRow(s, g, "Pause when away", -1015, true, PrefKeys::Key::pauseAwayBool);
+  awaySwitch.onWhenUnset = true;
+  if (auto* away = canvas.GetComponent<AwayPause>()) away->toggle = awaySwitch;
   options.sword = d.sounds.sword;
 
   // Last row: background colour, music, effects, reset, 24 px apart.
-  const float y = -1085;
+  const float y = -1190;
   engine::Button& colour =
       kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
   auto& colourButton = colour.object().AddComponent<ButtonBackground>();

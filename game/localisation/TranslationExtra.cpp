@@ -5,6 +5,7 @@ namespace {
 // clang-format off
 const WordRow kRows[] = {
     {"Settings", {"Настройки", "Ayarlar", "Ajustes", "Paramètres", "Einstellungen", "Impostazioni", "設定", "설정", "设置"}},
+    {"Pause when away", {"Пауза в фоне", "Arka planda duraklat", "Pausa en segundo plano", "Pause en arrière-plan", "Pause im Hintergrund", "Pausa in background", "非アクティブ時は一時停止", "백그라운드에서 일시정지", "后台时暂停"}},
     {"Frame rate", {"Частота кадров", "Kare hızı", "Fotogramas por segundo", "Images par seconde", "Bildrate", "Fotogrammi al secondo", "フレームレート", "프레임 속도", "帧率"}},
     {"Reset", {"Сброс", "Sıfırla", "Restablecer", "Réinitialiser", "Zurücksetzen", "Ripristina", "リセット", "초기화", "重置"}},
     {"History", {"История", "Geçmiş", "Historial", "Historique", "Verlauf", "Cronologia", "履歴", "기록", "历史"}},

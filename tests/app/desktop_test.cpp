@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/image.h"
 #include "engine/render/image_decode.h"
@@ -35,6 +36,28 @@ std::string ReadText(const fs::path& path) {
 
 bool Have(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first window fits the screen in the screen's own shape, and never below the minimum size
+// where the screen has room for it.
+TEST(WindowState, TheFirstWindowFitsTheScreenInItsShape) {
+  struct Case {
+    int screenW, screenH, w, h;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1632, 918},  // wide: 16:9 at 85 % of the height
+      {1600, 900, 1360, 765},
+      {800, 600, 760, 510},  // narrower than 16:9: the width of the screen, still wide
+      {1024, 768, 972, 652},
+      {1080, 1920, 918, 1632},  // tall: 9:16
+      {500, 400, 480, 400},     // small screen: the minimum width, the screen's height
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenW) + " x " + std::to_string(c.screenH));
+    engine::Window::Size s = engine::Window::FittingSize(c.screenW, c.screenH, 480, 480);
+    EXPECT_EQ(s.width, c.w);
+    EXPECT_EQ(s.height, c.h);
+  }
 }
 
 TEST(WindowState, RoundTripsThroughTheStore) {
@@ -79,7 +102,7 @@ TEST(WindowState, TheWindowComesBackAtItsSizeAndTheCollectionStays) {
   ASSERT_TRUE(first.contains("collectionName"));
   std::string collection = first["collectionName"];
 
-  first["windowWidth"] = 420;
+  first["windowWidth"] = 520;
   first["windowHeight"] = 700;
   std::ofstream(prefs) << first.dump();
   ASSERT_EQ(run(""), 0) << ReadText(log);
@@ -87,12 +110,22 @@ TEST(WindowState, TheWindowComesBackAtItsSizeAndTheCollectionStays) {
   engine::Image image;
   ASSERT_TRUE(engine::ReadFileBytes(shot.string(), bytes));
   ASSERT_TRUE(engine::DecodeImage(bytes, image));
-  EXPECT_EQ(image.width, 420);
+  EXPECT_EQ(image.width, 520);
   EXPECT_EQ(image.height, 700);
   auto second = nlohmann::json::parse(ReadText(prefs));
-  EXPECT_EQ(second["windowWidth"].get<int>(), 420);
+  EXPECT_EQ(second["windowWidth"].get<int>(), 520);
   EXPECT_EQ(second["windowHeight"].get<int>(), 700);
   EXPECT_EQ(second["collectionName"], collection);
+
+  // A remembered size below the minimum, or beyond the screen, comes back within both.
+  second["windowWidth"] = 300;
+  second["windowHeight"] = 2000;
+  std::ofstream(prefs) << second.dump();
+  ASSERT_EQ(run(""), 0) << ReadText(log);
+  ASSERT_TRUE(engine::ReadFileBytes(shot.string(), bytes));
+  ASSERT_TRUE(engine::DecodeImage(bytes, image));
+  EXPECT_EQ(image.width, 480);
+  EXPECT_EQ(image.height, 1024);
   fs::remove_all(dir);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/time.h"
 #include "engine/platform/keys.h"
+#include "engine/platform/player_presence.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen_renderer.h"
@@ -24,6 +25,7 @@
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"
 #include "game/settings/SliderElement.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/Cam.h"
 #include "game/simulation/DragAndDrop.h"
 #include "game/simulation/Element.h"
@@ -241,6 +243,40 @@ TEST(PlayKeys, KeysActOnTheScene) {
 }
 
 // Escape with the options open closes them, after a tap opened them.
+// The game pauses while its window is away (in the background or minimised) and plays on when
+// it is back, unless the player's switch (on until set, stored) says otherwise; a pause of the
+// player's own outlasts the window's return.
+TEST_F(PlayTest, TheGamePausesWhileItsWindowIsAwayWhenTheSwitchSaysSo) {
+  auto away = [&](bool isAway) {
+    engine::SetWindowInView(engine, !isAway);
+    Step(2);
+  };
+  EXPECT_TRUE(Find("Pause when away Switch")->GetComponent<ToggleSlider>()->isOn);
+  EXPECT_EQ(engine.prefs().GetInt("pauseAwayBool"), 1);
+  away(true);
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  away(false);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+
+  Press("Pause Button");
+  away(true);
+  away(false);
+  EXPECT_EQ(engine::Time::timeScale(), 0);  // still the player's pause
+  Press("Resume Button");
+  Step();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+
+  Press("Pause when away Switch");
+  EXPECT_EQ(engine.prefs().GetInt("pauseAwayBool"), 0);
+  away(true);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  away(false);
+  // Stored: the next load starts with the switch off.
+  engine.ReloadScene();
+  Step(2);
+  EXPECT_FALSE(Find("Pause when away Switch")->GetComponent<ToggleSlider>()->isOn);
+}
+
 TEST_F(PlayTest, EscapeAndATapBesideTheOptionsCloseThem) {
   for (bool byTap : {false, true}) {
     SCOPED_TRACE(byTap ? "tap beside" : "Escape");
