@@ -40,6 +40,19 @@ void ScreenLayout::ChangeShape(int wide) {
       rt->anchoredPosition = {0, (bottom - top) / 2};
       rt->sizeDelta = {980, -(bottom + top)};
     }
+  // A wide window is 1440 reference pixels high: the game-over panel sits in the middle of the
+  // room under the top bar, and the collection browser gives its emoji grid less height so that
+  // the whole panel fits.
+  auto place = [this](const char* name, engine::Vec2 position, float height) {
+    if (engine::Object* o = scene().Find(name))
+      if (auto* rt = o->GetComponent<engine::RectTransform>()) {
+        rt->anchoredPosition = position;
+        rt->sizeDelta.y = height;
+      }
+  };
+  place("Game Over", {0, wide ? -140.0f : 20.0f}, 960);
+  place("Collection Browser", {0, wide ? -6.0f : -10.0f}, wide ? 1390.0f : 1500.0f);
+  place("Emoji Grid", {0, -505}, wide ? 500.0f : 610.0f);
 }
 
 }  // namespace scene

@@ -1,6 +1,7 @@
 #include "game/presentation/Tab.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"
@@ -23,6 +24,8 @@ void Tab::Activate() {
 
 void Tab::ShowContent(bool show) {
   L::W();
+  engine::Color tint = show ? shownColor : hiddenColor;
+  if (holder && holder->img && tint.a > 0) holder->img->color = tint;
   if (!content) return;
   content->SetActive(show);
 }

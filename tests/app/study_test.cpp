@@ -168,12 +168,12 @@ TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   auto row = [&](int k) {
     return g.engine()
         .scene()
-        .Find("History Row " + std::to_string(k))
+        .Find("History Row " + std::to_string(k) + " 1")
         ->GetComponent<engine::Text>()
         ->text;
   };
-  EXPECT_EQ(row(1).substr(0, 4), "#2  ");
-  EXPECT_EQ(row(2).substr(0, 4), "#1  ");
+  EXPECT_EQ(row(1), "#2");
+  EXPECT_EQ(row(2), "#1");
   EXPECT_EQ(row(3), "");
 }
 

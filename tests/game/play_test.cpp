@@ -489,8 +489,10 @@ TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
   Press("Settings Button");
   Step(40);
   measure({"Options Title", "Game Tab Label", "Arena size Name", "Arena size Value",
-           "Arena size Min", "Turning mode Name", "Background Colour Code", "Reset Label",
-           "Reset Hint"});
+           "Arena size Min", "Turning mode Name"});
+  Find("Options Scroll")->GetComponent<engine::ScrollView>()->SetVerticalNormalizedPosition(0);
+  Step(2);
+  measure({"Background Colour Code", "Reset Label", "Reset Hint"});
   scene::CloseTopmostPanel(engine);
   Step(30);
   engine::KeysOf(engine).Press(engine::Key::H);
