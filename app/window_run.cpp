@@ -42,9 +42,12 @@ int RunWindow(const Options& options) {
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
   AddScriptedResize(*engine, *window, options);
+  // The remembered size first: the scene is built for the window it will show in, rather than
+  // restarted for it once the new size has held.
+  SetUpWindow(*window, *engine);
+  window->PumpEvents(engine::PointerOf(*engine));
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
-  SetUpWindow(*window, *engine);
 
   // The game runs on fixed frames; the window only decides how many per displayed frame.
   FixedStepDriver driver(*engine);

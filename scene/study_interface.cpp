@@ -132,8 +132,8 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
   struct Column {
     float x, width;
   };
-  const Column columns[ManStudy::kHistoryColumns] = {{15, 95},   {110, 175}, {285, 105},
-                                                     {390, 160}, {550, 170}, {720, 165}};
+  const Column columns[ManStudy::kHistoryColumns] = {{15, 95},   {110, 165}, {275, 125},
+                                                     {400, 150}, {550, 170}, {720, 165}};
   auto line = [&](const std::string& name, float y, float height, float size, engine::Color colour,
                   bool wrap) {
     Object& node = kit::Node(s, &page, name, At({0, 1}, {0, y}, {900, height}, {0, 1}));

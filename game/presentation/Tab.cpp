@@ -24,8 +24,12 @@ void Tab::Activate() {
 
 void Tab::ShowContent(bool show) {
   L::W();
-  engine::Color tint = show ? shownColor : hiddenColor;
-  if (holder && holder->img && tint.a > 0) holder->img->color = tint;
+  MarkShown(show);
   if (!content) return;
   content->SetActive(show);
+}
+
+void Tab::MarkShown(bool shown) {
+  engine::Color tint = shown ? shownColor : hiddenColor;
+  if (holder && holder->img && tint.a > 0) holder->img->color = tint;
 }

@@ -24,4 +24,6 @@ class Tab : public engine::Component {
   void Start() override;
   void Activate();
   void ShowContent(bool show);
+  // Gives the button the colour of an open or a closed tab.
+  void MarkShown(bool shown);
 };
