@@ -26,8 +26,10 @@ inline constexpr float topBand = 310;
 inline constexpr float controlBand = 185;
 inline constexpr float playMargin = 24;
 inline constexpr float highSideShare = 0.12f;
-// A wide window lays the interface out for this reference size, so text keeps a readable size.
-inline constexpr engine::Vec2 landscapeReference{2560, 1440};
+// A wide window lays the interface out for this reference size, so text keeps a readable size:
+// 1440 high, and only 1920 wide (what the top bar, the statistics and the control column need
+// side by side), so a 4:3 window draws it as large as a 16:9 one of the same height.
+inline constexpr engine::Vec2 landscapeReference{1920, 1440};
 inline constexpr float startDelay = 1.0f;
 inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
 inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};

@@ -114,7 +114,7 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
   tab.shownColor = kAccentDark;
   tab.hiddenColor = kButton;
   const float rowHeight = 50;
-  const float top = 206;
+  const float top = 226;
   Object& page = kit::Node(
       s, view, "History Page",
       {{0, 1}, {1, 1}, {0, 0}, {0, top + rowHeight * ManStudy::kHistoryShown + 40}, {0.5f, 1}});
@@ -149,7 +149,7 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
     return cells;
   };
   // The head may take two lines: some languages name a column in two words.
-  study.historyHead = line("History Head", -150, 62, 28, kDim, true);
+  study.historyHead = line("History Head", -146, 76, 28, kDim, true);
   for (int row = 0; row < ManStudy::kHistoryShown; ++row)
     study.historyRows.push_back(line("History Row " + std::to_string(row + 1),
                                      -top - row * rowHeight, rowHeight, 32, kText, false));

@@ -34,7 +34,7 @@ const WordRow kRows[] = {
     {"restart", {"начать заново", "yeniden başlat", "reiniciar", "recommencer", "neu starten", "ricomincia", "やり直す", "다시 시작", "重新开始"}},
     {"speed 1\u00D7 2\u00D7 4\u00D7", {"скорость 1\u00D7 2\u00D7 4\u00D7", "hız 1\u00D7 2\u00D7 4\u00D7", "velocidad 1\u00D7 2\u00D7 4\u00D7", "vitesse 1\u00D7 2\u00D7 4\u00D7", "Tempo 1\u00D7 2\u00D7 4\u00D7", "velocità 1\u00D7 2\u00D7 4\u00D7", "速度 1\u00D7 2\u00D7 4\u00D7", "속도 1\u00D7 2\u00D7 4\u00D7", "速度 1\u00D7 2\u00D7 4\u00D7"}},
     {"mute all sound", {"выключить весь звук", "tüm sesi kapat", "silenciar todo", "couper tout le son", "Ton ganz aus", "disattiva l'audio", "すべての音を消す", "모든 소리 끄기", "全部静音"}},
-    {"replay the last round, any time", {"повтор раунда, когда угодно", "son turu tekrarla, her an", "repetir la ronda, cuando sea", "rejouer la manche, à tout moment", "Runde wiederholen, jederzeit", "rigioca il round, in ogni momento", "前のラウンドをいつでも再生", "지난 라운드 언제든 다시 보기", "随时重播上一局"}},
+    {"replay last round, any time", {"повтор раунда, когда угодно", "son turu tekrarla, her an", "repetir la ronda, cuando sea", "rejouer la manche, à tout moment", "Runde wiederholen, jederzeit", "rigioca il round, in ogni momento", "前のラウンドをいつでも再生", "지난 라운드 언제든 다시 보기", "随时重播上一局"}},
     {"full screen", {"во весь экран", "tam ekran", "pantalla completa", "plein écran", "Vollbild", "schermo intero", "全画面", "전체 화면", "全屏"}},
     {"Escape", {"Esc", "Esc", "Esc", "Échap", "Esc", "Esc", "Esc", "Esc", "Esc"}},
     {"close the panel", {"закрыть панель", "paneli kapat", "cerrar el panel", "fermer le panneau", "Fenster schließen", "chiudi il pannello", "パネルを閉じる", "패널 닫기", "关闭面板"}},

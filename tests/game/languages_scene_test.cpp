@@ -276,7 +276,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
         {"Simulations And Round Caption", "Spiele"},
         {"Help Title", "Tasten"},
         {"Help pause / resume Key", "Leertaste"},
-        {"Help replay the last round, any time", "Runde wiederholen, jederzeit"},
+        {"Help replay last round, any time", "Runde wiederholen, jederzeit"},
         {"History Head 1", "Runde"},
         {"History Head 4", "max. St/Pa/Sch"},
         {"History Head 6", "Anzahl/Fläche"},
