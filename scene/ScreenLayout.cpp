@@ -6,6 +6,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/presentation/Anim.h"
 #include "game/simulation/Cam.h"
 #include "scene/PlayArea.h"
 #include "scene/scene_values.h"
@@ -40,9 +41,9 @@ void ScreenLayout::ChangeShape(int wide) {
       rt->anchoredPosition = {0, (bottom - top) / 2};
       rt->sizeDelta = {980, -(bottom + top)};
     }
-  // A wide window is 1440 reference pixels high: the game-over panel sits in the middle of the
-  // room under the top bar, and the collection browser gives its emoji grid less height so that
-  // the whole panel fits.
+  // A wide window is 1440 reference pixels high: the game-over panel with its round card under it
+  // (1346 high) shows at 0.8 of its size in the room under the top bar, and the collection
+  // browser gives its emoji grid less height so that the whole panel fits.
   auto place = [this](const char* name, engine::Vec2 position, float height) {
     if (engine::Object* o = scene().Find(name))
       if (auto* rt = o->GetComponent<engine::RectTransform>()) {
@@ -50,7 +51,13 @@ void ScreenLayout::ChangeShape(int wide) {
         rt->sizeDelta.y = height;
       }
   };
-  place("Game Over", {0, wide ? -140.0f : 20.0f}, 960);
+  place("Game Over", {0, wide ? 0.0f : 200.0f}, 960);
+  if (engine::Object* o = scene().Find("Game Over"))
+    if (auto* anim = o->GetComponent<Anim>()) {
+      float scale = wide ? 0.8f : 1.0f;
+      anim->startScale = {scale, scale, 1};
+      if (o->activeSelf()) o->transform().SetLocalScale(anim->startScale);
+    }
   place("Collection Browser", {0, wide ? -6.0f : -10.0f}, wide ? 1390.0f : 1500.0f);
   place("Emoji Grid", {0, -505}, wide ? 500.0f : 610.0f);
 }
