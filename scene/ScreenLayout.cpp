@@ -22,9 +22,9 @@ void ScreenLayout::Apply() {
   if (!canvas || !Cam::i || !Cam::i->cam) return;
   engine::Vec2 screen{static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())};
   if (screen.x <= 0 || screen.y <= 0) return;
-  engine::Rect area = PlayAreaPixels(
-      screen, canvas->scaleFactor(),
-      {values::topBand, values::controlBand, values::playMargin, values::highSideShare});
+  engine::Rect area =
+      PlayAreaPixels(screen, canvas->scaleFactor(), Cam::i->cam->orthographicSize,
+                     {values::topBand, values::controlBand, values::playMargin, values::overshoot});
   Cam::i->cam->viewRect = {area.x / screen.x, area.y / screen.y, area.width / screen.x,
                            area.height / screen.y};
 }

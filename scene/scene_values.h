@@ -25,7 +25,9 @@ inline constexpr float generationOffcet = 0.9f;
 inline constexpr float topBand = 310;
 inline constexpr float controlBand = 185;
 inline constexpr float playMargin = 24;
-inline constexpr float highSideShare = 0.12f;
+// World units between the edge of the view and the interface: over a default round in each of
+// four window shapes, element centres ran up to 1.9 units past the view's high edges.
+inline constexpr float overshoot = 2.5f;
 // A wide window lays the interface out for this reference size, so text keeps a readable size:
 // 1440 high, and only 1920 wide (what the top bar, the statistics and the control column need
 // side by side), so a 4:3 window draws it as large as a 16:9 one of the same height.

@@ -63,9 +63,9 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 }
 
 // The arena is laid on the play area, the window less the interface: in every window shape the
-// play area misses the top bar, the collections button and the control column, the spawn
-// rectangle lies inside it, and over a whole default round the crowd spreads across most of it
-// while no element centre goes under the interface.
+// view misses the top bar, the collections button and the control column, the spawn rectangle
+// lies inside it, and over a whole default round the crowd spreads across most of the window
+// while no element centre goes under a piece of the interface.
 TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowShape) {
   const char* interface[] = {"Top Bar",        "Collections Button", "Pause Button",
                              "Restart Button", "Speed Button",       "Help Button",
@@ -83,18 +83,13 @@ TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowSha
     Step(30);  // the bar has grown in
     auto* camera = engine::Camera::main();
     const engine::Rect area = camera->ViewPixels(size);
-    // Most of the window is free for the arena.
-    EXPECT_GT(area.width * area.height, 0.45f * size.x * size.y);
-    float barBottom = size.y, columnLeft = size.x;
+    // The view takes a good part of the window (the crowd spreads past it, see below).
+    EXPECT_GT(area.width * area.height, 0.4f * size.x * size.y);
+    std::vector<engine::Rect> pieces;
     for (const char* name : interface) {
-      engine::Rect r = ScreenRectOf(name);
-      EXPECT_FALSE(Overlap(area, r)) << name;
-      if (r.x + r.width > size.x * 0.75f && r.y < size.y * 0.6f)
-        columnLeft = std::min(columnLeft, r.x);
-      else
-        barBottom = std::min(barBottom, r.y);
+      pieces.push_back(ScreenRectOf(name));
+      EXPECT_FALSE(Overlap(area, pieces.back())) << name;
     }
-    ASSERT_LT(columnLeft, size.x);
     engine::Vec3 low =
         camera->WorldToScreenPoint({-ManElement::i->xWorldMax, -ManElement::i->yWorldMax, 0});
     engine::Vec3 high =
@@ -103,6 +98,7 @@ TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowSha
     EXPECT_NEAR(high.x - low.x, 0.8f * area.width, 1);
 
     float left = size.x, right = 0, bottom = size.y, top = 0;
+    int under = 0;  // element centres seen under a piece of the interface, frame by frame
     int round = ManGame::i->round;
     bool ended = StepUntil(
         [&] {
@@ -115,20 +111,20 @@ TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowSha
                 right = std::max(right, p.x);
                 bottom = std::min(bottom, p.y);
                 top = std::max(top, p.y);
+                for (const engine::Rect& piece : pieces) under += piece.Contains(p.xy()) ? 1 : 0;
               }
           return false;
         },
         60 * 200);
     ASSERT_TRUE(ended) << "the round did not end";
-    std::printf(
-        "%s %.0f x %.0f: area %.0f,%.0f %.0f x %.0f; crowd x %.0f..%.0f y %.0f..%.0f; "
-        "bar bottom %.0f, column left %.0f\n",
-        shape.what, size.x, size.y, area.x, area.y, area.width, area.height, left, right, bottom,
-        top, barBottom, columnLeft);
-    EXPECT_LT(top, barBottom);
-    EXPECT_LT(right, columnLeft);
+    std::printf("%s %.0f x %.0f: area %.0f,%.0f %.0f x %.0f; crowd x %.0f..%.0f y %.0f..%.0f\n",
+                shape.what, size.x, size.y, area.x, area.y, area.width, area.height, left, right,
+                bottom, top);
+    EXPECT_EQ(under, 0);
     EXPECT_GT(right - left, 0.75f * area.width);
     EXPECT_GT(top - bottom, 0.75f * area.height);
+    EXPECT_GT(right - left, 0.6f * size.x);
+    EXPECT_GT(top - bottom, 0.6f * size.y);
   }
 }
 

@@ -53,9 +53,10 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   Step(1);  // the round starts, and spawns at the end of the same frame
   EXPECT_EQ(ManGame::i->round, 1);
   ASSERT_TRUE(ManGame::i->gameStart);
-  // Arena 8, offset 0.9, a 1080 x 1920 screen whose play area is 847 x 1562 pixels: x reaches
-  // 0.8 x 8 x 847 / 1562 and y 0.8 x 8, either side.
-  EXPECT_NEAR(ManElement::i->xWorldMax, 3.47042f, 1e-4);
+  // Arena 8, offset 0.9, a 1080 x 1920 screen whose free area of 847 x 1562 pixels leaves the
+  // view 635.92 x 1350.92 after 2.5 world units on the high sides: x reaches
+  // 0.8 x 8 x 635.92 / 1350.92 and y 0.8 x 8, either side.
+  EXPECT_NEAR(ManElement::i->xWorldMax, 3.01268f, 1e-4);
   EXPECT_NEAR(ManElement::i->yWorldMax, 6.4f, 1e-4);
   int count = ManElement::i->count;
   EXPECT_GT(count, 0);
@@ -63,7 +64,7 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   EXPECT_EQ(InPlay(), 3 * count);
   for (auto& o : ManElement::i->activeElementList) {
     engine::Vec3 p = o->transform().position();
-    EXPECT_LE(std::abs(p.x), 3.47042f);
+    EXPECT_LE(std::abs(p.x), 3.01268f);
     EXPECT_LE(std::abs(p.y), 6.4f);
   }
 }
