@@ -10,7 +10,7 @@ inline constexpr bool turningModeDefault = false;
 inline constexpr bool japaneseModeDefault = false;
 inline constexpr int countDefault = 30;      // per kind
 // Camera half-height in world units, laid on the play area: at 8, over three seeds of four
-// default rounds, rounds ran 13-31 s from spawn to win.
+// default rounds at 1080 x 1920, rounds ran 5-29 s from spawn to win.
 inline constexpr int areaSizeDefault = 8;
 inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
 inline constexpr int roundStart = 0;
