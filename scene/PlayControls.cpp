@@ -2,17 +2,20 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/player_presence.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
 #include "game/audio/ButtonChangeMusic.h"
 #include "game/audio/ButtonChangeSFX.h"
 #include "game/audio/ManAudio.h"
 #include "game/presentation/Anim.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/ButtonRestart.h"
 #include "game/simulation/ButtonTimeScale.h"
+#include "game/simulation/ManTime.h"
 #include "game/study/ManStudy.h"
 #include "scene/EscapeCloses.h"
 #include "scene/palette.h"
@@ -72,6 +75,16 @@ void RecordToggle::Update() {
   shown_ = on;
   label->text = on ? "\u25A0" : "\u25CF";
   label->color = on ? palette::kText : engine::Color{0.95f, 0.25f, 0.25f, 1};
+}
+
+void AwayPause::Update() {
+  bool away = !engine::WindowInView(scene().engine()) && (!toggle || toggle->isOn);
+  if (away == holding_ || !ManTime::i) return;
+  holding_ = away;
+  if (away)
+    ManTime::i->Stop();
+  else
+    ManTime::i->Continue();
 }
 
 void KeyControls::Update() {
@@ -138,7 +151,7 @@ void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const 
   kit::Label(s, &parent, name + " Key", At({0, 1}, {50, y}, {225, 70}, {0, 0.5f}), key, 44, kWarm,
              engine::TextAnchor::MiddleLeft)
       .wrap = false;
-  kit::Label(s, &parent, name, At({0, 1}, {295, y}, {465, 70}, {0, 0.5f}), what, 44, kText,
+  kit::Label(s, &parent, name, At({0, 1}, {295, y}, {585, 70}, {0, 0.5f}), what, 44, kText,
              engine::TextAnchor::MiddleLeft)
       .wrap = false;
 }
@@ -180,7 +193,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
 
   // The help overlay: every key, over the arena, left of the control column; a tap on it or
   // Escape closes it.
-  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {780, 980}),
+  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {900, 980}),
                                       kPanelSolid, kit::RoundedSprite());
   Object& o = overlay.object();
   kit::Label(s, &o, "Help Title", At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}), "Keys", 60, kText);
@@ -189,7 +202,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   HelpLine(s, o, row++, "R", "restart");
   HelpLine(s, o, row++, "F", "speed 1\u00D7 2\u00D7 4\u00D7");
   HelpLine(s, o, row++, "M", "mute all sound");
-  HelpLine(s, o, row++, "P", "replay the last round");
+  HelpLine(s, o, row++, "P", "replay last round, any time");
   HelpLine(s, o, row++, "V", "record a video");
   HelpLine(s, o, row++, "F11", "full screen");
   HelpLine(s, o, row++, "Escape", "close the panel");
@@ -204,6 +217,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   });
   o.SetActive(false);
 
+  canvas.AddComponent<AwayPause>();
   auto& keys = canvas.AddComponent<KeyControls>();
   keys.pauseButton = pause;
   keys.resumeButton = resume;

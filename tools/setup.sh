@@ -13,12 +13,12 @@ RPS_PLAY_PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
-# window tests, the desktop-file checker and the Debian packaging tools for the install tests,
-# clang with its fuzzer runtime for the fuzz targets, and FFmpeg's programs (ffprobe) to look
-# into recorded videos.
+# window tests, the desktop-file and AppStream checkers, the manual reader and the Debian
+# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets, and
+# FFmpeg's programs (ffprobe) to look into recorded videos.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth desktop-file-utils dpkg-dev
+  xvfb xauth desktop-file-utils appstream man-db dpkg-dev binutils
   clang libclang-rt-14-dev
   python3
   ffmpeg

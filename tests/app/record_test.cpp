@@ -256,7 +256,7 @@ TEST_F(RecordTest, TheRecordButtonRecordsTheWindowIntoTheVideosFolderWithoutItsD
                           "xvfb-run -a -s '-screen 0 1280x1024x24' " +
                           std::string(RPS_BINARY) +
                           " --seed 5 --frames 200 --click 'Record Button@30' --click "
-                          "'Record Button@150'" +
+                          "'Record Button@150' --log-level info" +
                           Prefs() + " >" + log.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(log);
