@@ -2,11 +2,12 @@
 //
 // Guarantees
 // - Each frame writes only the rectangle that changed since the last frame shown, with a palette
-//   of its own worked out for the pixels that changed in it (so a small change gets 255 colours
-//   of its own); the pixels of the rectangle that did not change are transparent, which keeps
-//   them as shown and costs next to nothing once compressed.
-// - Every pixel is shown as the palette colour nearest to its colour cell's mean; a change of
-//   255 colours or fewer (256 in the first frame) is shown exactly.
+//   of at most 255 colours for the pixels that changed in it; the pixels of the rectangle that
+//   did not change are transparent, which keeps them as shown and costs next to nothing once
+//   compressed.
+// - A frame takes the last frame's palette again while that serves its changed pixels within a
+//   few levels, so a colour keeps its index from frame to frame; otherwise it gets a palette of
+//   its own, exact when the changed pixels have 255 colours or fewer.
 // - Frame times add up to the recording's: delays are whole hundredths of a second, each frame's
 //   taken from the running total, so 30 frames a second alternate 3 and 4 hundredths.
 //
@@ -14,8 +15,9 @@
 // - The changed rectangle is the bounding box of the pixels that differ from the last picture.
 // - Colours are counted in cells of 5 bits a channel (32,768 cells), each keeping the sum of its
 //   exact colours; the cells are split by median cut (the box with the most pixels along its
-//   longest side) into at most 255 boxes (256 in the first frame), whose mean colours make the
-//   palette. Each cell then takes the palette entry nearest to its own mean colour.
+//   longest side) into at most 255 boxes, whose colours make the palette: each box's mean, or
+//   the one exact colour that holds most of its pixels (a flat background stays exact). Each
+//   cell then takes the entry nearest to its centre.
 // - A frame is held until the next one comes, as its delay is known only then.
 #include <gif_lib.h>
 
@@ -73,17 +75,26 @@ struct Quantised {
 class Quantiser {
  public:
   // With `previous`, the pixels of the rectangle that are as they were there are left
-  // transparent (the frame before shows through) and take no part in the palette.
+  // transparent (the frame before shows through) and take no part in the palette. The palette
+  // of the last frame is taken again while it serves the changed pixels well: the same colour
+  // then gets the same index as in the pixels around it, where a palette of its own would shade
+  // a moving picture's trail a little apart from a background left as it was.
   void Run(const Image& picture, Rect rect, const Image* previous, Quantised& out) {
     out.rect = rect;
-    const int colours = previous ? 255 : 256;
-    Count(picture, rect, previous, colours);
-    if (!ExactPalette(out)) {
-      Cut(colours);
-      out.palette.clear();
-      for (const Box& b : boxes_) out.palette.push_back(Mean(b));
-      MapCells(out.palette);
+    Count(picture, rect, previous, kColours);
+    const bool reused = !palette_.empty() && Fits(MapCells(palette_));
+    const bool exact = !reused && exact_;
+    if (!reused) {
+      if (exact) {
+        ExactPalette(palette_);
+      } else {
+        Cut(kColours);
+        palette_.clear();
+        for (const Box& b : boxes_) palette_.push_back(Mean(b));
+      }
+      MapCells(palette_);
     }
+    out.palette = palette_;
     out.transparent = previous ? static_cast<int>(out.palette.size()) : -1;
     if (previous) out.palette.push_back({0, 0, 0});
     out.indexes.resize(static_cast<std::size_t>(rect.width) * rect.height);
@@ -102,7 +113,7 @@ class Quantiser {
             continue;
           }
         }
-        *dst++ = exact_ ? exactIndex_.at(Key(p)) : cellIndex_[Cell(p)];
+        *dst++ = exact ? exactIndex_.at(Key(p)) : cellIndex_[Cell(p)];
       }
     }
   }
@@ -123,6 +134,8 @@ class Quantiser {
 
   void Count(const Image& picture, Rect rect, const Image* previous, int colours) {
     count_.assign(kCells, 0);
+    firstCount_.assign(kCells, 0);
+    first_.resize(kCells);
     sum_.assign(static_cast<std::size_t>(kCells) * 3, 0);
     exactIndex_.clear();
     const std::size_t most = static_cast<std::size_t>(colours);
@@ -139,6 +152,13 @@ class Quantiser {
           if (same) continue;
         }
         const int c = Cell(p);
+        const std::uint32_t key = Key(p);
+        if (count_[c] == 0) {
+          first_[c] = key;
+          firstCount_[c] = 1;
+        } else if (first_[c] == key) {
+          ++firstCount_[c];
+        }
         ++count_[c];
         sum_[c * 3] += p[0];
         sum_[c * 3 + 1] += p[1];
@@ -152,17 +172,23 @@ class Quantiser {
     exact_ = exact;
   }
 
-  bool ExactPalette(Quantised& out) {
-    if (!exact_) return false;
-    out.palette.clear();
+  // The exact colours, when there are few enough, each with its index.
+  void ExactPalette(std::vector<GifColorType>& palette) {
+    palette.clear();
     for (auto& [key, index] : exactIndex_) {
-      index = static_cast<GifPixelType>(out.palette.size());
-      out.palette.push_back({static_cast<GifByteType>(key >> 16),
-                             static_cast<GifByteType>(key >> 8 & 0xff),
-                             static_cast<GifByteType>(key & 0xff)});
+      index = static_cast<GifPixelType>(palette.size());
+      palette.push_back({static_cast<GifByteType>(key >> 16),
+                         static_cast<GifByteType>(key >> 8 & 0xff),
+                         static_cast<GifByteType>(key & 0xff)});
     }
-    return true;
   }
+
+  struct Fit {
+    double meanSquare = 0;  // over the pixels
+    int worstSquare = 0;    // over the cells
+  };
+  // A palette serves the pixels when they lie within a few levels of their entries.
+  static bool Fits(Fit fit) { return fit.meanSquare <= 3 * 5 * 5 && fit.worstSquare <= 3 * 24 * 24; }
 
   std::uint64_t PixelsIn(const Box& b) const {
     std::uint64_t n = 0;
@@ -235,32 +261,46 @@ class Quantiser {
     }
   }
 
+  // The box's colour: the mean of its pixels, unless one exact colour holds most of them (a flat
+  // background): then that colour, so that it comes out the same in every frame's palette and
+  // the pixels a frame leaves as they were never differ by a shade from those it writes again.
   GifColorType Mean(const Box& b) const {
     std::uint64_t s[3] = {0, 0, 0}, n = 0;
+    std::uint32_t topCount = 0, top = 0;
     for (int r = b.lo[0]; r <= b.hi[0]; ++r)
       for (int g = b.lo[1]; g <= b.hi[1]; ++g)
         for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
           const int c = r << 10 | g << 5 | bl;
           n += count_[c];
           for (int k = 0; k < 3; ++k) s[k] += sum_[c * 3 + k];
+          if (firstCount_[c] > topCount) {
+            topCount = firstCount_[c];
+            top = first_[c];
+          }
         }
     if (n == 0) return {0, 0, 0};
+    if (static_cast<std::uint64_t>(topCount) * 2 >= n)
+      return {static_cast<GifByteType>(top >> 16), static_cast<GifByteType>(top >> 8 & 0xff),
+              static_cast<GifByteType>(top & 0xff)};
     return {static_cast<GifByteType>((s[0] + n / 2) / n),
             static_cast<GifByteType>((s[1] + n / 2) / n),
             static_cast<GifByteType>((s[2] + n / 2) / n)};
   }
 
-  void MapCells(const std::vector<GifColorType>& palette) {
+  // Each cell takes the entry nearest to its centre: the same colour gets the same entry in
+  // every frame of one palette. Returns how far the pixels are from their entries.
+  Fit MapCells(const std::vector<GifColorType>& palette) {
     cellIndex_.assign(kCells, 0);
+    Fit fit;
+    std::uint64_t pixels = 0, square = 0;
     for (int c = 0; c < kCells; ++c) {
       const std::uint32_t n = count_[c];
       if (!n) continue;
-      const int mean[3] = {static_cast<int>(sum_[c * 3] / n), static_cast<int>(sum_[c * 3 + 1] / n),
-                           static_cast<int>(sum_[c * 3 + 2] / n)};
+      const int centre[3] = {(c >> 10 & 31) << 3 | 4, (c >> 5 & 31) << 3 | 4, (c & 31) << 3 | 4};
       int best = 0, bestDistance = 1 << 30;
       for (std::size_t k = 0; k < palette.size(); ++k) {
-        const int dr = mean[0] - palette[k].Red, dg = mean[1] - palette[k].Green,
-                  db = mean[2] - palette[k].Blue;
+        const int dr = centre[0] - palette[k].Red, dg = centre[1] - palette[k].Green,
+                  db = centre[2] - palette[k].Blue;
         const int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
           bestDistance = d;
@@ -268,15 +308,30 @@ class Quantiser {
         }
       }
       cellIndex_[c] = static_cast<GifPixelType>(best);
+      // From the pixels' own mean colour, which the centre stands for.
+      const GifColorType& e = palette[static_cast<std::size_t>(best)];
+      const int dr = static_cast<int>(sum_[c * 3] / n) - e.Red,
+                dg = static_cast<int>(sum_[c * 3 + 1] / n) - e.Green,
+                db = static_cast<int>(sum_[c * 3 + 2] / n) - e.Blue;
+      const int d = dr * dr + dg * dg + db * db;
+      pixels += n;
+      square += static_cast<std::uint64_t>(d) * n;
+      fit.worstSquare = std::max(fit.worstSquare, d);
     }
+    fit.meanSquare = pixels ? static_cast<double>(square) / static_cast<double>(pixels) : 0;
+    return fit;
   }
 
   std::vector<std::uint32_t> count_;
+  // Each cell's first exact colour and how many of its pixels have exactly that colour.
+  std::vector<std::uint32_t> first_, firstCount_;
   std::vector<std::uint64_t> sum_;
   std::vector<Box> boxes_;
   std::vector<GifPixelType> cellIndex_;
   std::unordered_map<std::uint32_t, GifPixelType> exactIndex_;
   bool exact_ = false;
+  std::vector<GifColorType> palette_;  // the last frame's, without its transparent entry
+  static constexpr int kColours = 255;  // and one transparent
 };
 
 class GifEncoder : public Encoder {
