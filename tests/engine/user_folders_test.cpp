@@ -30,8 +30,8 @@ TEST(UserFolders, TheVideosFolderComesFromTheDesktopsListElseHomeVideos) {
       {"# a comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_VIDEOS_DIR=\"/srv/clips\"\n", "/srv/clips"},
       {"XDG_VIDEOS_DIR=\"$HOME/\"\n", home / "Videos"},  // the home itself: none of its own
       {"XDG_VIDEOS_DIR=\"$HOME\"\n", home / "Videos"},
-      {"XDG_VIDEOS_DIR=clips\n", home / "Videos"},         // not quoted
-      {"XDG_VIDEOS_DIR=\"clips\"\n", home / "Videos"},     // neither absolute nor under $HOME
+      {"XDG_VIDEOS_DIR=clips\n", home / "Videos"},      // not quoted
+      {"XDG_VIDEOS_DIR=\"clips\"\n", home / "Videos"},  // neither absolute nor under $HOME
       {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", home / "Videos"},
   };
   for (const Case& c : cases) {
