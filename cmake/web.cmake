@@ -13,7 +13,7 @@ set(RPS_PLATFORM_EXCLUDE "/(desktop_file_picker|sdl_mixer_audio_backend|window_r
 # C++ exceptions as WebAssembly's own (the command line and the JSON reader throw); <coroutine>
 # from cmake/web-include.
 set(RPS_WEB_FLAGS -fwasm-exceptions)
-add_compile_options(${RPS_WEB_FLAGS}
+add_compile_options(${RPS_WEB_FLAGS} "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>"
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-isystem ${CMAKE_SOURCE_DIR}/cmake/web-include>")
 add_link_options(${RPS_WEB_FLAGS})
 

@@ -3,7 +3,8 @@
 
     web-check.py PAGE_DIR OUT_DIR             the page test: first round, screenshots, a kept setting
     web-check.py PAGE_DIR OUT_DIR --bench N   the frame rate with N elements of each kind
-    web-check.py PAGE_DIR OUT_DIR --rounds N --seed S   N headless rounds in the page, as printed
+    web-check.py PAGE_DIR OUT_DIR --rounds N --seed S [--with=--count=300]
+                                              N headless rounds in the page: lines and history
 
 The page is served from 127.0.0.1 by web-serve.py. The test exits 0 when every step holds, 1 with
 a line saying which did not, and 77 (skipped) when there is no Chromium.
@@ -268,8 +269,14 @@ def bench(browser, address, count, seconds=12):
         raise Failure("the page reported no frame rate")
 
 
-def rounds(browser, address, count, seed, timeout=600):
-    browser.call("Page.navigate", url=address + f"?--headless&--rounds={count}&--seed={seed}")
+def rounds(browser, address, count, seed, extra, timeout=1200):
+    """Prints the page's round lines and its round history (CSV), as the program prints them and
+    writes them with --history."""
+    query = f"?--headless&--rounds={count}&--seed={seed}&--history=/tmp/rounds.csv"
+    for option in extra:
+        name, _, value = option.partition("=")
+        query += f"&{name}={value}"
+    browser.call("Page.navigate", url=address + query)
     end = time.time() + timeout
     while time.time() < end:
         browser.pump(0.5)
@@ -278,6 +285,8 @@ def rounds(browser, address, count, seed, timeout=600):
             for line in lines:
                 if line.startswith(("round ", "totals:")):
                     print(line)
+            print(browser.evaluate("Module.FS.readFile('/tmp/rounds.csv', {encoding: 'utf8'})"),
+                  end="")
             return
     raise Failure("the headless rounds did not end in time")
 
@@ -289,6 +298,8 @@ def main():
     parser.add_argument("--bench", type=int, help="elements of each kind")
     parser.add_argument("--rounds", type=int)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--with", dest="extra", action="append", default=[],
+                        help="with --rounds: another option of the game, as --count=300")
     args = parser.parse_args()
     binary = find_chromium()
     if not binary:
@@ -304,7 +315,7 @@ def main():
         if args.bench:
             bench(browser, address, args.bench)
         elif args.rounds:
-            rounds(browser, address, args.rounds, args.seed)
+            rounds(browser, address, args.rounds, args.seed, args.extra)
         else:
             page_test(browser, address, args.out)
             print("web-check: passed")
