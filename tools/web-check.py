@@ -2,7 +2,8 @@
 """The browser version in headless Chromium, driven over the DevTools protocol (no other tools).
 
     web-check.py PAGE_DIR OUT_DIR             the page test: first round, screenshots, a kept setting
-    web-check.py PAGE_DIR OUT_DIR --bench N   the frame rate with N elements of each kind
+    web-check.py PAGE_DIR OUT_DIR --bench N [--with=--area=75]
+                                              the frame rate with N elements of each kind
     web-check.py PAGE_DIR OUT_DIR --rounds N --seed S [--with=--count=300]
                                               N headless rounds in the page: lines and history
 
@@ -257,25 +258,34 @@ def page_test(browser, address, out):
         print(f"web-check: console: {line}")
 
 
-def bench(browser, address, count, seconds=12):
+def query_of(options):
+    """"--count=300" options as the page's query: &--count=300."""
+    return "".join("&" + o for o in options)
+
+
+def bench(browser, address, count, extra, seconds=21):
+    """The page's frame rate with `count` elements of each kind, over spans of five seconds after
+    the first (which holds the start): each span and their median."""
     browser.size(540, 960)
-    browser.call("Page.navigate", url=address + f"?--count={count}&--seed=1")
+    browser.call("Page.navigate", url=address + f"?--count={count}&--seed=1" + query_of(extra))
     browser.wait_for("document.body.dataset.round", 60, "the first round")
     browser.pump(seconds)
-    lines = [l for l in browser.console() if "frames a second shown" in l]
-    for line in lines:
-        print(f"web-check: {line}")
-    if not lines:
+    spans = [l for l in browser.console() if "frames a second shown" in l][1:]
+    if not spans:
         raise Failure("the page reported no frame rate")
+    shown = sorted(float(l.split("app | web | ")[1].split()[0]) for l in spans)
+    for line in spans:
+        print(f"web-check: {line}")
+    print(f"web-check: {3 * count} elements: median {shown[len(shown) // 2]:.1f} frames a second "
+          f"shown, over {len(shown)} spans; rounds begun: "
+          f"{browser.evaluate('document.body.dataset.round')}")
 
 
 def rounds(browser, address, count, seed, extra, timeout=1200):
     """Prints the page's round lines and its round history (CSV), as the program prints them and
     writes them with --history."""
     query = f"?--headless&--rounds={count}&--seed={seed}&--history=/tmp/rounds.csv"
-    for option in extra:
-        name, _, value = option.partition("=")
-        query += f"&{name}={value}"
+    query += query_of(extra)
     browser.call("Page.navigate", url=address + query)
     end = time.time() + timeout
     while time.time() < end:
@@ -299,7 +309,7 @@ def main():
     parser.add_argument("--rounds", type=int)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--with", dest="extra", action="append", default=[],
-                        help="with --rounds: another option of the game, as --count=300")
+                        help="another option of the game, as --count=300 (--bench, --rounds)")
     args = parser.parse_args()
     binary = find_chromium()
     if not binary:
@@ -313,7 +323,7 @@ def main():
         browser = Browser(binary, profile, (540, 960))
         browser.open_page()
         if args.bench:
-            bench(browser, address, args.bench)
+            bench(browser, address, args.bench, args.extra)
         elif args.rounds:
             rounds(browser, address, args.rounds, args.seed, args.extra)
         else:
