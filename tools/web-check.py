@@ -253,6 +253,17 @@ def page_test(browser, address, out):
     print(f"web-check: after a reload the language is {language}")
     if language != "German":
         raise Failure("the chosen language did not survive a reload of the page")
+    # A picture dropped on the page reaches the collection browser as a tile.
+    picture = os.path.join(HERE, "..", "tests", "data", "images", "good", "grey-interlaced.png")
+    drag = {"items": [], "files": [os.path.abspath(picture)], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        browser.call("Input.dispatchDragEvent", type=kind, x=270, y=480, data=drag)
+    end = time.time() + 10
+    while not any(l.startswith("imported grey-interlaced.png") for l in browser.console()):
+        if time.time() > end:
+            raise Failure("a picture dropped on the page did not become a tile")
+        browser.pump(0.1)
+    print("web-check: a picture dropped on the page became a tile")
     problems = [l for l in browser.console() if "error" in l.lower() and "| error" not in l]
     for line in problems:
         print(f"web-check: console: {line}")

@@ -77,10 +77,13 @@ rpsWeb.dropped = [];
     var input = document.createElement('input');
     input.type = 'file';
     input.accept = accept;
+    input.hidden = true;
+    document.body.appendChild(input);  // some browsers open the chooser only of a page's input
     var answered = false;
     function answer(path) {
       if (answered) return;
       answered = true;
+      input.remove();
       rpsWeb.picked.push(path);
     }
     input.addEventListener('change', function () {
