@@ -34,9 +34,8 @@ namespace {
 
 // What the page shows of the run, for the player (the loading cover goes) and for scripts: the
 // round in play, the language, the frame rate.
-EM_JS(void, rps_web_report, (const char* name, const char* value), {
-  document.body.dataset[UTF8ToString(name)] = UTF8ToString(value);
-});
+EM_JS(void, rps_web_report, (const char* name, const char* value),
+      { document.body.dataset[UTF8ToString(name)] = UTF8ToString(value); });
 
 struct WebRun {
   explicit WebRun(const Options& o) : options(o) {}

@@ -15,7 +15,8 @@ namespace {
 
 // Opens the page's file input for the given types (comma-separated); the page queues the chosen
 // file's path, or an empty text when the player cancels.
-EM_JS(void, rps_web_pick_file, (const char* accept), { Module.rpsWeb.pickFile(UTF8ToString(accept)); });
+EM_JS(void, rps_web_pick_file, (const char* accept),
+      { Module.rpsWeb.pickFile(UTF8ToString(accept)); });
 
 // The next queued path of a queue ("picked", "dropped") into `out`: its length, or -1 when the
 // queue is empty. An empty text (length 0) is a cancelled pick.
@@ -27,9 +28,8 @@ EM_JS(int, rps_web_next_file, (const char* queue, char* out, int size), {
   return lengthBytesUTF8(path);
 });
 
-EM_JS(void, rps_web_open_tab, (const char* address), {
-  window.open(UTF8ToString(address), "_blank", "noopener");
-});
+EM_JS(void, rps_web_open_tab, (const char* address),
+      { window.open(UTF8ToString(address), "_blank", "noopener"); });
 
 EM_JS(void, rps_web_sync_storage, (), { Module.rpsWeb.syncStorage(); });
 

@@ -207,8 +207,7 @@ TEST_F(RenderScene, EqualOrdersGoPictureByPictureInTheOrderPicturesFirstAppear) 
     AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
   });
   std::vector<const Texture*> drawn;
-  for (const DrawCommand& c : render.lastFrame().commands())
-    drawn.push_back(c.quad.texture.get());
+  for (const DrawCommand& c : render.lastFrame().commands()) drawn.push_back(c.quad.texture.get());
   const Texture *ta = a->texture.get(), *tb = b->texture.get(), *tt = top->texture.get();
   EXPECT_EQ(drawn, (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
 }
