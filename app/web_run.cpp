@@ -37,6 +37,11 @@ namespace {
 EM_JS(void, rps_web_report, (const char* name, const char* value),
       { document.body.dataset[UTF8ToString(name)] = UTF8ToString(value); });
 
+// The page says the game has ended (the player quit), rather than showing a still picture.
+EM_JS(void, rps_web_ended, (), {
+  if (Module.rpsWeb.ended) Module.rpsWeb.ended();
+});
+
 struct WebRun {
   explicit WebRun(const Options& o) : options(o) {}
   Options options;
@@ -111,6 +116,7 @@ void WebRun::End() {
   engine.reset();
   window.reset();
   rps_web_report("ended", "1");
+  rps_web_ended();
 }
 
 }  // namespace

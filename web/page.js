@@ -72,6 +72,9 @@
       getPreloadedPackage: function () { return buffers[1]; },
       rpsWeb: {
         say: say,
+        ended: function () {
+          say('The game has ended. Reloading the page starts it again.', true);
+        },
         storageMissing: function (why) {
           say('Your settings and pictures cannot be kept: ' + why + '. The game plays, and forgets them when the page closes.');
         },
