@@ -159,6 +159,7 @@ int RunWindow(const Options& options) {
       [run](long frame) { ApplyScriptedScrolls(*run->engine, run->options, frame); });
   run->opened = run->last = run->spanStart = engine::Window::Seconds();
   emscripten_set_main_loop_arg([](void* r) { static_cast<WebRun*>(r)->Frame(); }, run, 0, 0);
+  rps_web_report("playing", "1");
   return 0;
 }
 

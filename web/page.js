@@ -84,6 +84,13 @@
       postRun: [function () {
         cover.className = 'gone';
         canvas.focus();
+        // The program ended without playing on (a headless run, --version, a mistake in the
+        // options of the address): what it printed is in the console.
+        if (!document.body.dataset.playing) {
+          cover.hidden = true;
+          say('The game ended without playing: what it printed (the run, or what was wrong with ' +
+              'the options in the address) is in the browser\'s console.', true);
+        }
       }],
       onAbort: function (what) {
         cover.hidden = true;
