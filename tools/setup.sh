@@ -68,7 +68,7 @@ rps_build() {
 # Lets apt fetch Debian's source packages (the browser version's libraries are built from them):
 # adds deb-src entries for the system's own Debian suites when there are none.
 rps_enable_sources() {
-  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:' && return 0
+  [ -n "$(apt-cache showsrc libsdl2 2>/dev/null | sed -n 's/^Version: //p')" ] && return 0
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   local suite
