@@ -278,7 +278,8 @@ def bench(browser, address, count, extra, seconds=21):
     """The page's frame rate with `count` elements of each kind, over spans of five seconds after
     the first (which holds the start): each span and their median."""
     browser.size(540, 960)
-    browser.call("Page.navigate", url=address + f"?--count={count}&--seed=1" + query_of(extra))
+    browser.call("Page.navigate",
+                 url=address + f"?--count={count}&--seed=1&--log-level=info" + query_of(extra))
     browser.wait_for("document.body.dataset.round", 60, "the first round")
     browser.pump(seconds)
     spans = [l for l in browser.console() if "frames a second shown" in l][1:]
