@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/record/recorder.h"
 #include "engine/platform/player_presence.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
@@ -63,6 +64,11 @@ void PauseSwap::Start() {
 }
 
 void RecordToggle::Start() {
+  // A build without the recorder (the browser's) shows no button for it.
+  if (!engine::RecordFormatAvailable(engine::RecordFormat::Gif)) {
+    object().SetActive(false);
+    return;
+  }
   if (button)
     button->onClick.Subscribe(
         *this, [this] { engine::KeysOf(scene().engine()).RequestRecordingToggle(); });
@@ -108,7 +114,7 @@ void KeyControls::Apply(const engine::KeyPress& press) {
       break;
     case Key::M: MuteAll(); break;
     case Key::V:
-      if (recordButton) recordButton->Click();
+      if (recordButton && recordButton->object().activeInHierarchy()) recordButton->Click();
       break;
     case Key::P:
       if (ManStudy::i) ManStudy::i->Replay();

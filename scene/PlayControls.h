@@ -41,7 +41,8 @@ class PauseSwap : public engine::Component {
 };
 
 // Asks the host to start or stop recording a video on each click; the label shows a red dot
-// while it does not record and a square (stop) while it does.
+// while it does not record and a square (stop) while it does. Hidden where the build has no
+// recorder.
 class RecordToggle : public engine::Component {
  public:
   engine::Ref<engine::Button> button;
