@@ -4,8 +4,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/record/recorder.h"
 #include "engine/platform/player_presence.h"
+#include "engine/record/recorder.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
