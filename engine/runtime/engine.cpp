@@ -121,7 +121,7 @@ void Engine::Frame(double realDeltaSeconds, double measuredRealSeconds) {
   ForEachSystem([](System& s) { s.OnRender(); });
   tasks_.ResumeEndOfFrame();
   ForEachSystem([](System& s) { s.OnFrameEnd(); });
-  prefs_->CommitIfDirty();
+  prefs_->CommitIfDirty(PrefsStore::Wait::No);
   debugLines_.Prune(t.time);
 
   scene_->DestroyMarked();
