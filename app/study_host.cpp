@@ -9,7 +9,7 @@ namespace app {
 void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t runSeed) {
   study::StudyRun& run = study::StudyRunOf(engine);
   run.runSeed = runSeed;
-  run.historyPath = options.historyPath;
+  run.historyFile = study::HistoryFile(options.historyPath);
   run.keepEveryRound = !options.historyPath.empty() || options.batchPart.has_value();
   if (options.replaySeed) run.nextSeed = *options.replaySeed;
   // A batch's process numbers its rounds from its first one, so each plays the seed it would have
@@ -19,9 +19,10 @@ void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t ru
 
 bool FinishStudy(engine::Engine& engine) {
   study::StudyRun& run = study::StudyRunOf(engine);
-  if (run.historyPath.empty()) return true;
+  if (run.historyFile.path().empty()) return true;
+  // Appended round by round; made whole in one atomic write at the end.
   std::string error;
-  if (study::WriteHistory(run.historyPath, run.history, &error)) return true;
+  if (run.historyFile.Compact(run.history, &error)) return true;
   engine::Log::Error("app | FinishStudy | " + error);
   return false;
 }
