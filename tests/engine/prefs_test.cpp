@@ -21,6 +21,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
+#include "tests/support/within_seconds.h"
 
 namespace fs = std::filesystem;
 using engine::FilePrefsStore;
@@ -433,29 +434,6 @@ TEST_F(PrefsFile, AWriteNeverPassesTheReadersLimit) {
   EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetString("Language"), "Korean");
 }
 
-namespace {
-
-// Runs `body` in a child process and fails, instead of hanging the run, when it takes longer.
-void WithinSeconds(int seconds, const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    body();
-    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
-    if (waited > seconds * 1000) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      FAIL() << "still running after " << seconds << " s";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed (see above)";
-}
-
-}  // namespace
 
 // Only a regular file of at most 1 MB is read; anything else gets a warning, the defaults, and is
 // never written over.
