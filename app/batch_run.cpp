@@ -2,6 +2,7 @@
 // exec, no shell), each with its own contiguous range of round numbers and so of seeds; the table
 // of their results; shards of a batch for many machines, and the merge of the shards' files.
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,30 @@ struct TempFolder {
     if (!path.empty()) std::filesystem::remove_all(path, ignored);
   }
 };
+
+// A batch killed outright (SIGKILL) cannot remove its folder: the next batch removes the folders
+// of batches that have ended ("rps-batch-<pid>-XXXXXX" with no process <pid> left).
+void RemoveFoldersOfEndedBatches(const std::filesystem::path& temp) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    constexpr std::string_view prefix = "rps-batch-";
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::size_t dash = name.find('-', prefix.size());
+    const std::string pid = name.substr(prefix.size(), dash - prefix.size());
+    if (dash == std::string::npos || pid.empty() ||
+        pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
+      continue;
+    struct stat info {};
+    std::error_code ignored;
+    // Only a folder of ours (not a link) whose batch is gone.
+    if (::lstat(it->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::getuid() && ::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 &&
+        errno == ESRCH)
+      fs::remove_all(it->path(), ignored);
+  }
+}
 
 // Starts `args` (args[0] is the program) without a shell; -1 when it could not. The worker gets
 // SIGTERM when this process ends, however it ends.
@@ -203,7 +229,9 @@ int RunBatch(const Options& options, const char* argv0) {
   const std::uint64_t seed = options.seed;  // given, or picked by the command line from the clock
 
   std::error_code ec;
-  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "rps-batch-XXXXXX").string();
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  RemoveFoldersOfEndedBatches(temp);
+  std::string tmpl = (temp / ("rps-batch-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   std::vector<char> dir(tmpl.begin(), tmpl.end());
   dir.push_back('\0');
   if (!mkdtemp(dir.data())) {

@@ -1,9 +1,13 @@
 // The study pieces on their own: history files both ways, prediction scoring, the population
 // samples, the chart's lines and the batch table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/render/draw_list.h"
 #include "game/study/BatchTable.h"
@@ -138,6 +142,47 @@ TEST(HistoryFile, WrittenWholeByExtensionAndRefusedOtherwise) {
   EXPECT_FALSE(study::WriteHistory(dir + "/h.txt", rounds, &error));
   EXPECT_NE(error.find(".csv or .json"), std::string::npos);
   EXPECT_FALSE(study::WriteHistory(dir + "/no/such/folder/h.csv", rounds, &error));
+}
+
+// A run's history grows by appending: the file keeps its identity and holds every round so far,
+// byte for byte what a whole write gives; a file changed behind the run's back is made whole.
+TEST(HistoryFile, AppendedRoundByRoundAndMadeWholeWhenChanged) {
+  const std::string dir = ::testing::TempDir();
+  const auto rounds = SomeRounds();
+  for (const char* name : {"grow.csv", "grow.json"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    std::filesystem::remove(path);
+    study::HistoryFile file(path);
+    std::string error;
+    std::vector<RoundRecord> so_far;
+    std::uintmax_t inode = 0;
+    for (const RoundRecord& r : rounds) {
+      so_far.push_back(r);
+      ASSERT_TRUE(file.Append(so_far, &error)) << error;
+      std::vector<RoundRecord> back;
+      ASSERT_TRUE(study::ReadHistory(path, &back, &error)) << error;
+      EXPECT_EQ(back, so_far);
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      if (so_far.size() > 1) {
+        EXPECT_EQ(info.st_ino, inode) << "appended, not replaced";
+      }
+      inode = info.st_ino;
+    }
+    ASSERT_TRUE(study::WriteHistory(dir + "/whole-" + name, rounds, &error));
+    std::ifstream a(path), b(dir + "/whole-" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
+    // Cut behind the run's back: the next round brings the whole history back.
+    std::filesystem::resize_file(path, 10);
+    so_far.push_back(rounds[0]);
+    ASSERT_TRUE(file.Append(so_far, &error)) << error;
+    std::vector<RoundRecord> back;
+    ASSERT_TRUE(study::ReadHistory(path, &back, &error)) << error;
+    EXPECT_EQ(back, so_far);
+    ASSERT_TRUE(file.Compact(so_far, &error));
+  }
 }
 
 // Shard K of M of a batch of N rounds, as a batch of that seed and count writes it.
