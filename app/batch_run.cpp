@@ -325,30 +325,28 @@ int RunBatch(const Options& options, const char* argv0) {
 }
 
 int RunMerge(const Options& options) {
+  std::vector<study::RoundRecord> all;
   std::vector<study::ShardFile> files;
   for (const std::string& file : options.merge) {
-    study::ShardFile f{file, {}};
+    study::ShardFile f{file, all.size(), 0};
     std::string error;
-    if (!study::ReadHistory(file, &f.rounds, &error)) {
+    if (!study::ReadHistory(file, &all, &error)) {
       std::cerr << "merge: " << error << "\n";
       return 1;
     }
+    f.count = all.size() - f.first;
     files.push_back(std::move(f));
   }
   study::GivenStudy given;
   if (options.seedGiven) given.runSeed = options.seed;
   given.batch = options.batch;
   std::string error;
-  if (!study::CheckShards(files, given, &error)) {
+  if (!study::CheckShards(all, files, given, &error)) {
     std::cerr << "merge: " << error << "\n";
     return 1;
   }
-  std::vector<study::RoundRecord> all;
-  for (study::ShardFile& f : files) {
-    all.insert(all.end(), f.rounds.begin(), f.rounds.end());
-    std::vector<study::RoundRecord>().swap(f.rounds);
-  }
-  std::printf("merge of %zu files\n%s", options.merge.size(), study::FormatBatchTable(all).c_str());
+  std::printf("merge of %zu files\n%s", options.merge.size(),
+              study::FormatBatchTable(std::move(all)).c_str());
   return 0;
 }
 

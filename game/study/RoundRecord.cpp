@@ -387,6 +387,10 @@ bool FromCsv(const std::string& text, std::vector<RoundRecord>* out, std::string
     *error = "line " + std::to_string(lineNo) + ": " + why;
     return false;
   };
+  // Room for a round a line at once (no row is shorter than its 16 fields and commas), so the
+  // rounds do not take twice their room while the list grows.
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  out->reserve(before + std::min(lines, text.size() / 32));
   std::string_view rest = text;
   std::size_t columns = 0;  // of the header: the study's columns or not
   int lineNo = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -47,26 +48,28 @@ std::string Shard(int k, int m) { return std::to_string(k) + "/" + std::to_strin
 
 }  // namespace
 
-bool CheckShards(const std::vector<ShardFile>& files, const GivenStudy& given, std::string* error) {
+bool CheckShards(const std::vector<RoundRecord>& all, const std::vector<ShardFile>& files,
+                 const GivenStudy& given, std::string* error) {
   auto fail = [&](std::string why) {
     *error = std::move(why);
     return false;
   };
+  auto roundsOf = [&](const ShardFile& f) {
+    return std::span<const RoundRecord>(all.data() + f.first, f.count);
+  };
   // Files from before rows named their study get theirs from the command line.
-  std::vector<std::vector<RoundRecord>> rounds;
-  for (const ShardFile& f : files) {
-    rounds.push_back(f.rounds);
-    for (RoundRecord& r : rounds.back()) {
-      if (r.shardCount != 0) continue;
-      if (!given.runSeed || !given.batch)
-        return fail(f.path +
-                    " was written before history files named their study: give the --seed and "
-                    "--batch its batch printed, so that it can be checked");
-      r.runSeed = *given.runSeed;
-      r.batch = *given.batch;
-      r.shardIndex = 0;  // its shard is not known: its rounds are checked one by one below
-    }
-  }
+  for (const ShardFile& f : files)
+    if (f.count > 0 && roundsOf(f).front().shardCount == 0 && (!given.runSeed || !given.batch))
+      return fail(f.path +
+                  " was written before history files named their study: give the --seed and "
+                  "--batch its batch printed, so that it can be checked");
+  auto studyOf = [&](const RoundRecord& r) {
+    if (r.shardCount != 0) return StudyOf(r);
+    RoundRecord known = r;
+    known.runSeed = *given.runSeed;
+    known.batch = *given.batch;
+    return StudyOf(known);
+  };
   const ShardFile* first = nullptr;
   Study study;
   const ShardFile* sharded = nullptr;  // the first file that says how many shards there are
@@ -74,27 +77,30 @@ bool CheckShards(const std::vector<ShardFile>& files, const GivenStudy& given, s
   // Per shard index, the file that holds it.
   std::map<int, std::size_t> shardFile;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    if (rounds[k].empty()) continue;  // a shard without rounds (more shards than rounds)
-    const RoundRecord& head = rounds[k].front();
-    for (const RoundRecord& r : rounds[k])
-      if (!(StudyOf(r) == StudyOf(head)) || r.shardIndex != head.shardIndex)
+    const auto rounds = roundsOf(files[k]);
+    if (rounds.empty()) continue;  // a shard without rounds (more shards than rounds)
+    const RoundRecord& head = rounds.front();
+    const Study own = studyOf(head);
+    for (const RoundRecord& r : rounds)
+      if (!(studyOf(r) == own) || r.shardIndex != head.shardIndex ||
+          r.shardCount != head.shardCount)
         return fail(files[k].path + " mixes rounds of different studies or shards (round " +
-                    std::to_string(head.number) + ": " + Describe(StudyOf(head)) + "; round " +
-                    std::to_string(r.number) + ": " + Describe(StudyOf(r)) + ")");
+                    std::to_string(head.number) + ": " + Describe(own) + "; round " +
+                    std::to_string(r.number) + ": " + Describe(studyOf(r)) + ")");
     if (!first) {
       first = &files[k];
-      study = StudyOf(head);
-    } else if (!(StudyOf(head) == study)) {
+      study = own;
+    } else if (!(own == study)) {
       return fail(first->path + " and " + files[k].path + " are of different studies (" +
-                  Describe(study) + "; " + Describe(StudyOf(head)) + ")");
+                  Describe(study) + "; " + Describe(own) + ")");
     }
-    if (given.runSeed && head.runSeed != *given.runSeed)
-      return fail(files[k].path + " is of seed " + std::to_string(head.runSeed) + ", not " +
+    if (given.runSeed && own.runSeed != *given.runSeed)
+      return fail(files[k].path + " is of seed " + std::to_string(own.runSeed) + ", not " +
                   std::to_string(*given.runSeed));
-    if (given.batch && head.batch != *given.batch)
-      return fail(files[k].path + " is of a batch of " + std::to_string(head.batch) +
+    if (given.batch && own.batch != *given.batch)
+      return fail(files[k].path + " is of a batch of " + std::to_string(own.batch) +
                   " rounds, not " + std::to_string(*given.batch));
-    if (files[k].rounds.front().shardCount == 0) continue;  // its shard is not known
+    if (head.shardCount == 0) continue;  // its shard is not known
     if (!sharded) {
       sharded = &files[k];
       m = head.shardCount;
@@ -112,7 +118,7 @@ bool CheckShards(const std::vector<ShardFile>& files, const GivenStudy& given, s
   const long long n = study.batch > 0 ? study.batch : 0;
   std::map<int, std::size_t> roundFile;
   for (std::size_t k = 0; k < files.size(); ++k)
-    for (const RoundRecord& r : rounds[k]) {
+    for (const RoundRecord& r : roundsOf(files[k])) {
       auto [at, fresh] = roundFile.emplace(r.number, k);
       if (!fresh)
         return fail("round " + std::to_string(r.number) +
@@ -121,9 +127,9 @@ bool CheckShards(const std::vector<ShardFile>& files, const GivenStudy& given, s
       if (n > 0 && r.number > n)
         return fail(files[k].path + ": round " + std::to_string(r.number) +
                     " is beyond the batch of " + std::to_string(n));
-      if (n > 0 && r.seed != DeriveRoundSeed(r.runSeed, static_cast<std::uint64_t>(r.number)))
+      if (n > 0 && r.seed != DeriveRoundSeed(study.runSeed, static_cast<std::uint64_t>(r.number)))
         return fail(files[k].path + ": round " + std::to_string(r.number) + " has seed " +
-                    std::to_string(r.seed) + ", not the one seed " + std::to_string(r.runSeed) +
+                    std::to_string(r.seed) + ", not the one seed " + std::to_string(study.runSeed) +
                     " gives it");
     }
   if (n == 0) return true;  // a run's own history: one file, checked above

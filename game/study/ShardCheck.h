@@ -10,9 +10,11 @@
 
 namespace study {
 
+// A file's rounds: `count` of them from `first` on in the list of all the files' rounds.
 struct ShardFile {
   std::string path;
-  std::vector<RoundRecord> rounds;
+  std::size_t first = 0;
+  std::size_t count = 0;
 };
 
 // What the command line says of the study, when it says it: needed for files written before rows
@@ -25,6 +27,7 @@ struct GivenStudy {
 // True when the files hold the rounds of one study (same run seed, batch size and settings),
 // each shard once and none missing, every round once with the seed its study gives it. Else
 // false, `error` naming the files and what is wrong.
-bool CheckShards(const std::vector<ShardFile>& files, const GivenStudy& given, std::string* error);
+bool CheckShards(const std::vector<RoundRecord>& rounds, const std::vector<ShardFile>& files,
+                 const GivenStudy& given, std::string* error);
 
 }  // namespace study

@@ -185,10 +185,15 @@ TEST(HistoryFile, AppendedRoundByRoundAndMadeWholeWhenChanged) {
   }
 }
 
+// A file's name and rounds, as the test makes them.
+struct Named {
+  std::string path;
+  std::vector<RoundRecord> rounds;
+};
+
 // Shard K of M of a batch of N rounds, as a batch of that seed and count writes it.
-study::ShardFile Shard(const std::string& path, std::uint64_t seed, int n, int k, int m,
-                       int count = 3) {
-  study::ShardFile f{path, {}};
+Named Shard(const std::string& path, std::uint64_t seed, int n, int k, int m, int count = 3) {
+  Named f{path, {}};
   for (int r = (k - 1) * n / m + 1; r <= k * n / m; ++r)
     f.rounds.push_back({r,
                         study::DeriveRoundSeed(seed, static_cast<std::uint64_t>(r)),
@@ -208,18 +213,18 @@ study::ShardFile Shard(const std::string& path, std::uint64_t seed, int n, int k
 }
 
 TEST(ShardCheck, OnlyEveryShardOfOneStudyOnceIsMerged) {
-  auto legacy = [](study::ShardFile f) {
+  auto legacy = [](Named f) {
     for (RoundRecord& r : f.rounds) r.shardCount = 0;
     return f;
   };
-  auto edited = [](study::ShardFile f, const std::function<void(std::vector<RoundRecord>&)>& e) {
+  auto edited = [](Named f, const std::function<void(std::vector<RoundRecord>&)>& e) {
     e(f.rounds);
     return f;
   };
   using Given = study::GivenStudy;
   struct Case {
     const char* what;
-    std::vector<study::ShardFile> files;
+    std::vector<Named> files;
     Given given;
     const char* says;  // nullptr: merged
   } cases[] = {
@@ -298,8 +303,14 @@ TEST(ShardCheck, OnlyEveryShardOfOneStudyOnceIsMerged) {
        "both shard 1/1"},
   };
   for (const Case& c : cases) {
+    std::vector<RoundRecord> all;
+    std::vector<study::ShardFile> files;
+    for (const Named& f : c.files) {
+      files.push_back({f.path, all.size(), f.rounds.size()});
+      all.insert(all.end(), f.rounds.begin(), f.rounds.end());
+    }
     std::string error;
-    const bool ok = study::CheckShards(c.files, c.given, &error);
+    const bool ok = study::CheckShards(all, files, c.given, &error);
     EXPECT_EQ(ok, c.says == nullptr) << c.what << ": " << error;
     if (c.says) {
       EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
