@@ -65,8 +65,11 @@ class StopForwarding {
     struct sigaction action {};
     action.sa_handler = ForwardStop;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &oldInt_);
-    ::sigaction(SIGTERM, &action, &oldTerm_);
+    // A signal the batch was started to ignore (a background job's SIGINT) stays ignored.
+    ::sigaction(SIGINT, nullptr, &oldInt_);
+    ::sigaction(SIGTERM, nullptr, &oldTerm_);
+    if (oldInt_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
+    if (oldTerm_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
   }
   ~StopForwarding() {
     ::sigaction(SIGINT, &oldInt_, nullptr);
@@ -124,9 +127,12 @@ pid_t Spawn(const std::vector<std::string>& args) {
   const pid_t parent = ::getpid();
   pid_t pid = fork();
   if (pid == 0) {
-    // The handlers of the parent are not the worker's.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    // The parent's forwarding is not the worker's; a signal it ignores stays ignored.
+    for (int signal : {SIGINT, SIGTERM}) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == ForwardStop)
+        std::signal(signal, SIG_DFL);
+    }
     if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) _exit(143);
     execv(argv[0], argv.data());
     std::perror("execv");

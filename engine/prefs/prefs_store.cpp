@@ -330,6 +330,9 @@ bool FilePrefsStore::Persist(const Values& values, Wait wait) {
     ReportWriteFailure("creating the folder " + Quoted(folder) + " failed: " + error.message());
     return false;
   }
+  // One wait is enough: once a wait has run out, later writes (the engine's last commit after
+  // the exit's save) only try.
+  if (boundedWaitRanOut_) wait = Wait::No;
   Lock lock(*this, wait);
   if (!lock.held()) {
     if (!lock.busy()) {
@@ -339,11 +342,13 @@ bool FilePrefsStore::Persist(const Values& values, Wait wait) {
     // Tried again by the next commit; said once the lock has stayed busy for a while.
     const auto now = std::chrono::steady_clock::now();
     if (!busySince_) busySince_ = now;
+    if (wait == Wait::Bounded) boundedWaitRanOut_ = true;
     if (wait == Wait::Bounded || now - *busySince_ >= Lock::kWait)
       ReportWriteFailure(lock.error() + " for more than 3 s");
     return false;
   }
   busySince_.reset();
+  boundedWaitRanOut_ = false;
 
   // What the file holds now: another copy may have written since this one last looked.
   Values merged = values;

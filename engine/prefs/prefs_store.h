@@ -167,6 +167,7 @@ class FilePrefsStore final : public PrefsStore {
   int lockFd_ = -1;
   // Since when commits have found the lock held by another copy.
   std::optional<std::chrono::steady_clock::time_point> busySince_;
+  bool boundedWaitRanOut_ = false;  // a write waited its few seconds in vain
   bool writable_ = true;
   bool failureReported_ = false;  // one warning per run of failed writes, not one per frame
 };
