@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -255,6 +256,9 @@ TEST_F(CliTest, AStoppedBatchStopsItsWorkersAndRemovesItsFolder) {
     ASSERT_GE(batch, 0);
     if (batch == 0) {
       ::setenv("TMPDIR", tmp.c_str(), 1);
+      // As a terminal starts it, whatever started the tests (a background job ignores SIGINT).
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
       ::freopen("/dev/null", "w", stdout);
       ::freopen("/dev/null", "w", stderr);
       ::execl(RPS_BINARY, RPS_BINARY, "--batch", "400", "--jobs", "2", "--count", "30", "--seed",
