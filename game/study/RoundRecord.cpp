@@ -24,7 +24,7 @@
 namespace study {
 namespace {
 
-constexpr const char* kWinners[] = {"Rock", "Paper", "Scissors", "draw"};
+constexpr const char* kWinners[] = {"Rock", "Paper", "Scissors", "cut", "draw"};
 
 // The columns of files written before rows named their study; such files are still read.
 constexpr std::size_t kStudyColumns = 4;
@@ -67,9 +67,10 @@ bool ToRecord(const Row& row, RoundRecord* r, std::string* why) {
     return fault("seed", "1 to 4294967295");
   if (!Within<std::int64_t>(row.count, 1, kMaxCount)) return fault("count", "1 to 10000");
   if (!Within<std::int64_t>(row.areaSize, 4, 500)) return fault("areaSize", "4 to 500");
-  if (!(row.speed >= 0.5 && row.speed <= 20)) return fault("speed", "0.5 to 20");
+  // The command line reaches beyond the slider's 0.5 to 20.
+  if (!(row.speed >= 0.1 && row.speed <= 100)) return fault("speed", "0.1 to 100");
   if (std::find(std::begin(kWinners), std::end(kWinners), row.winner) == std::end(kWinners)) {
-    *why = "winner '" + row.winner + "' is not Rock, Paper, Scissors or draw";
+    *why = "winner '" + row.winner + "' is not Rock, Paper, Scissors, cut or draw";
     return false;
   }
   if (!(row.time >= 0 && row.time <= 1e9)) return fault("time", "0 to 1e9 seconds");

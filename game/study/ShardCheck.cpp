@@ -26,17 +26,18 @@ struct Study {
   bool operator==(const Study&) const = default;
 };
 
-// A run's own history is one study whatever the player changed between its rounds.
+// A run's own history is one study whatever the player changed between its rounds (and whatever
+// runs added to it, replaying rounds of it).
 Study StudyOf(const RoundRecord& r) {
-  if (r.batch == 0) return {r.runSeed, 0};
+  if (r.batch == 0) return {};
   return {r.runSeed, r.batch, r.count, r.areaSize, r.speed, r.turningMode, r.japaneseMode};
 }
 
 std::string Describe(const Study& s) {
   char speed[32];
   std::snprintf(speed, sizeof speed, "%g", s.speed);
+  if (s.batch == 0) return "a run, not a batch";
   std::string text = "seed " + std::to_string(s.runSeed) + ", ";
-  if (s.batch == 0) return text + "a run, not a batch";
   text += "batch of " + std::to_string(s.batch);
   text += ", count " + std::to_string(s.count) + ", area " + std::to_string(s.areaSize) +
           ", speed " + speed + ", turning " + (s.turningMode ? "on" : "off") + ", extra mode " +
