@@ -171,12 +171,15 @@ int JobsFor(const Options& options, int rounds) {
   if (memory > 0) cap = std::min<std::uint64_t>(cap, std::max<std::uint64_t>(1, memory / each));
   const int asked = options.jobs.value_or(cores);
   int jobs = std::max(1, std::min({asked, cap, std::max(1, rounds)}));
-  if (options.jobs && asked > cap)
+  if (asked > cap && (options.jobs || cap < cores)) {
+    const std::string asking = options.jobs ? "--jobs " + std::to_string(asked)
+                                            : "one process a core (" + std::to_string(asked) + ")";
     std::fprintf(stderr,
-                 "batch: --jobs %d is more than this machine runs at once (%d cores, %llu MB of "
-                 "memory free at about %llu MB a process); using %d\n",
-                 asked, cores, static_cast<unsigned long long>(memory >> 20),
+                 "batch: %s is more than this machine runs at once (%d cores, %llu MB of memory "
+                 "free at about %llu MB a process); using %d\n",
+                 asking.c_str(), cores, static_cast<unsigned long long>(memory >> 20),
                  static_cast<unsigned long long>(each >> 20), jobs);
+  }
   return jobs;
 }
 
@@ -326,6 +329,8 @@ int RunBatch(const Options& options, const char* argv0) {
     gWorkers[gWorkerCount] = p.pid;
     gWorkerCount = gWorkerCount + 1;
   }
+  // A stop that came while a worker was being started may have missed it.
+  if (gStopSignal) ForwardStop(gStopSignal);
   if (progress[1] >= 0) {
     close(progress[1]);
     ShowProgress(progress[0], rounds);
