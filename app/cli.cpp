@@ -331,8 +331,12 @@ void CheckDistinctOutputs(const Options& options) {
       {"--screenshot", &options.screenshotPath},
       {"--record", &options.recordPath}};
   auto same = [](const std::string& a, const std::string& b) {
+    // Absolute first: of a relative name none of whose parts exists ("h.csv" before its first
+    // write) weakly_canonical gives the name back as it is, so it would differ from "./h.csv".
     std::error_code e1, e2;
-    if (fs::weakly_canonical(a, e1) == fs::weakly_canonical(b, e2) && !e1 && !e2) return true;
+    if (fs::weakly_canonical(fs::absolute(a, e1), e1) == fs::weakly_canonical(fs::absolute(b, e2), e2) &&
+        !e1 && !e2)
+      return true;
     std::error_code e3;
     return fs::equivalent(a, b, e3) && !e3;  // two names of one file (a hard link)
   };
