@@ -22,8 +22,7 @@ say() { echo "web-deps: $*" >&2; }
 # The version apt would fetch of a source package.
 source_version() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | head -n 1; }
 
-# sed reads emcc's whole answer: head would close the pipe under it, and emcc fails on that.
-versions=$(emcc --version | sed -n 1p)
+versions=$(emcc --version | head -n 1)
 for p in "${packages[@]}"; do
   v=$(source_version "$p")
   if [ -z "$v" ]; then
