@@ -196,6 +196,17 @@ int RunMerge(const Options& options) {
       return 1;
     }
   std::printf("merge of %zu files\n%s", options.merge.size(), study::FormatBatchTable(all).c_str());
+  std::fflush(stdout);
+  if (!options.historyPath.empty()) {
+    // One history file of the whole study, as one run of it writes.
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
+    std::string error;
+    if (!study::WriteHistory(options.historyPath, all, &error)) {
+      std::cerr << "merge: " << error << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 
