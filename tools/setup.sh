@@ -13,12 +13,14 @@ RPS_PLAY_PACKAGES=(
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file checker and the Debian packaging tools for the install tests,
-# and clang with its fuzzer runtime for the fuzz targets.
+# clang with its fuzzer runtime for the fuzz targets, and Slurm, munge and GNU parallel for the
+# batch-study tools' tests on a one-node cluster.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev
   python3
+  slurm-wlm munge parallel
 )
 
 # Installs the packages of the named sets ("play", "check"; both when none is named).
