@@ -2,7 +2,7 @@
 # tools/slurm-study on a real cluster, run inside tools/one-node-slurm (4 CPUs): a study of 200
 # rounds in 4 shards must print the table of one run of the same batch and write its history,
 # whatever its folder's name; a study whose second task fails must leave its merge job
-# cancelled, never run; a folder that holds a study is refused.
+# cancelled, never run, while the OPTIONS reach the tasks; a folder that holds a study is refused.
 #
 #   tools/one-node-slurm --cpus 4 slurm_study_test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
@@ -34,7 +34,7 @@ submit() {
   array_job=${ids[0]}
   merge_job=${ids[1]}
 }
-submit "$tmp/failing-program" 8 5 4 "$failed"
+submit "$tmp/failing-program" 8 5 4 "$failed" -- --count 5
 failed_array=$array_job
 failed_merge=$merge_job
 submit "$bin" 200 5 4 "$study"
@@ -70,6 +70,9 @@ grep -q "shard 2 cannot run here" "$failed/shard-2.out" ||
   fail "the failed task's output file does not say why"
 task=$(scontrol -o show job "${failed_array}_2" | grep -o 'JobState=[A-Z]* \|ExitCode=[0-9:]*' | tr -d '\n')
 [ "$task" = "JobState=FAILED ExitCode=3:0" ] || fail "the failed task shows '$task'"
+wait_job "${failed_array}_1" > /dev/null
+[ "$(awk -F, 'NR == 2 { print $3 }' "$failed/shard-1.csv")" = 5 ] ||
+  fail "the OPTIONS did not reach the tasks"
 echo "a failed task ($task): the merge job $s ($reason);"
 echo "  shard-2.out says: $(cat "$failed/shard-2.out")"
 
