@@ -8,7 +8,10 @@ set -euo pipefail
 
 bin=$1
 src=$2
-command -v parallel > /dev/null || { echo "SKIPPED: no GNU parallel here (./check installs it)"; exit 77; }
+if ! command -v parallel > /dev/null; then
+  echo "SKIPPED: no GNU parallel here (./check installs it)"
+  exit 77
+fi
 fail() { echo "FAILED: $*"; exit 1; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/rps-parallel-test.XXXXXX")
@@ -28,7 +31,8 @@ study="$tmp/study \"quoted\" 'n' \$x %a *"
 out=$(RPS_ARENA=$bin "$src/tools/parallel-study" 40 5 4 "$study" -- --count 5) ||
   fail "parallel-study failed: $out"
 "$bin" --batch 40 --seed 5 --count 5 --history "$tmp/one.csv" > "$tmp/one.txt"
-diff <(tail -n +2 "$tmp/one.txt") <(tail -n +2 <<< "$out") || fail "the table differs from one run's"
+diff <(tail -n +2 "$tmp/one.txt") <(tail -n +2 <<< "$out") ||
+  fail "the table differs from one run's"
 cmp "$tmp/one.csv" "$study/merged.csv" || fail "merged.csv differs from one run's history"
 cut -f2 "$study/parallel.log" | grep -qx far-host || fail "no shard ran on the far host"
 echo "$out"
@@ -44,6 +48,7 @@ if out=$(RPS_ARENA=$tmp/failing-program "$src/tools/parallel-study" 40 5 4 "$tmp
 fi
 [ ! -e "$tmp/failed/table.txt" ] && [ ! -e "$tmp/failed/merged.csv" ] ||
   fail "a study with a failed shard was merged"
-grep -q "shard 3 cannot run here" "$tmp/failed/shard-3.out.err" || fail "shard-3.out.err does not say why"
+grep -q "shard 3 cannot run here" "$tmp/failed/shard-3.out.err" ||
+  fail "shard-3.out.err does not say why"
 echo "a failed shard stops the study: $(tail -n 1 <<< "$out")"
 echo "passed"

@@ -68,7 +68,8 @@ reason=$(scontrol -o show job "$failed_merge" | grep -o 'Reason=[A-Za-z]*' || tr
   fail "a merge after a failed task wrote its files"
 grep -q "shard 2 cannot run here" "$failed/shard-2.out" ||
   fail "the failed task's output file does not say why"
-task=$(scontrol -o show job "${failed_array}_2" | grep -o 'JobState=[A-Z]* \|ExitCode=[0-9:]*' | tr -d '\n')
+task=$(scontrol -o show job "${failed_array}_2" | grep -o 'JobState=[A-Z]* \|ExitCode=[0-9:]*' |
+  tr -d '\n')
 [ "$task" = "JobState=FAILED ExitCode=3:0" ] || fail "the failed task shows '$task'"
 wait_job "${failed_array}_1" > /dev/null
 [ "$(awk -F, 'NR == 2 { print $3 }' "$failed/shard-1.csv")" = 5 ] ||
