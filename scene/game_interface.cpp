@@ -302,13 +302,23 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   Object& gameTab = gameTabButton.object();
   gameTab.AddComponent<Holder>();
   auto& tab = gameTab.AddComponent<Tab>();
+  tab.shownColor = kAccentDark;
+  tab.hiddenColor = kButton;
 
-  engine::Object& view = kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -110}, {-40, -300}});
+  // From under the tab row to 80 above the panel's bottom, where the name and version go.
+  engine::Object& view =
+      kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -90}, {-40, -340}});
   view.AddComponent<engine::RectMask>();
   // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
   view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1160}, {0.5f, 1}});
+  // A bar along the right edge shows that the page scrolls, how much of it is in view and where.
+  engine::UiImage& bar =
+      kit::Box(s, &view, "Options Scroll Bar", At({1, 1}, {-4, 0}, {10, 100}, {1, 1}), kDim,
+               kit::RoundedSprite());
+  bar.raycastTarget = false;
+  scroll.verticalBar = bar.object().GetComponent<engine::RectTransform>();
+  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1265}, {0.5f, 1}});
   tab.content = g;
   tab.contentRt = g.GetComponent<engine::RectTransform>();
   scroll.content = tab.contentRt;
@@ -337,10 +347,14 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
   ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -910, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
+  ToggleSlider& awaySwitch =
+      SwitchRow(s, g, "Pause when away", -1015, true, PrefKeys::Key::pauseAwayBool);
+  awaySwitch.onWhenUnset = true;
+  if (auto* away = canvas.GetComponent<AwayPause>()) away->toggle = awaySwitch;
   options.sword = d.sounds.sword;
 
   // Last row: background colour, music, effects, reset, 24 px apart.
-  const float y = -1085;
+  const float y = -1190;
   engine::Button& colour =
       kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
   auto& colourButton = colour.object().AddComponent<ButtonBackground>();

@@ -9,6 +9,7 @@ namespace {
 
 struct Presence {
   bool present = true;
+  bool windowInView = true;
 };
 
 constexpr const char* kIdentity = "engine.platform.identity";
@@ -35,6 +36,14 @@ bool PlayerPresent(Engine& engine) {
 
 void SetPlayerPresent(Engine& engine, bool present) {
   platform_detail::ServiceOf<Presence, Presence>(engine, kPresence).present = present;
+}
+
+bool WindowInView(Engine& engine) {
+  return platform_detail::ServiceOf<Presence, Presence>(engine, kPresence).windowInView;
+}
+
+void SetWindowInView(Engine& engine, bool inView) {
+  platform_detail::ServiceOf<Presence, Presence>(engine, kPresence).windowInView = inView;
 }
 
 }  // namespace engine

@@ -9,4 +9,9 @@ class Engine;
 bool PlayerPresent(Engine& engine);
 void SetPlayerPresent(Engine& engine, bool present);
 
+// Whether the game's window has the focus and is not minimised: a player who turned to another
+// window is not watching. True unless a host said otherwise (no window: always in view).
+bool WindowInView(Engine& engine);
+void SetWindowInView(Engine& engine, bool inView);
+
 }  // namespace engine

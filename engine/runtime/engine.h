@@ -89,6 +89,10 @@ class Engine {
   template <class T>
   T* FindShared(const std::string& key) const;
 
+  // For hosts that run several game frames per frame shown on screen: the real length of the
+  // shown frame the next game frames belong to (the frame-rate display counts shown frames).
+  void SetShownFrameSeconds(double seconds) { shownFrameSeconds_ = seconds; }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   bool inFrame() const { return inFrame_; }
@@ -115,6 +119,7 @@ class Engine {
   int screenWidth_;
   int screenHeight_;
   double fixedAccumulator_ = 0;
+  double shownFrameSeconds_ = -1;  // below 0: every frame is shown
   bool inFrame_ = false;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/task.h"
 
 namespace engine {
 class Button;
@@ -27,6 +28,10 @@ class StoreRating : public engine::Component {
   engine::Ref<Anim> animRateButton;
   engine::Ref<RatingSmile> ratingSmile;
   engine::Ref<Url> url;
+  // The title, which thanks the player once RATE is pressed; the dialog closes thanksSeconds of
+  // real time later.
+  engine::Ref<engine::Text> titleText;
+  float thanksSeconds = 0.9f;
   std::vector<engine::Ref<RatingStar>> ratingStars;  // lowest first
   std::vector<engine::Ref<engine::UiImage>> lightColorImgList;
   std::vector<engine::Ref<engine::UiImage>> darkColorImgList;
@@ -48,4 +53,5 @@ class StoreRating : public engine::Component {
   static engine::Color SetMaxSaturation(engine::Color color);
   void GoUrl();
   void Deactivate();
+  engine::Task ThankAndDeactivate();
 };
