@@ -19,10 +19,11 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 say() { echo "web-deps: $*" >&2; }
 
-# The version apt would fetch of a source package.
-source_version() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | head -n 1; }
+# The version apt would fetch of a source package. Every reader here reads its input to the end: a
+# reader that stops early (head) can fail the writer with a broken pipe, which pipefail reports.
+source_version() { apt-cache showsrc "$1" | awk '/^Version: / && !found { print $2; found = 1 }'; }
 
-versions=$(emcc --version | head -n 1)
+versions=$(emcc --version | awk 'NR == 1')
 for p in "${packages[@]}"; do
   v=$(source_version "$p")
   if [ -z "$v" ]; then
