@@ -7,7 +7,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/platform/keys.h"
-#include "engine/platform/window.h"
+#include "engine/host/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/image_decode.h"
 #include "game/settings/PrefKeys.h"

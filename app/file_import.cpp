@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/platform/desktop_file_picker.h"
-#include "engine/platform/window.h"
+#include "engine/host/window.h"
 #include "game/collections/ManCollectionUI.h"
 #include "game/collections/UserCollectionStore.h"
 #include "scene/collection_browser.h"

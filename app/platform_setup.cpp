@@ -5,9 +5,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/system.h"
-#include "engine/platform/desktop_services.h"
+#include "engine/host/desktop_services.h"
 #include "engine/platform/player_presence.h"
-#include "engine/platform/window.h"
+#include "engine/host/window.h"
 
 namespace app {
 namespace {

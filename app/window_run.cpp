@@ -14,7 +14,7 @@
 #include "app/scene_bridge.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/window.h"
+#include "engine/host/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"

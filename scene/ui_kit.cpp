@@ -133,7 +133,7 @@ struct Shapes {
 
 // Made once per run and kept with the engine's shared data.
 Shapes& TheShapes() {
-  return engine::Engine::Current().Shared<Shapes>("scene.shapes", [] {
+  return engine::Engine::Current().Shared<Shapes>([] {
     auto shapes = std::make_shared<Shapes>();
     shapes->disc = Shape(128, 128, [](float x, float y) {
       return std::hypot(x - 64, y - 64) - 62;

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/user_folders.h"
+#include "engine/io/atomic_file.h"
+#include "engine/io/user_folders.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManImageImport.h"

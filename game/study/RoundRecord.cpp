@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/platform/atomic_file.h"
+#include "engine/io/atomic_file.h"
 
 namespace study {
 namespace {

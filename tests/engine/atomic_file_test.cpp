@@ -1,6 +1,6 @@
 // Replacing a file whole: the new content arrives complete, and a write that cannot finish leaves
 // the old file and no temporary one behind.
-#include "engine/platform/atomic_file.h"
+#include "engine/io/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -434,7 +434,7 @@ TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   Ref<Object> survivorRef, ordinaryRef;
   Load([&](Scene& s) {
     ++builds;
-    engine.Shared<std::vector<int>>("kinds", [] { return std::make_shared<std::vector<int>>(); })
+    engine.Shared<std::vector<int>>([] { return std::make_shared<std::vector<int>>(); })
         .push_back(builds);
     ordinaryRef = s.CreateObject("Ordinary");
     if (!survivorRef) {
@@ -456,7 +456,7 @@ TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {
   EXPECT_FALSE(firstOrdinary);
   EXPECT_TRUE(ordinaryRef);
   EXPECT_TRUE(survivorRef);
-  EXPECT_EQ(*engine.FindShared<std::vector<int>>("kinds"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(*engine.FindShared<std::vector<int>>(), (std::vector<int>{1, 2}));
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
 }
 

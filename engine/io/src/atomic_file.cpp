@@ -1,0 +1,68 @@
+#include "engine/io/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+namespace {
+
+bool Fail(std::string* error, const std::string& path, const std::string& why) {
+  if (error) *error = "cannot write " + path + ": " + why;
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  // "<folder>/.<name>.XXXXXX": hidden, and unique once mkstemp fills in the Xs.
+  std::string name = ".";
+  name.append(target.filename().string()).append(".XXXXXX");
+  const std::string full = (folder / name).string();
+  std::vector<char> temp(full.begin(), full.end());
+  temp.push_back('\0');
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Fail(error, path, std::strerror(errno));
+  // Removes the temporary file (closing it first while it is open); `why` is taken before.
+  auto abandon = [&](const std::string& why, bool open) {
+    if (open) ::close(fd);
+    ::unlink(temp.data());
+    return Fail(error, path, why);
+  };
+  ::fchmod(fd, 0644);  // the player's file, not a secret
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return abandon(n < 0 ? std::strerror(errno) : "nothing was written", true);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon(std::strerror(errno), true);
+  if (::close(fd) != 0) return abandon(std::strerror(errno), false);
+  if (::rename(temp.data(), path.c_str()) != 0) return abandon(std::strerror(errno), false);
+  SyncFolder(folder.string());
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+  return WriteFileAtomically(
+      path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error);
+}
+
+}  // namespace engine
