@@ -25,19 +25,15 @@
 #include "game/simulation/ManGame.h"
 #include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class BrowserTest : public EngineFixture {
+class BrowserTest : public GameSceneFixture {
  protected:
-  void SetUp() override {
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
-  }
+  void SetUp() override { LoadGame(); }
   void Open() {
     Press("Collections Button");
     Step(30);

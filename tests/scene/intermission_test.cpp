@@ -17,17 +17,15 @@
 #include "scene/EscapeCloses.h"
 #include "scene/game_data.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
-class IntermissionTest : public EngineFixture {
+class IntermissionTest : public GameSceneFixture {
  protected:
   void SetUp() override {
     engine::SetInterstitial(engine, std::make_shared<engine::CardInterstitial>());
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
+    LoadGame();
   }
   void ShowCard() {
     scene().FindComponent<AD>()->ShowInterstitial();
@@ -36,7 +34,6 @@ class IntermissionTest : public EngineFixture {
   }
   bool CardOpen() { return Find("Intermission") != nullptr; }
   bool Paused() { return engine::Time::timeScale() == 0; }
-  std::string Text(const char* name) { return Find(name)->GetComponent<engine::Text>()->text; }
 };
 
 TEST_F(IntermissionTest, TheCounterReachingItsLimitAtLoadShowsTheCard) {
@@ -90,9 +87,9 @@ TEST_F(IntermissionTest, ShowsTheTotalsAndTheLastRoundOnceOneHasEnded) {
   p.SetInt("totalPaperWin", 12);
   p.SetInt("totalScissorsWin", 10);
   ShowCard();
-  EXPECT_EQ(Text("Intermission Simulations Value"), "42");
-  EXPECT_EQ(Text("Intermission Rock Value"), "20");
-  EXPECT_EQ(Text("Intermission Scissors Value"), "10");
+  EXPECT_EQ(TextOf("Intermission Simulations Value"), "42");
+  EXPECT_EQ(TextOf("Intermission Rock Value"), "20");
+  EXPECT_EQ(TextOf("Intermission Scissors Value"), "10");
   EXPECT_FALSE(Find("Intermission Last Round")->activeSelf());  // no round has ended in this run
   Press("Intermission");
   Step(30);
@@ -104,7 +101,7 @@ TEST_F(IntermissionTest, ShowsTheTotalsAndTheLastRoundOnceOneHasEnded) {
     record->winner = winner;
     ShowCard();
     EXPECT_TRUE(Find("Intermission Last Round")->activeSelf());
-    EXPECT_EQ(Text("Intermission Winner Name"), winner ? "Scissors" : "Draw");
+    EXPECT_EQ(TextOf("Intermission Winner Name"), winner ? "Scissors" : "Draw");
     EXPECT_EQ(Find("Intermission Winner Picture")->GetComponent<engine::UiImage>()->sprite,
               winner ? winner->typeSprite : d.drawPicture);
     Press("Intermission");

@@ -28,7 +28,7 @@
 #include "game/study/StudyRun.h"
 #include "scene/game_data.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
@@ -45,25 +45,11 @@ engine::Rect PictureRect(const engine::Text& label, const engine::Rect& box,
   return {x, y, w, h};
 }
 
-class LanguagesSceneTest : public EngineFixture {
+class LanguagesSceneTest : public GameSceneFixture {
  protected:
   void Begin(const char* language) {
     engine.prefs().SetString("Language", language);
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
-  }
-  void OpenOptions() {
-    Press("Settings Button");
-    Step(30);
-    ASSERT_TRUE(Find("Options")->activeInHierarchy());
-  }
-  std::string Shown(const char* name) {
-    engine::Object* o = Find(name);
-    return o ? o->GetComponent<engine::Text>()->text : "<no object " + std::string(name) + ">";
-  }
-  engine::Vec2 CentreOf(const char* name) {
-    return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    LoadGame();
   }
   // In each of the ten languages, after `frames` frames: every label fits, and our own table
   // lacks no word.
@@ -151,14 +137,14 @@ TEST_F(LanguagesSceneTest, LabelsShowTheLanguageAndTheButtonStepsOn) {
       {"Language Name", "Deutsch"},
       {"Clear Statistics Label", "Statistiken Löschen"},
   };
-  for (const auto& [name, text] : german) EXPECT_EQ(Shown(name), text) << name;
+  for (const auto& [name, text] : german) EXPECT_EQ(TextOf(name), text) << name;
 
   Press("Language Button");
   Step(150);
   EXPECT_EQ(engine.prefs().GetString("Language"), "Italian");
-  EXPECT_EQ(Shown("Language Name"), "Italiano");
-  EXPECT_EQ(Shown("Speed Name"), "VELOCITÀ");
-  EXPECT_EQ(Shown("Options Title"), "Impostazioni");
+  EXPECT_EQ(TextOf("Language Name"), "Italiano");
+  EXPECT_EQ(TextOf("Speed Name"), "VELOCITÀ");
+  EXPECT_EQ(TextOf("Options Title"), "Impostazioni");
   // The collection browser's labels carry their keys too.
   Find("Collection Browser")->SetActive(true);
   Step(2);
@@ -169,7 +155,7 @@ TEST_F(LanguagesSceneTest, LabelsShowTheLanguageAndTheButtonStepsOn) {
       {"Clear Images Label", "Cancella"},
       {"Done Label", "Fatto"},
   };
-  for (const auto& [name, text] : browser) EXPECT_EQ(Shown(name), text) << name;
+  for (const auto& [name, text] : browser) EXPECT_EQ(TextOf(name), text) << name;
 }
 
 TEST_F(LanguagesSceneTest, InEveryLanguageLabelsFitTheirBoxesMissNoGlyphAndClearTheirNeighbours) {
@@ -218,15 +204,15 @@ TEST_F(LanguagesSceneTest, TheRatingDialogAndTheIntermissionCardFollowTheLanguag
       {"Intermission Simulations Label", "Simulationen"},
       {"Intermission Hint Label", "Klicken oder Esc drücken, um fortzufahren"},
   };
-  for (const auto& [name, text] : german) EXPECT_EQ(Shown(name), text) << name;
+  for (const auto& [name, text] : german) EXPECT_EQ(TextOf(name), text) << name;
 
   // The card writes the winner's name itself, again at a change while it shows.
   record->winner = nullptr;
   ManTranslate::i->SetLanguage(SupportedLanguages::Japanese);
   Step(1);
-  EXPECT_EQ(Shown("Intermission Winner Name"), "引き分け");
-  EXPECT_EQ(Shown("Rate Button Label"), "評価する");
-  EXPECT_EQ(Shown("Intermission Title Label"), "休憩");
+  EXPECT_EQ(TextOf("Intermission Winner Name"), "引き分け");
+  EXPECT_EQ(TextOf("Rate Button Label"), "評価する");
+  EXPECT_EQ(TextOf("Intermission Title Label"), "休憩");
 
   ExpectEveryLanguageFits(1);
   EXPECT_NE(Find("Intermission"), nullptr);  // still open: every check saw the card
@@ -239,8 +225,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
   engine.prefs().SetString("Language", "German");
   engine.prefs().SetInt("statisticsBool", 1);
   engine.prefs().SetInt("fpsBool", 1);
-  scene::RegisterGameScene(engine);
-  engine.LoadScene(scene::kGameSceneIndex);
+  LoadGame(0);
   ManGame::i->count_default = 1;  // a short round
   ManGame::i->areaSize_default = 4;
   ManWin::i->winDelay = 1000;  // the game-over panel stays for every check
@@ -302,12 +287,12 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
     if (l.language != ManTranslate::i->currentLanguage) ManTranslate::i->SetLanguage(l.language);
     Step(2);
     const std::string winner = l.kinds.at(round.winner);
-    EXPECT_EQ(Shown("Winner Name"), round.winner == "draw" ? "" : winner);
-    for (const auto& [name, text] : l.exact) EXPECT_EQ(Shown(name.c_str()), text) << name;
+    EXPECT_EQ(TextOf("Winner Name"), round.winner == "draw" ? "" : winner);
+    for (const auto& [name, text] : l.exact) EXPECT_EQ(TextOf(name.c_str()), text) << name;
     for (auto [name, pattern] : l.pattern) {
       if (auto at = pattern.find("WINNER"); at != std::string::npos) pattern.replace(at, 6, winner);
-      EXPECT_TRUE(std::regex_match(Shown(name.c_str()), std::regex(pattern)))
-          << name << ": " << Shown(name.c_str());
+      EXPECT_TRUE(std::regex_match(TextOf(name.c_str()), std::regex(pattern)))
+          << name << ": " << TextOf(name.c_str());
     }
   }
 
@@ -325,7 +310,7 @@ TEST_F(LanguagesSceneTest, ClearStatisticsWipesTheStoreOnlyAfterAHold) {
   OpenOptions();
   Find("Options Scroll")->GetComponent<engine::ScrollView>()->SetVerticalNormalizedPosition(0);
   Step(2);
-  EXPECT_EQ(Shown("Rock Wins Value"), "4");
+  EXPECT_EQ(TextOf("Rock Wins Value"), "4");
 
   Hold("Clear Statistics", 20);  // a short press runs back
   Step(40);
@@ -337,8 +322,8 @@ TEST_F(LanguagesSceneTest, ClearStatisticsWipesTheStoreOnlyAfterAHold) {
   EXPECT_TRUE(log.Contains("Pref | DeteteAll | "));
   EXPECT_FALSE(engine.prefs().HasKey("sim"));
   EXPECT_FALSE(engine.prefs().HasKey("totalRockWin"));
-  EXPECT_EQ(Shown("Rock Wins Value"), "0");
-  EXPECT_EQ(Shown("Simulations And Round Text"), "#0 (1)");
+  EXPECT_EQ(TextOf("Rock Wins Value"), "0");
+  EXPECT_EQ(TextOf("Simulations And Round Text"), "#0 (1)");
 }
 
 }  // namespace

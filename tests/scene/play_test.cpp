@@ -35,21 +35,13 @@
 #include "scene/EscapeCloses.h"
 #include "scene/GameOverDetails.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
-class PlayTest : public EngineFixture {
+class PlayTest : public GameSceneFixture {
  protected:
-  void SetUp() override {
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
-  }
-  engine::Rect ScreenRectOf(const char* name) {
-    return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect();
-  }
-  std::string TextOf(const char* name) { return Find(name)->GetComponent<engine::Text>()->text; }
+  void SetUp() override { LoadGame(); }
   void Keys(const std::vector<engine::KeyPress>& presses) {
     for (const auto& p : presses) engine::KeysOf(engine).Press(p.key, p.ctrl);
     Step(2);

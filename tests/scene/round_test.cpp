@@ -26,17 +26,13 @@
 #include "game/simulation/SceneLoader.h"
 #include "scene/game_data.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
-class GameTest : public EngineFixture {
+class GameTest : public GameSceneFixture {
  protected:
-  void SetUp() override {
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-  }
-  scene::GameData& data() { return scene::SharedGameData(engine); }
+  void SetUp() override { LoadGame(0); }
   int Total(const char* key) { return engine.prefs().GetInt(key); }
   int Wins() { return log.Count("ManWin | Win | WIN name = ") - log.Count("WIN name = NULL"); }
   // Steps until the running round has spawned its elements.

@@ -6,25 +6,13 @@
 #include "game/simulation/ManGame.h"
 #include "scene/EscapeCloses.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
-class SceneTest : public EngineFixture {
+class SceneTest : public GameSceneFixture {
  protected:
-  void SetUp() override {
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
-  }
-  engine::Vec2 CentreOf(const char* name) {
-    return Find(name)->GetComponent<engine::RectTransform>()->ScreenRect().center();
-  }
-  void OpenOptions() {
-    Press("Settings Button");
-    Step(30);
-    ASSERT_TRUE(Find("Options")->activeInHierarchy());
-  }
+  void SetUp() override { LoadGame(); }
 };
 
 TEST_F(SceneTest, ResetNeedsAHoldAndThenReloadsTheScene) {

@@ -33,14 +33,14 @@
 #include "game/store/Url.h"
 #include "scene/game_data.h"
 #include "scene/game_scene.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/game_scene_fixture.h"
 
 namespace {
 
 using engine::Object;
 using engine::Scene;
 
-class StoreTest : public EngineFixture {
+class StoreTest : public GameSceneFixture {
  protected:
   engine::PrefsStore& prefs() { return engine.prefs(); }
   // The "n" of every "adTime = n" line so far.
@@ -146,9 +146,7 @@ TEST_F(StoreTest, ThePromptComesOnItsRoundOnlyAndNeverOnceTheFlagIsStored) {
 class RatingDialogTest : public StoreTest {
  protected:
   void SetUp() override {
-    scene::RegisterGameScene(engine);
-    engine.LoadScene(scene::kGameSceneIndex);
-    Step(2);
+    LoadGame();
   }
   // Starts round 10, whose start opens the dialog, and lets the dialog start.
   void OpenDialog() {
@@ -376,12 +374,10 @@ TEST_F(StoreTest, ADesktopRestartsOnceWhenTheScreenChangesSizeAPhoneNever) {
 }
 
 TEST_F(StoreTest, TheSurvivorIsMadeOnceAndKeepsTheLastRoundAcrossThreeReloads) {
-  scene::RegisterGameScene(engine);
-  engine.LoadScene(scene::kGameSceneIndex);
-  Step(2);
+  LoadGame();
   ASSERT_TRUE(Immortal::i);
   Immortal* first = Immortal::i.get();
-  scene::GameData& d = scene::SharedGameData(engine);
+  scene::GameData& d = data();
   ManWin::i->Win(d.paper.get());
   for (int k = 0; k < 3; ++k) {
     engine.ReloadScene();
@@ -397,9 +393,7 @@ TEST_F(StoreTest, TheSurvivorIsMadeOnceAndKeepsTheLastRoundAcrossThreeReloads) {
 }
 
 TEST_F(StoreTest, TheDesktopSceneKeepsTheScreenAwakeAndNamesTheAppInTheOptions) {
-  scene::RegisterGameScene(engine);
-  engine.LoadScene(scene::kGameSceneIndex);
-  Step(2);
+  LoadGame();
   EXPECT_TRUE(ManPlatform::i->pc);
   EXPECT_FALSE(ManStore::i->yandexGames);
   EXPECT_EQ(dynamic_cast<engine::RecordingScreenSleep&>(engine::ScreenSleepOf(engine)).timeout(),
