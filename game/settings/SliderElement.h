@@ -7,13 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 #include "game/settings/EventFloat.h"
-
-namespace engine {
-class PointerRelay;
-class Slider;
-class Text;
-}  // namespace engine
 
 class SliderElement : public engine::Component {
  public:

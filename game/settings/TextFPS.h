@@ -2,10 +2,7 @@
 // The frame-rate counter: once per refresh interval of real time, the rate of the last frame.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Text;
-}
+#include "engine/ui/fwd.h"
 
 class TextFPS : public engine::Component {
  public:

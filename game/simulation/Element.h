@@ -8,11 +8,9 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "engine/physics/fwd.h"
 #include "game/simulation/Heading.h"
 
-namespace engine {
-class Rigidbody2D;
-}
 class Holder;
 class Anim;
 class ElementType;

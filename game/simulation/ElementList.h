@@ -11,11 +11,9 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/fwd.h"
 #include "engine/core/ref.h"
 
-namespace engine {
-class Transform;
-}
 class Element;
 
 class ElementList {

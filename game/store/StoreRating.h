@@ -8,12 +8,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Button;
-class UiImage;
-class Text;
-}  // namespace engine
 class Anim;
 class Holder;
 class RatingSmile;
