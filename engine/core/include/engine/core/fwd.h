@@ -7,8 +7,10 @@ namespace engine {
 struct Color;
 class Component;
 template <class T> class ComponentList;
+template <class T> class EndCount;
 struct EndOfFrame;
 template <class... Args> class Event;
+template <class T> class ExistenceCheck;
 struct Life;
 class LifeToken;
 class Log;

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+// Starts bringing the cache line that holds `p` in (a hint: nothing is read).
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+// The same, for a line about to be written.
+inline void PrefetchForWrite(const void* p) { __builtin_prefetch(p, 1); }
+
 // Starts bringing every cache line of `*p` in (a hint: nothing is read, null is fine).
 template <typename T>
 void PrefetchAll(const T* p) {

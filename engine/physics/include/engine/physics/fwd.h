@@ -14,5 +14,6 @@ class NearestGrid;
 class PhysicsSystem;
 class PhysicsWorld;
 class Rigidbody2D;
+class TransformIndex;
 
 }  // namespace engine
