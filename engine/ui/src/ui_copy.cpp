@@ -8,48 +8,53 @@
 namespace engine {
 namespace {
 
+// The shared part of images and labels.
+void CopyGraphic(const Graphic& from, Graphic& to) {
+  to.color = from.color;
+  to.raycastTarget = from.raycastTarget;
+}
+
+// Adds a T to `to` and copies `from`'s T into it, when `from` has one.
+template <class T, class Copy>
+void CopyComponent(const Object& from, Object& to, Copy&& copy) {
+  if (const T* source = from.GetComponent<T>()) copy(*source, to.AddComponent<T>());
+}
+
 void CopyParts(const Object& from, Object& to) {
   to.transform().SetLocalPosition(from.transform().localPosition());
   to.transform().SetLocalRotation(from.transform().localRotation());
   to.transform().SetLocalScale(from.transform().localScale());
-  if (auto* rt = from.GetComponent<RectTransform>()) {
-    auto& c = to.AddComponent<RectTransform>();
-    c.anchorMin = rt->anchorMin;
-    c.anchorMax = rt->anchorMax;
-    c.pivot = rt->pivot;
-    c.anchoredPosition = rt->anchoredPosition;
-    c.sizeDelta = rt->sizeDelta;
-  }
-  if (auto* img = from.GetComponent<UiImage>()) {
-    auto& c = to.AddComponent<UiImage>();
-    c.color = img->color;
-    c.raycastTarget = img->raycastTarget;
-    c.sprite = img->sprite;
-    c.preserveAspect = img->preserveAspect;
-    c.sliceBorder = img->sliceBorder;
-    c.sliceScale = img->sliceScale;
-  }
-  if (auto* text = from.GetComponent<Text>()) {
-    auto& c = to.AddComponent<Text>();
-    c.color = text->color;
-    c.raycastTarget = text->raycastTarget;
-    c.text = text->text;
-    c.fontSize = text->fontSize;
-    c.alignment = text->alignment;
-    c.wrap = text->wrap;
-  }
-  if (auto* cg = from.GetComponent<CanvasGroup>()) {
-    auto& c = to.AddComponent<CanvasGroup>();
-    c.alpha = cg->alpha;
-    c.interactable = cg->interactable;
-    c.blocksRaycasts = cg->blocksRaycasts;
-  }
-  if (auto* outline = from.GetComponent<Outline>()) {
-    auto& c = to.AddComponent<Outline>();
-    c.effectColor = outline->effectColor;
-    c.effectDistance = outline->effectDistance;
-    c.SetEnabled(outline->enabled());
-  }
+  CopyComponent<RectTransform>(from, to, [](const RectTransform& s, RectTransform& c) {
+    c.anchorMin = s.anchorMin;
+    c.anchorMax = s.anchorMax;
+    c.pivot = s.pivot;
+    c.anchoredPosition = s.anchoredPosition;
+    c.sizeDelta = s.sizeDelta;
+  });
+  CopyComponent<UiImage>(from, to, [](const UiImage& s, UiImage& c) {
+    CopyGraphic(s, c);
+    c.sprite = s.sprite;
+    c.preserveAspect = s.preserveAspect;
+    c.sliceBorder = s.sliceBorder;
+    c.sliceScale = s.sliceScale;
+  });
+  CopyComponent<Text>(from, to, [](const Text& s, Text& c) {
+    CopyGraphic(s, c);
+    c.text = s.text;
+    c.fontSize = s.fontSize;
+    c.alignment = s.alignment;
+    c.wrap = s.wrap;
+  });
+  CopyComponent<CanvasGroup>(from, to, [](const CanvasGroup& s, CanvasGroup& c) {
+    c.alpha = s.alpha;
+    c.interactable = s.interactable;
+    c.blocksRaycasts = s.blocksRaycasts;
+  });
+  CopyComponent<Outline>(from, to, [](const Outline& s, Outline& c) {
+    c.effectColor = s.effectColor;
+    c.effectDistance = s.effectDistance;
+    c.SetEnabled(s.enabled());
+  });
 }
 
 }  // namespace
