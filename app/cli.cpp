@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,13 @@ constexpr int kUsageError = 2;
 struct UsageError {
   std::string message;
 };
+
+// The shortest text that reads back as the value: 0.1 as "0.1", 100 as "100".
+std::string Shortest(float value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
 
 // 10000 as "10,000": limits in messages and in --help read at a glance.
 std::string Grouped(std::uint64_t n) {
@@ -74,6 +82,30 @@ constexpr std::uint64_t kMaxRounds = 1'000'000'000;
 constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
 constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
 constexpr std::uint64_t kMaxResizeDrag = 100'000;
+// Beyond the speed slider's 0.5 to 20 on purpose, as for --count and --area.
+constexpr float kMinSpeed = 0.1f, kMaxSpeed = 100;
+
+// A number in plain decimal digits with at most one point (no sign, no exponent) within
+// [lo, hi]; anything else is a usage error naming the option and the range.
+float Decimal(const std::string& option, const std::string& text, float lo, float hi) {
+  const std::string range = "a number from " + Shortest(lo) + " to " + Shortest(hi);
+  float value = 0;
+  const char* end = text.data() + text.size();
+  const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                     std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (!plain || ptr != end || ec != std::errc() || !(value >= lo && value <= hi))
+    throw UsageError{option + " must be " + range + ", not '" + text + "'"};
+  return value;
+}
+
+// One of a pair of switches (--turning / --no-turning): on, off, or not given.
+std::optional<bool> Switch(const CLI::App& cli, const std::string& on, const std::string& off) {
+  const bool yes = cli.count(on) > 0, no = cli.count(off) > 0;
+  if (yes && no) throw UsageError{on + " and " + off + " go against each other: give one"};
+  if (yes || no) return yes;
+  return std::nullopt;
+}
 
 // "WHAT@FRAME" values into (what, frame) pairs.
 void AtFrames(const std::string& option, const std::string& what,
@@ -107,6 +139,10 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
   if (given("--count"))
     options.count = Whole<int>("--count", texts.at("--count"), kMinCount, kMaxCount);
   if (given("--area")) options.area = Whole<int>("--area", texts.at("--area"), kMinArea, kMaxArea);
+  if (given("--speed"))
+    options.speed = Decimal("--speed", texts.at("--speed"), kMinSpeed, kMaxSpeed);
+  options.turning = Switch(cli, "--turning", "--no-turning");
+  options.extra = Switch(cli, "--extra", "--no-extra");
   if (given("--prefs")) {
     options.prefsPath = texts.at("--prefs");
     if (options.prefsPath.empty())
@@ -156,6 +192,30 @@ std::pair<std::uint64_t, std::uint64_t> Pair(const std::string& option, const st
           Whole<std::uint64_t>(option, text.substr(at + 1), 1, kMaxBatch)};
 }
 
+// --replay SEED with a --history file that exists: the round of that seed must be in it, and is
+// played with its recorded settings; the file's rounds are kept and the replay is added to them.
+void TakeReplaySettings(Options& options) {
+  std::error_code error;
+  if (!std::filesystem::exists(options.historyPath, error)) return;  // a new file: the options
+  std::vector<study::RoundRecord> rounds;
+  std::string why;
+  if (!study::ReadHistory(options.historyPath, &rounds, &why))
+    throw UsageError{"--replay takes the round's settings from --history, which cannot be read: " +
+                     why};
+  auto round = std::find_if(rounds.rbegin(), rounds.rend(), [&](const study::RoundRecord& r) {
+    return r.seed == *options.replaySeed;
+  });
+  if (round == rounds.rend())
+    throw UsageError{"--replay: no round of seed " + std::to_string(*options.replaySeed) + " in " +
+                     options.historyPath};
+  options.count = round->count;
+  options.area = round->areaSize;
+  options.speed = round->speed;
+  options.turning = round->turningMode;
+  options.extra = round->japaneseMode;
+  options.earlierRounds = std::move(rounds);
+}
+
 // The round-study options: history file, replay, batch, shards, merge.
 void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string>& texts,
                     Options& options) {
@@ -168,8 +228,10 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
                        options.historyPath + "'"};
     CheckOutputFile("--history", options.historyPath);
   }
-  if (given("--replay"))
+  if (given("--replay")) {
     options.replaySeed = Whole<std::uint32_t>("--replay", texts.at("--replay"), 1, 4294967295u);
+    if (!options.historyPath.empty()) TakeReplaySettings(options);
+  }
   if (given("--batch")) options.batch = Whole<int>("--batch", texts.at("--batch"), 1, kMaxBatch);
   if (given("--jobs")) options.jobs = Whole<int>("--jobs", texts.at("--jobs"), 1, kMaxJobs);
   if (given("--shard")) {
@@ -194,6 +256,10 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
     if (options.historyPath.empty()) throw UsageError{"--batch-part needs --history"};
     options.batchPart = std::make_pair(static_cast<int>(first), static_cast<int>(count));
   }
+  if (given("--progress-fd")) {
+    if (!given("--batch-part")) throw UsageError{"--progress-fd goes with --batch-part"};
+    options.progressFd = Whole<int>("--progress-fd", texts.at("--progress-fd"), 3, 65535);
+  }
   if (given("--batch") && !options.seedGiven) {
     // The batch's processes must share one seed; it is printed, so the study can be repeated.
     options.seed =
@@ -209,9 +275,9 @@ int Main(int argc, char** argv) {
   CLI::App cli{std::string(RPS_PRODUCT_NAME) +
                " - a self-playing battle of rock, paper and scissors"};
   cli.footer(
-      "--count and --area reach beyond the options panel's sliders (up to 1,000 elements "
-      "and 80 in the extra mode) on purpose, for stress runs and benchmarks; the panel "
-      "then shows the value given here until its slider is moved.\n"
+      "--count, --area and --speed reach beyond the options panel's sliders (up to 1,000 "
+      "elements, 80 and 20 in the extra mode) on purpose, for stress runs and benchmarks; the "
+      "panel then shows the value given here until its slider is moved.\n"
       "Every mistake on the command line exits with status 2.");
   Options options;
   std::string logLevel = "info";
@@ -223,7 +289,9 @@ int Main(int argc, char** argv) {
   };
   cli.add_flag("--headless", options.headless, "Play without a window");
   text("--frames", "N", "Stop after N frames, 1 to " + Grouped(kMaxFrames));
-  text("--rounds", "N", "Headless: play until N rounds have ended, 1 to " + Grouped(kMaxRounds));
+  text("--rounds", "N",
+       "Headless: play until N rounds have finished (a round cut short counts for none), 1 to " +
+           Grouped(kMaxRounds));
   text("--seed", "S",
        "Seed of the random generator, 0 to 18,446,744,073,709,551,615 (same seed, same game)");
   cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
@@ -232,6 +300,15 @@ int Main(int argc, char** argv) {
   text("--screenshot", "PATH",
        "Write a PNG of the last frame at exit, also when the window is closed");
   cli.add_flag("--debug-lines", options.debugLines, "Draw the elements' heading lines");
+  text("--speed", "X",
+       "Speed of the elements at start, " + Shortest(kMinSpeed) + " to " + Shortest(kMaxSpeed));
+  cli.add_flag("--turning")
+      ->description("Turning mode: elements steer and push themselves (for this run)");
+  cli.add_flag("--no-turning")
+      ->description("Sliding mode, whatever the stored switch says (for this run)");
+  cli.add_flag("--extra")->description("The extra mode and its wider slider ranges (for this run)");
+  cli.add_flag("--no-extra")
+      ->description("Without the extra mode, whatever the stored switch says");
   text("--count", "N",
        "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
   text("--area", "A",
@@ -266,7 +343,9 @@ int Main(int argc, char** argv) {
            Grouped(kMaxResizeDrag));
   text("--history", "PATH.csv|PATH.json",
        "Write every ended round to a CSV or JSON file (after each round and at exit)");
-  text("--replay", "SEED", "Start with the round of this seed, as the game-over panel shows it");
+  text("--replay", "SEED",
+       "Start with the round of this seed, as the game-over panel shows it; with --history FILE "
+       "that holds it, with its recorded settings (the replay is added to the file's rounds)");
   text("--batch", "N",
        "Play N headless rounds over several processes and print their table, 1 to " +
            Grouped(kMaxBatch));
@@ -278,6 +357,7 @@ int Main(int argc, char** argv) {
                  "Print the table of the rounds in these history files (shards of a batch)")
       ->type_name("FILE");
   text("--batch-part", "FIRST:COUNT", "One process of a batch (started by --batch)")->group("");
+  text("--progress-fd", "FD", "Where a batch process tells of each round it ends")->group("");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);

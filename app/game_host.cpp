@@ -15,7 +15,9 @@
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localisation/ManTranslate.h"
+#include "game/settings/ManOption.h"
 #include "game/settings/PrefSchema.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
 
@@ -60,6 +62,20 @@ void ApplyStartSettings(const Options& options) {
   // The options take the defaults when they start, in the scene's first frame.
   if (options.count) ManGame::i->count_default = *options.count;
   if (options.area) ManGame::i->areaSize_default = *options.area;
+  if (options.speed) ManGame::i->speed_default = *options.speed;
+  // A mode given on the command line is this run's: its switch shows it and neither takes nor
+  // overwrites the player's stored choice.
+  const auto mode = [](bool on, bool& now, bool& byDefault, ToggleSlider* toggle) {
+    now = byDefault = on;
+    if (toggle) toggle->save = false;
+  };
+  ManOption* o = ManOption::i.get();
+  if (options.turning)
+    mode(*options.turning, ManGame::i->turningMode, ManGame::i->turningMode_default,
+         o ? o->turningModeToggleSlider.get() : nullptr);
+  if (options.extra)
+    mode(*options.extra, ManGame::i->japaneseMode, ManGame::i->japaneseMode_default,
+         o ? o->japaneseModeToggleSlider.get() : nullptr);
 }
 
 void PlayScriptedClicks(engine::Engine& engine, const Options& options, long frame) {

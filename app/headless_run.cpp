@@ -16,28 +16,33 @@
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManWin.h"
+#include "game/study/StudyRun.h"
 #include "scene/game_scene.h"
 
 namespace app {
 namespace {
 
-// Prints one line per ended round, re-attaching after every scene load.
+// Prints one line per ended round, by its number in the run, re-attaching after every scene
+// load; counts the rounds a kind won (a round cut short from outside is no finished round).
 class RoundReporter {
  public:
-  int ended = 0;
+  explicit RoundReporter(engine::Engine& engine) : engine_(engine) {}
+  int ended = 0, finished = 0;
   void Attach() {
     if (!ManWin::i || ManWin::i.get() == attached_) return;
     attached_ = ManWin::i.get();
     ManWin::i->onRoundEnd.Subscribe(*ManWin::i, [this](engine::Ref<ElementType> winner) {
       ++ended;
+      if (winner) ++finished;
       double seconds = engine::Time::time() - (ManGame::i ? ManGame::i->roundStartTime : 0.0);
-      std::printf("round %d: %s after %.1f s\n", ended, winner ? winner->name.c_str() : "draw",
-                  seconds);
+      std::printf("round %d: %s after %.1f s\n", study::StudyRunOf(engine_).roundsStarted,
+                  winner ? winner->name.c_str() : "cut", seconds);
       std::fflush(stdout);
     });
   }
 
  private:
+  engine::Engine& engine_;
   const ManWin* attached_ = nullptr;
 };
 
@@ -48,7 +53,7 @@ int RunHeadless(const Options& options) {
   engine::HeadlessHost host(*engine);
   engine->LoadScene(scene::kGameSceneIndex);
 
-  RoundReporter reporter;
+  RoundReporter reporter(*engine);
   long frames = options.frames.value_or(options.rounds ? -1 : 600);
   for (long k = 0; (frames < 0 || k < frames) && !engine->quitRequested(); ++k) {
     reporter.Attach();
@@ -56,7 +61,7 @@ int RunHeadless(const Options& options) {
     ImportFiles(*engine, options, k);
     PlayScriptedClicks(*engine, options, k);
     ApplyScriptedScrolls(*engine, options, k);
-    if (options.rounds && reporter.ended >= *options.rounds) break;
+    if (options.rounds && reporter.finished >= *options.rounds) break;
     host.Step();
   }
   int status = 0;

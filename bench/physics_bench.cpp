@@ -35,6 +35,10 @@ class Lcg {
     state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
   }
+  std::uint32_t NextBits() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state_ >> 32);
+  }
 
  private:
   std::uint64_t state_ = 12345;
@@ -44,11 +48,12 @@ Crowd MakeCrowd(const std::vector<Vec2>& positions, Vec2 drift) {
   Crowd crowd;
   crowd.world->SetPairHandler(
       [&sum = crowd.userSum](std::uint64_t a, std::uint64_t b) { sum += a ^ b; });
-  Lcg rng;
+  Lcg rng, ranks;
   std::uint64_t user = 1;
   for (Vec2 p : positions) {
-    BodyId id =
-        crowd.world->CreateBody({.position = p, .mass = 1, .linearDrag = 1, .user = user++});
+    // Ranks at random, as the game draws them: the reports jump about the crowd.
+    BodyId id = crowd.world->CreateBody(
+        {.position = p, .mass = 1, .linearDrag = 1, .user = user++, .rank = ranks.NextBits()});
     crowd.world->AddCircleTrigger(id, kRadius);
     crowd.world->SetVelocity(id, drift);
     crowd.bodies.push_back(id);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
 #include "game/simulation/ElementType.h"
 #include "engine/runtime/headless.h"
@@ -27,7 +28,8 @@ void RunningRound(benchmark::State& state) {
   // denser, the first physics steps convert whole clusters and the round is over at once.
   ManGame::i->count_default = perKind;
   ManGame::i->areaSize_default = static_cast<int>(std::lround(10 * std::sqrt(perKind / 30.0)));
-  ManGame::i->turningMode = turning;
+  // The turning switch is stored: it sets the mode from the store when it starts.
+  engine.prefs().SetInt("turningBool", turning ? 1 : 0);
   // Past the spawn, the rest and the first searches: everything moves.
   host.Step(180);
   for (auto _ : state) host.Step(60);

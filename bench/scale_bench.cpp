@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
 #include "game/simulation/ElementType.h"
@@ -37,7 +38,8 @@ struct Crowd {
     const double count = ManGame::i->count_default, area = ManGame::i->areaSize_default;
     ManGame::i->count_default = perKind;
     ManGame::i->areaSize_default = static_cast<int>(std::lround(area * std::sqrt(perKind / count)));
-    ManGame::i->turningMode = turning;
+    // The turning switch is stored: it sets the mode from the store when it starts.
+    engine.prefs().SetInt("turningBool", turning ? 1 : 0);
   }
   ~Crowd() {
     ElementType::searchByScan = false;

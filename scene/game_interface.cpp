@@ -329,9 +329,9 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
     if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
   });
   options.turningModeToggleSlider =
-      SwitchRow(s, g, "Turning mode", -595, false, PrefKeys::Key::turningBool);
+      SwitchRow(s, g, "Turning mode", -595, true, PrefKeys::Key::turningBool);
   options.japaneseModeToggleSlider =
-      SwitchRow(s, g, "Japanese mode", -700, false, PrefKeys::Key::extraBool);
+      SwitchRow(s, g, "Japanese mode", -700, true, PrefKeys::Key::extraBool);
   ToggleSlider& statsSwitch =
       SwitchRow(s, g, "Statistics", -805, true, PrefKeys::Key::statisticsBool);
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;

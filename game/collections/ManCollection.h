@@ -46,6 +46,6 @@ class ManCollection : public engine::Component {
   static int LastIndex(int index, int count);
 
  private:
-  // Makes the chosen collection current and ends the round as a draw.
+  // Makes the chosen collection current and cuts the round short (no winner).
   void LoadCollectionAt(int index);
 };

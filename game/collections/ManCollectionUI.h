@@ -2,7 +2,7 @@
 // The collection browser, in which the player composes the user collection: the slots (one per
 // kind, one selected), the emoji grid and the user images area. A tapped tile goes into the
 // selected slot at once and a copy of it flies there; closing the browser makes the user
-// collection current, which ends the running round as a draw.
+// collection current, which cuts the running round short.
 //
 // The user collection's pictures are kept between runs in `userCollectionFolder` (empty: not
 // kept); see UserCollectionStore.

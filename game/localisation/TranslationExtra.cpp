@@ -21,6 +21,8 @@ const WordRow kRows[] = {
     {"Rock", {"Камень", "Taş", "Piedra", "Pierre", "Stein", "Sasso", "石", "바위", "石头"}},
     {"Paper", {"Бумага", "Kağıt", "Papel", "Feuille", "Papier", "Carta", "紙", "보", "布"}},
     {"Scissors", {"Ножницы", "Makas", "Tijeras", "Ciseaux", "Schere", "Forbici", "ハサミ", "가위", "剪刀"}},
+    // A History row's round ended from outside before a kind had won.
+    {"Cut", {"Прерван", "Kesildi", "Cortada", "Interrompue", "Abgebrochen", "Interrotto", "中断", "중단", "中断"}},
     // The statistics block's and the frame-rate display's captions.
     {"Games", {"Игры", "Oyunlar", "Partidas", "Parties", "Spiele", "Partite", "ゲーム数", "게임 수", "局数"}},
     {"wins", {"побед", "galibiyet", "victorias", "victoires", "Siege", "vittorie", "勝", "승", "胜"}},

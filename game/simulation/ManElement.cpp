@@ -36,7 +36,7 @@ void ManElement::StopRoundTasks() {
 engine::Task ManElement::GenerateElementsCoroutine() {
   if (ManOption::i) ManOption::i->ChangeAreaSize(static_cast<float>(areaSize));
   co_await engine::EndOfFrame();
-  // A round that ended before its spawn (a draw in its first frame) lays out nothing.
+  // A round that ended before its spawn (cut in its first frame) lays out nothing.
   if (ManGame::i && !ManGame::i->roundInPlay) co_return;
 
   engine::Engine& e = engine::Engine::Current();

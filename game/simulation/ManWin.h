@@ -18,7 +18,8 @@ class ManWin : public engine::Component {
   float endBoostTimeScale = 3;
   float winDelay = 3;
   engine::Event<> onGameOver;
-  // Fired last in every round end, with the winner (empty for a draw): the batch runner's hook.
+  // Fired last in every round end, with the winner (empty for a round cut short from outside):
+  // the batch runner's hook.
   engine::Event<engine::Ref<ElementType>> onRoundEnd;
 
   void OnCreate() override { i = this; }
@@ -26,7 +27,8 @@ class ManWin : public engine::Component {
   void StartWinCoroutine();
   engine::Task WinCoroutine();
   void StopWinCoroutine();
-  // Ends the round with `winType` as winner, or as a draw when it is empty.
+  // Ends the round with `winType` as winner, or, when it is empty, cut short without one (a
+  // collection change, a slider release, a turning change): it counts for no kind.
   void Win(engine::Ref<ElementType> winType);
   void DestroyAllElements();
   // Called by a round start: stops win checks and pending round starts left by earlier rounds.

@@ -35,8 +35,9 @@ int KindIndex(const ElementType* kind) {
 
 std::string Seconds(double s) { return LocalText("{} s", {LocalNumber(s, 1)}); }
 
-// A history record's winner ("draw" or a kind's name) in the current language.
+// A history record's winner (a kind's name, "cut" or "draw") in the current language.
 std::string WinnerName(const std::string& winner) {
+  if (winner == "cut") return LocalText("Cut");
   return LocalKindName(winner == "draw" ? "" : winner);
 }
 
@@ -176,7 +177,9 @@ void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
   r.turningMode = s.turningMode;
   r.japaneseMode = s.japaneseMode;
   const int w = KindIndex(winner.get());
-  r.winner = w >= 0 ? kKindNames[w] : "draw";
+  // Every end without a winner comes from outside (a collection change, a slider release, a
+  // turning change): the round was cut short, and the time says how long it lasted.
+  r.winner = w >= 0 ? kKindNames[w] : "cut";
   r.time = std::round(RoundTime() * 1000) / 1000;  // the history keeps milliseconds
   r.largest = sampler_.largest();
   run.history.push_back(r);

@@ -15,7 +15,7 @@
 namespace study {
 namespace {
 
-constexpr const char* kWinners[] = {"Rock", "Paper", "Scissors", "draw"};
+constexpr const char* kWinners[] = {"Rock", "Paper", "Scissors", "cut", "draw"};
 
 bool KnownWinner(const std::string& w) {
   return std::find(std::begin(kWinners), std::end(kWinners), w) != std::end(kWinners);
@@ -63,7 +63,7 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
 // What a parsed row must hold beyond its types.
 bool Sensible(const RoundRecord& r, std::string* why) {
   if (!KnownWinner(r.winner)) {
-    *why = "winner '" + r.winner + "' is not Rock, Paper, Scissors or draw";
+    *why = "winner '" + r.winner + "' is not Rock, Paper, Scissors, cut or draw";
     return false;
   }
   if (r.time < 0 || r.count < 0 || r.largest[0] < 0 || r.largest[1] < 0 || r.largest[2] < 0) {

@@ -16,7 +16,9 @@ struct RoundRecord {
   float speed = 1;
   bool turningMode = false;
   bool japaneseMode = false;
-  std::string winner;            // "Rock", "Paper", "Scissors" or "draw"
+  // "Rock", "Paper" or "Scissors"; "cut" for a round ended from outside before a kind won (it
+  // counts for no kind); "draw" as files written before cut rounds were told apart call them.
+  std::string winner;
   double time = 0;               // seconds of game time from the round start to its end
   std::array<int, 3> largest{};  // the largest population of rock, paper and scissors
 

@@ -65,7 +65,7 @@ TEST_F(CliTest, BatchRoundsAreReproducibleAndTheTotalsAddUp) {
   int won = 0;
   std::stringstream in(RoundLines(a.out));
   for (std::string line; std::getline(in, line);)
-    if (line.find(": draw ") == std::string::npos) ++won;
+    if (line.find(": cut ") == std::string::npos) ++won;
   EXPECT_EQ(prefs.value("sim", -1), won);
   EXPECT_EQ(prefs.value("totalRockWin", 0) + prefs.value("totalPaperWin", 0) +
                 prefs.value("totalScissorsWin", 0),
@@ -151,6 +151,15 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
       {"--log-level loud", "--log-level"},
       {"--no-such-option", "--no-such-option"},
       {"--count", "--count"},
+      {"--speed 0.05", "--speed must be a number from 0.1 to 100, not '0.05'"},
+      {"--speed 100.5", "--speed must be a number from 0.1 to 100"},
+      {"--speed fast", "--speed must be a number from 0.1 to 100, not 'fast'"},
+      {"--speed 1e1", "--speed must be"},
+      {"--speed -2", "--speed"},
+      {"--speed 1.2.3", "--speed must be"},
+      {"--speed nan", "--speed must be"},
+      {"--turning --no-turning", "--turning and --no-turning go against each other"},
+      {"--extra --no-extra", "--extra and --no-extra go against each other"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -165,9 +174,12 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
 
 TEST_F(CliTest, TheEdgesOfTheRangesAreAccepted) {
   Outcome r = Program(
-      "--headless --frames 2 --seed 18446744073709551615 --count 1 --area 4 "
+      "--headless --frames 2 --seed 18446744073709551615 --count 1 --area 4 --speed 0.1 "
       "--prefs " +
       (dir / "e.json").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Program("--headless --frames 2 --speed 100 --turning --extra --prefs " +
+              (dir / "e.json").string());
   EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -25,6 +25,7 @@
 #include "game/collections/TopUI.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
+#include "game/simulation/ManWin.h"
 #include "game/study/ManStudy.h"
 #include "game/study/PopulationChart.h"
 #include "game/study/StudyRun.h"
@@ -147,6 +148,15 @@ TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   EXPECT_EQ(row(1).substr(0, 4), "#2  ");
   EXPECT_EQ(row(2).substr(0, 4), "#1  ");
   EXPECT_EQ(row(3), "");
+  // A round ended from outside half a second in is listed as cut, with the time it lasted.
+  engine::HeadlessHost host(g.engine());
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->roundInPlay && ManGame::i->gameStart; }, 600));
+  host.Step(30);
+  ManWin::i->Win(nullptr);
+  host.Step(1);
+  EXPECT_EQ(g.history().back().winner, "cut");
+  EXPECT_EQ(row(1).substr(0, 9), "#3  Cut  ") << row(1);
+  EXPECT_EQ(row(2).substr(0, 4), "#2  ");
 }
 
 TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
@@ -283,6 +293,100 @@ TEST(Batch, SameTableForAnyProcessCountAndForMergedShards) {
   EXPECT_EQ(prefs.GetInt("totalRockWin"), wins[0]);
   EXPECT_EQ(prefs.GetInt("totalPaperWin"), wins[1]);
   EXPECT_EQ(prefs.GetInt("totalScissorsWin"), wins[2]);
+  fs::remove_all(dir);
+}
+
+// Round 1 is cut by a change of collection: it is recorded as cut, with the time it lasted, and
+// the two finished rounds asked for are played on after it.
+TEST(CutRound, IsRecordedApartAndTheRoundsAskedForAreFinishedOnes) {
+  fs::path dir = fs::temp_directory_path() / ("rps-cut-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* file : {"h.csv", "h.json"}) {
+    SCOPED_TRACE(file);
+    ProgramRun run = Program(std::string("--headless --rounds 2 --seed 5 --count 6 --history ") +
+                                 file + " --prefs p-" + file + " --click 'Next Collection@100'",
+                             dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("round 1: cut after 1."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("round 3: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("totals: sim 2,"), std::string::npos) << run.out;
+    std::vector<RoundRecord> rounds;
+    std::string error;
+    ASSERT_TRUE(study::ReadHistory((dir / file).string(), &rounds, &error)) << error;
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0].winner, "cut");
+    EXPECT_NEAR(rounds[0].time, 100 / 60.0, 0.05);  // tapped at frame 100
+    for (int k : {1, 2}) EXPECT_NE(rounds[k].winner, "cut");
+  }
+  fs::remove_all(dir);
+}
+
+// The settings given on the command line reach every process of a batch and its history, and a
+// replay with that history plays a round with the settings it was recorded with.
+TEST(Batch, SettingsReachEveryProcessAndAReplayFromTheHistoryTakesThem) {
+  fs::path dir = fs::temp_directory_path() / ("rps-settings-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ProgramRun batch = Program(
+      "--batch 4 --seed 6 --count 5 --speed 1.5 --turning --extra --jobs 2 --history b.csv", dir);
+  ASSERT_EQ(batch.status, 0) << batch.out;
+  std::vector<RoundRecord> rounds;
+  std::string error;
+  ASSERT_TRUE(study::ReadHistory((dir / "b.csv").string(), &rounds, &error)) << error;
+  ASSERT_EQ(rounds.size(), 4u);
+  for (const RoundRecord& r : rounds) {
+    EXPECT_EQ(r.count, 5);
+    EXPECT_EQ(r.speed, 1.5f);
+    EXPECT_TRUE(r.turningMode);
+    EXPECT_TRUE(r.japaneseMode);
+  }
+  // No settings given: the third round's come from the file, which keeps its rounds.
+  const RoundRecord third = rounds[2];
+  ProgramRun replay = Program("--headless --rounds 1 --prefs p.json --replay " +
+                                  std::to_string(third.seed) + " --history b.csv",
+                              dir);
+  ASSERT_EQ(replay.status, 0) << replay.out;
+  std::vector<RoundRecord> after;
+  ASSERT_TRUE(study::ReadHistory((dir / "b.csv").string(), &after, &error)) << error;
+  ASSERT_EQ(after.size(), 5u);
+  EXPECT_EQ(std::vector<RoundRecord>(after.begin(), after.begin() + 4), rounds);
+  EXPECT_EQ(after[4].number, 5);
+  ExpectSameRound(after[4], third);
+
+  ProgramRun unknown = Program("--headless --rounds 1 --replay 12345 --history b.csv", dir);
+  EXPECT_EQ(unknown.status, 2) << unknown.out;
+  EXPECT_NE(unknown.out.find("--replay: no round of seed 12345 in b.csv"), std::string::npos)
+      << unknown.out;
+  fs::remove_all(dir);
+}
+
+// The turning switch keeps its state between runs; a mode given on the command line is that
+// run's only and leaves the stored choice as it was.
+TEST(StoredSwitch, TurningIsRestoredUnlessTheCommandLineSaysOtherwise) {
+  fs::path dir = fs::temp_directory_path() / ("rps-switch-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    engine::FilePrefsStore prefs{dir / "p.json"};
+    prefs.SetInt("turningBool", 1);
+    prefs.Save();
+  }
+  struct Case {
+    const char* flag;
+    bool turning;
+  } cases[] = {{"", true}, {"--no-turning", false}, {"--turning", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    ProgramRun run = Program(std::string("--headless --rounds 1 --count 3 --seed 2 --prefs p.json "
+                                         "--history h.csv ") +
+                                 c.flag,
+                             dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<RoundRecord> rounds;
+    std::string error;
+    ASSERT_TRUE(study::ReadHistory((dir / "h.csv").string(), &rounds, &error)) << error;
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_EQ(rounds[0].turningMode, c.turning);
+    EXPECT_EQ(engine::FilePrefsStore(dir / "p.json").GetInt("turningBool"), 1);
+  }
   fs::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs_store.h"
 #include "game/Holder.h"
 #include "game/simulation/Element.h"
 #include "game/simulation/ElementType.h"
@@ -84,9 +85,10 @@ std::vector<std::uint32_t> PlayGame(bool byScan, bool turning, int perKind, int 
     scene::RegisterGameScene(engine);
     engine.LoadScene(scene::kGameSceneIndex);
     ManGame::i->count_default = perKind;
-    ManGame::i->turningMode = turning;
+    engine.prefs().SetInt("turningBool", turning ? 1 : 0);  // the stored switch sets the mode
     for (int f = 0; f < frames; f += 20) {
       host.Step(20);
+      EXPECT_EQ(ManGame::i->turningMode, turning);
       std::uint32_t h = 2166136261u;
       auto mix = [&h](const void* p, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k)

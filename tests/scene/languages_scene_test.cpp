@@ -252,7 +252,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
   };
   const Language languages[] = {
       {SupportedLanguages::German,
-       {{"Rock", "Stein"}, {"Paper", "Papier"}, {"Scissors", "Schere"}, {"draw", "Unentschieden"}},
+       {{"Rock", "Stein"}, {"Paper", "Papier"}, {"Scissors", "Schere"}, {"cut", "Abgebrochen"}},
        {{"Next Round Countdown", "Nächste Runde in 1000"},
         {"Round Seed", "Runde 1  \u00B7  Seed " + seed},
         {"Prediction Result", right ? "Dein Tipp Papier: richtig!" : "Dein Tipp Papier: falsch"},
@@ -267,7 +267,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
                                    : "Tipps: 0 von 1 richtig (0 %), beste Serie 0"}},
        {{"Round Time", "Rundendauer \\d+,\\d s"}, {"History Row 1", "#1  WINNER  \\d+,\\d s  .*"}}},
       {SupportedLanguages::French,
-       {{"Rock", "Pierre"}, {"Paper", "Feuille"}, {"Scissors", "Ciseaux"}, {"draw", "Égalité"}},
+       {{"Rock", "Pierre"}, {"Paper", "Feuille"}, {"Scissors", "Ciseaux"}, {"cut", "Interrompue"}},
        {{"Next Round Countdown", "Manche suivante dans 1000"},
         {"Round Seed", "Manche 1  \u00B7  graine " + seed},
         {"Prediction Result",
@@ -287,7 +287,7 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
     if (l.language != ManTranslate::i->currentLanguage) ManTranslate::i->SetLanguage(l.language);
     Step(2);
     const std::string winner = l.kinds.at(round.winner);
-    EXPECT_EQ(TextOf("Winner Name"), round.winner == "draw" ? "" : winner);
+    EXPECT_EQ(TextOf("Winner Name"), round.winner == "cut" ? "" : winner);
     for (const auto& [name, text] : l.exact) EXPECT_EQ(TextOf(name.c_str()), text) << name;
     for (auto [name, pattern] : l.pattern) {
       if (auto at = pattern.find("WINNER"); at != std::string::npos) pattern.replace(at, 6, winner);

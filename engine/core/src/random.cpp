@@ -16,5 +16,6 @@ void Random::Use(RandomGenerator* generator) { gRandom = generator; }
 float Random::value() { return Current().Value(); }
 float Random::Range(float min, float max) { return Current().Range(min, max); }
 int Random::Range(int min, int max) { return Current().RangeInt(min, max); }
+std::uint32_t Random::Bits() { return Current().Bits(); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/prefetch.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -129,6 +130,9 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   d.position = {p.x, p.y};
   d.angle = o.transform().rotation() * kDegToRad;
   d.user = index + 1;
+  // From the scene's seeded generator, at the body's making: the reports of a crowd made kind by
+  // kind come in an order that favours no kind, and the same seed gives the same order.
+  d.rank = Random::Bits();
   if (auto* rb = o.GetComponent<Rigidbody2D>()) {
     d.dynamic = rb->dynamic;
     d.mass = rb->mass;

@@ -387,6 +387,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
     std::uint32_t group = 0;
+    std::uint32_t rank = 0;  // the body's place in the order of the reports
     // This step's overlap pass: the group it read, and the body's proxies as they were placed
     // in slot order, [firstProxy, endProxy) (the grid tells where each went).
     std::uint32_t stepGroup = 0;
@@ -560,11 +561,36 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Every overlapping pair of bodies not of one group, as keys sorted by (lower slot, higher
-  // slot). The areas are walked in the grid's order, near ones one after another, so that the
-  // cells a query reads are mostly in the cache already; each looks only for partners later in
-  // that order, so a pair is found from one side. The keys are sorted afterwards.
+  // Every slot's place in the order of the reports: by rank, equal ranks by slot. Worked out
+  // again only after bodies were made (a step's reports make none that report in it), so a
+  // crowd that only moves and converts pays nothing for it.
+  void OrderByRank() {
+    if (!orderStale) return;
+    orderStale = false;
+    scratchKeys.clear();
+    for (std::uint32_t i = 0; i < slots.size(); ++i)
+      scratchKeys.push_back((std::uint64_t{slots[i].rank} << 32) | i);
+    std::sort(scratchKeys.begin(), scratchKeys.end());
+    placeOf.resize(slots.size());
+    slotAt.resize(slots.size());
+    for (std::uint32_t k = 0; k < slots.size(); ++k) {
+      slotAt[k] = KeyHigh(scratchKeys[k]);
+      placeOf[slotAt[k]] = k;
+    }
+  }
+  // The key of the pair of two slots: their places in rank order, the lower first.
+  std::uint64_t KeyOf(std::uint32_t slotA, std::uint32_t slotB) const {
+    const std::uint32_t a = placeOf[slotA], b = placeOf[slotB];
+    return a < b ? PairKey(a, b) : PairKey(b, a);
+  }
+
+  // Every overlapping pair of bodies not of one group, as keys sorted by the places of their
+  // bodies in rank order (lower place, higher place). The areas are walked in the grid's order,
+  // near ones one after another, so that the cells a query reads are mostly in the cache
+  // already; each looks only for partners later in that order, so a pair is found from one side.
+  // The keys are sorted afterwards.
   void FindPairs() {
+    OrderByRank();
     PlaceShapes();
     touching.clear();
     if (proxies.empty()) return;
@@ -575,10 +601,10 @@ struct PhysicsWorld::Impl {
                  [&](std::uint32_t k) {
                    const Proxy& b = proxies[k];
                    if (!a.dynamic && !b.dynamic) return;
-                   // Tested with the lower slot's area first, as the pair is keyed.
-                   if (a.body < b.body ? Overlap(a, b) : Overlap(b, a))
-                     touching.push_back(a.body < b.body ? PairKey(a.body, b.body)
-                                                        : PairKey(b.body, a.body));
+                   // Tested with the area of the lower place first, as the pair is keyed.
+                   const bool aFirst = placeOf[a.body] < placeOf[b.body];
+                   if (aFirst ? Overlap(a, b) : Overlap(b, a))
+                     touching.push_back(KeyOf(a.body, b.body));
                  });
     }
     // A pair with several touching areas, or found from two buckets, is one pair.
@@ -611,7 +637,7 @@ struct PhysicsWorld::Impl {
     std::sort(takenBack.begin(), takenBack.end());
     takenBack.erase(std::unique(takenBack.begin(), takenBack.end()), takenBack.end());
     for (std::uint32_t other : takenBack) {
-      const std::uint64_t key = index < other ? PairKey(index, other) : PairKey(other, index);
+      const std::uint64_t key = KeyOf(index, other);
       if (key <= cursor) continue;  // passed already, while the groups were still one
       queued.push_back(key);
       std::push_heap(queued.begin(), queued.end(), std::greater<>());
@@ -653,6 +679,10 @@ struct PhysicsWorld::Impl {
   float largestExtent = 0;
   Grid grid;
   std::vector<std::uint64_t> touching, scratchKeys;
+  // The order of the reports: each slot's place by rank, and the slot at each place. Stale once
+  // a body has been made.
+  std::vector<std::uint32_t> placeOf, slotAt;
+  bool orderStale = true;
   // The reports: the pair being reported, and pairs taken back, as a min-heap of keys.
   std::uint64_t cursor = 0;
   std::vector<std::uint64_t> queued;
@@ -692,8 +722,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   }
 
   std::uint32_t index;
-  // An empty world hands out its slots from the lowest up, as a new one would: the order of the
-  // overlap reports then follows the order of creation, whatever the world held before.
+  // An empty world hands out its slots from the lowest up, as a new one would: equal ranks and
+  // the moved bodies then come in the same order whatever the world held before.
   if (BodyCount() == 0 && impl_->doomed.empty())
     std::sort(impl_->freeSlots.begin(), impl_->freeSlots.end(), std::greater<>());
   if (!impl_->freeSlots.empty()) {
@@ -725,6 +755,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   Impl::Slot& slot = impl_->slots[index];
   slot.body = body;
   slot.user = desc.user;
+  slot.rank = desc.rank;
+  impl_->orderStale = true;
   slot.dynamic = desc.dynamic;
   slot.alive = true;
   slot.angle = desc.angle;
@@ -751,6 +783,11 @@ bool PhysicsWorld::IsAlive(BodyId body) const { return impl_->Find(body) != null
 std::uint64_t PhysicsWorld::GetUser(BodyId body) const {
   const Impl::Slot* slot = impl_->Find(body);
   return slot ? slot->user : 0;
+}
+
+std::uint32_t PhysicsWorld::GetRank(BodyId body) const {
+  const Impl::Slot* slot = impl_->Find(body);
+  return slot ? slot->rank : 0;
 }
 
 std::size_t PhysicsWorld::BodyCount() const {
@@ -904,8 +941,8 @@ void PhysicsWorld::Step(float dt) {
   // to the preview once those slots are at hand.
   const auto prefetchSlots = [&im](std::size_t at) {
     if (at >= im.touching.size()) return;
-    for (const std::uint32_t index : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])})
-      PrefetchAll(&im.slots[index]);
+    for (const std::uint32_t place : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])})
+      PrefetchAll(&im.slots[im.slotAt[place]]);
   };
   std::size_t previewed = 0;  // found pairs shown to the preview so far
   for (std::size_t k = 0; k < kPreviewAhead; ++k) prefetchSlots(k);
@@ -913,7 +950,8 @@ void PhysicsWorld::Step(float dt) {
     for (; previewed < next + kPreviewAhead && previewed < im.touching.size(); ++previewed) {
       prefetchSlots(previewed + kPreviewAhead);
       const std::uint64_t ahead = im.touching[previewed];
-      if (preview) preview(im.slots[KeyLow(ahead)].user, im.slots[KeyHigh(ahead)].user);
+      if (preview)
+        preview(im.slots[im.slotAt[KeyLow(ahead)]].user, im.slots[im.slotAt[KeyHigh(ahead)]].user);
     }
     // The found pairs and the ones taken back, merged in key order.
     std::uint64_t key;
@@ -930,8 +968,8 @@ void PhysicsWorld::Step(float dt) {
     im.cursor = key;
     // Looked up afresh for every pair: the handler may have destroyed either body, changed its
     // group, or created bodies and so grown the slot table.
-    const Impl::Slot& a = im.slots[KeyLow(key)];
-    const Impl::Slot& b = im.slots[KeyHigh(key)];
+    const Impl::Slot& a = im.slots[im.slotAt[KeyLow(key)]];
+    const Impl::Slot& b = im.slots[im.slotAt[KeyHigh(key)]];
     if (!a.alive || !b.alive) continue;
     if (im.groupsEnabled && a.group != 0 && a.group == b.group) continue;
     ++reported;

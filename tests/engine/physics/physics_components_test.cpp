@@ -152,8 +152,9 @@ class Joiner : public Component {
 };
 
 // A row of objects that ignore their own tag, each touching only its neighbours, all "a" but the
-// first, "b". The pairs come in row order, so one step carries the "b" down the whole row: each
-// change of tag must bring back the pairs of that object skipped as same-tag pairs.
+// first, "b". The row is laid out in the order of the bodies' ranks, so its pairs come in row
+// order and one step carries the "b" down the whole row: each change of tag must bring back the
+// pairs of that object skipped as same-tag pairs.
 struct RowPlay {
   std::vector<std::string> touches;
   std::vector<std::string> tagsAfterFirstStep;
@@ -167,11 +168,12 @@ class TagChangeRow : public EngineFixture {
   const RowPlay& Play(bool groups) {
     RowPlay& play = plays[groups ? 1 : 0];
     std::vector<Object*> row;
+    engine.random().Seed(3);  // both plays draw the same ranks
     Load([&](Scene& s) {
       for (int i = 0; i < 8; ++i) {
         Object& o = s.CreateObject("o" + std::to_string(i));
-        o.SetTag(i == 0 ? "b" : "a");
-        o.transform().SetPosition({0.6f * static_cast<float>(i), 0, 0});
+        o.SetTag("a");
+        o.transform().SetPosition({0, 10, 0});  // apart until laid out
         o.AddComponent<Rigidbody2D>();
         auto& c = o.AddComponent<CircleCollider2D>();
         c.radius = 0.5f;
@@ -180,7 +182,16 @@ class TagChangeRow : public EngineFixture {
         row.push_back(&o);
       }
     });
-    scene().GetSystem<PhysicsSystem>().world().SetGroupsEnabled(groups);
+    PhysicsSystem& physics = scene().GetSystem<PhysicsSystem>();
+    physics.world().SetGroupsEnabled(groups);
+    std::sort(row.begin(), row.end(), [&](Object* a, Object* b) {
+      return physics.world().GetRank(physics.BodyOf(*a)) <
+             physics.world().GetRank(physics.BodyOf(*b));
+    });
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i]->transform().SetPosition({0.6f * static_cast<float>(i), 0, 0});
+      if (i == 0) row[i]->SetTag("b");
+    }
     EXPECT_TRUE(StepUntil([&] { return !play.touches.empty(); }, 10));
     for (Object* o : row) play.tagsAfterFirstStep.push_back(o->tag());
     Step(5);

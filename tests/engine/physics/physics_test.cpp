@@ -216,12 +216,39 @@ TEST_F(PhysicsWorldTest, APairIsReportedOnceHoweverManyOfItsAreasTouch) {
   EXPECT_TRUE(Step().empty());
 }
 
-TEST_F(PhysicsWorldTest, PairsComeInTheOrderOfTheirBodiesSlots) {
-  // Created in this order, stacked on one spot: slots 0..3 carry users 40, 30, 20, 10.
-  for (std::uint64_t user : {40, 30, 20, 10}) Circle({0, 0}, user);
-  const std::vector<Pair> expected = {{40, 30}, {40, 20}, {40, 10}, {30, 20}, {30, 10}, {20, 10}};
-  EXPECT_EQ(Step(), expected);
-  EXPECT_EQ(Step(), expected);
+TEST(PhysicsWorldOrder, PairsComeByTheLowerRankOfTheirBodiesThenTheHigher) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> ranks;  // of users 40, 30, 20, 10, made in this order
+    std::vector<Pair> expected;
+  };
+  const Case cases[] = {
+      {"equal ranks: by slot, the order of making",
+       {0, 0, 0, 0},
+       {{40, 30}, {40, 20}, {40, 10}, {30, 20}, {30, 10}, {20, 10}}},
+      {"ranks against the order of making",
+       {9, 7, 5, 3},
+       {{10, 20}, {10, 30}, {10, 40}, {20, 30}, {20, 40}, {30, 40}}},
+      {"mixed, one tie broken by slot",
+       {4000000000u, 2, 2, 1},
+       {{10, 30}, {10, 20}, {10, 40}, {30, 20}, {30, 40}, {20, 40}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    std::vector<Pair> pairs;
+    world.SetPairHandler([&](std::uint64_t a, std::uint64_t b) { pairs.emplace_back(a, b); });
+    const std::uint64_t users[] = {40, 30, 20, 10};
+    for (int k = 0; k < 4; ++k) {
+      BodyId id = world.CreateBody({.position = {0, 0}, .user = users[k], .rank = c.ranks[k]});
+      world.AddCircleTrigger(id, 0.5f);
+    }
+    for (int step = 0; step < 2; ++step) {  // the same order in every step
+      pairs.clear();
+      world.Step(kDt);
+      EXPECT_EQ(pairs, c.expected);
+    }
+  }
 }
 
 TEST_F(PhysicsWorldTest, ADestroyedBodyReportsNoPairs) {
@@ -523,7 +550,8 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
 
 // A game of kinds over the world's groups: a body meeting one of the kind that beats its own
 // joins that kind (every seventh leaves all groups instead), and an ungrouped body joins the kind
-// it meets. Conversions run through a crowd of one kind within a step, in pair order. Played with
+// it meets. Conversions run through a crowd of one kind within a step, in pair order (by the
+// bodies' ranks, drawn at random, so that a pair taken back must find its place). Played with
 // groups on, the world skips same-group pairs early and must take back the skipped ones whose
 // groups change before they come up; played with groups off, the handler drops same-group pairs
 // itself. Both must see the same pairs in the same order and end with the same groups.
@@ -556,8 +584,12 @@ GroupPlay PlayGroups(const GroupScene& scene, bool groups) {
   };
   for (int i = 0; i < scene.count; ++i) {
     const Vec2 at{next() * scene.side, next() * scene.side};
-    BodyId id = world.CreateBody(
-        {.position = at, .dynamic = i % 5 != 4, .mass = 1, .user = std::uint64_t(i) + 1});
+    const auto rank = static_cast<std::uint32_t>(next() * 4294967295.0f);
+    BodyId id = world.CreateBody({.position = at,
+                                  .dynamic = i % 5 != 4,
+                                  .mass = 1,
+                                  .user = std::uint64_t(i) + 1,
+                                  .rank = rank});
     if (scene.boxEvery > 0 && i % scene.boxEvery == 0)
       world.AddBoxTrigger(id, {0.4f, 0.3f}, {}, next() * 3);
     else

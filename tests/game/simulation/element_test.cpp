@@ -1,14 +1,16 @@
 // The search rule of one element: chase the nearest of the kind it beats when that is strictly
 // nearer than the nearest of the kind that beats it, else flee; stop when both kinds are empty.
+#include "game/simulation/Element.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
 #include "game/Holder.h"
 #include "game/simulation/Cam.h"
-#include "game/simulation/Element.h"
 #include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
@@ -139,6 +141,33 @@ TEST_F(ElementSearchTest, AChaseEndsWhenTheChasedElementIsGone) {
   Step(10);
   EXPECT_FALSE(self.moveElement);
   EXPECT_EQ(self.transform().position(), before);
+}
+
+// Three elements of three kinds made on one spot, rock first: the touches of their one step
+// convert them in the order the physics reports the pairs, and one kind takes all three. Which
+// kind is the seed's doing: made one kind after another, a crowd must not favour the first.
+TEST_F(ElementSearchTest, ThreeKindsMadeOnOneSpotEndAsTheKindTheSeedPicksNotTheFirstMade) {
+  std::vector<int> ends(3);
+  constexpr int kSeeds = 60;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    for (auto* k : {rock.get(), paper.get(), scissors.get()}) k->DestroyElements();
+    Step(1);
+    engine.random().Seed(static_cast<std::uint64_t>(seed));
+    for (ElementType* kind : {rock.get(), paper.get(), scissors.get()}) {
+      Element& e = Spawn(*kind, {2, 2, 0});
+      e.object().AddComponent<engine::Rigidbody2D>();
+      e.object().AddComponent<engine::CircleCollider2D>().radius = 0.5f;
+    }
+    Step(3);
+    for (int k = 0; k < 3; ++k) {
+      const ElementType* kind = (k == 0 ? rock : k == 1 ? paper : scissors).get();
+      if (kind->list.size() == 3) ++ends[k];
+    }
+  }
+  SCOPED_TRACE(testing::Message() << "rock " << ends[0] << ", paper " << ends[1] << ", scissors "
+                                  << ends[2]);
+  EXPECT_EQ(ends[0] + ends[1] + ends[2], kSeeds);  // one kind took all three every time
+  for (int n : ends) EXPECT_GE(n, kSeeds / 6);     // each about a third, none left out
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/render/draw_list.h"
 #include "game/study/BatchTable.h"
@@ -21,6 +22,7 @@ std::vector<RoundRecord> SomeRounds() {
       {2, 4294967295u, 150, 30, 0.5f, true, false, "draw", 0.019, {150, 150, 150}},
       {3, 7, 1, 4, 6.25f, false, true, "Scissors", 1234.5, {1, 2, 3}},
       {17, 0, 0, 80, 19.75f, true, true, "Paper", 0, {0, 0, 0}},
+      {18, 9, 30, 10, 1, false, false, "cut", 1.7, {30, 30, 30}},
   };
 }
 
@@ -186,10 +188,34 @@ TEST(BatchTable, WilsonIntervalsAndTimesWhateverTheOrder) {
   const std::string table = study::FormatBatchTable(rounds);
   std::reverse(rounds.begin(), rounds.end());
   EXPECT_EQ(study::FormatBatchTable(rounds), table);
-  EXPECT_NE(table.find("4 rounds"), std::string::npos) << table;
-  EXPECT_NE(table.find("draws           1"), std::string::npos) << table;
-  // Times 0, 0.019, 34.133, 1234.5: the median is the middle two's mean.
-  EXPECT_NE(table.find("mean 317.16 s, median 17.08 s"), std::string::npos) << table;
+  // Shares, chi-square and times are of the three decided rounds; the draw of a file written
+  // before cut rounds were told apart, and the cut round, stand apart.
+  EXPECT_NE(table.find("5 rounds, 3 decided"), std::string::npos) << table;
+  EXPECT_NE(table.find("Rock            1   33.3%"), std::string::npos) << table;
+  EXPECT_NE(table.find("draws           1\ncut             1\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("chi-square 0.00, 2 degrees of freedom, p = 1\n"), std::string::npos)
+      << table;
+  // Times 0, 34.133, 1234.5: the median is the middle one.
+  EXPECT_NE(table.find("mean 422.88 s, median 34.13 s"), std::string::npos) << table;
+}
+
+TEST(BatchTable, ChiSquareOfEqualSharesAgainstHandWorkedCounts) {
+  struct Case {
+    std::array<int, 3> wins;
+    double chi2, p;  // worked by hand: sum of (wins - n/3)^2 / (n/3); p = exp(-chi2 / 2)
+  } cases[] = {
+      {{50, 30, 20}, 14.0, 9.119e-4},  // 277.8 + 11.1 + 177.8 over 33.33
+      {{10, 10, 10}, 0.0, 1.0},
+      {{0, 0, 9}, 18.0, 1.234e-4},  // (9 + 9 + 36) / 3
+      {{670, 700, 630}, 3.70, 0.1572},
+      {{0, 0, 0}, 0.0, 1.0},  // nothing decided: nothing against equal shares
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wins[0] << "/" << c.wins[1] << "/" << c.wins[2]);
+    const auto [chi2, p] = study::ChiSquareEqualShares(c.wins);
+    EXPECT_NEAR(chi2, c.chi2, 5e-3);
+    EXPECT_NEAR(p, c.p, c.p * 1e-3);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ class RandomGenerator {
     if (max <= min) return min;
     return min + static_cast<int>(gen_() % static_cast<std::uint32_t>(max - min));
   }
+  // 32 uniform bits.
+  std::uint32_t Bits() { return static_cast<std::uint32_t>(gen_()); }
 
  private:
   std::mt19937 gen_;
@@ -29,6 +31,7 @@ struct Random {
   static float value();
   static float Range(float min, float max);
   static int Range(int min, int max);
+  static std::uint32_t Bits();
 };
 
 }  // namespace engine

@@ -35,12 +35,18 @@ struct BodyDesc {
   float mass = 1;        // must be > 0 for a dynamic body
   float linearDrag = 0;  // per second; must be >= 0
   std::uint64_t user = 0;
+  // The body's place in the order of the reports: a step reports its pairs by the lower rank of
+  // their two bodies, then by the higher (equal ranks by slot). Give every body a draw from a
+  // seeded generator, so that nothing that follows the order of creation (a crowd made one group
+  // after another) decides whose pairs come first, and the same seed gives the same order.
+  std::uint32_t rank = 0;
 };
 
 class PhysicsWorld {
  public:
-  // Called after each step for every pair of bodies whose trigger areas overlap. userA belongs to
-  // the body created into the lower slot. The handler may create and destroy bodies.
+  // Called after each step for every pair of bodies whose trigger areas overlap, in rank order
+  // (see BodyDesc::rank). userA belongs to the body of the lower rank. The handler may create and
+  // destroy bodies.
   using PairHandler = std::function<void(std::uint64_t userA, std::uint64_t userB)>;
   // Told, before each pair is handed over, of a pair a few reports further on as things stand
   // (the handler may still change what comes, and a user may be 0): only a hint, so that the
@@ -62,6 +68,7 @@ class PhysicsWorld {
   void DestroyBody(BodyId body);
   bool IsAlive(BodyId body) const;
   std::uint64_t GetUser(BodyId body) const;  // 0 for a stale handle
+  std::uint32_t GetRank(BodyId body) const;  // 0 for a stale handle
   std::size_t BodyCount() const;
 
   // Trigger areas, in the body's own axes. False (and a log line) for a stale body or a size that
