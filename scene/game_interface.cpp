@@ -274,7 +274,15 @@ engine::Template FpsDisplay() {
           }};
 }
 
-void BuildOptions(Scene& s, Object& canvas, GameData& d) {
+// The panel: a backdrop that closes it, the box with its title and close button, the tab row
+// and the scroll view that holds the Game page.
+struct OptionsPanel {
+  Object* panel;
+  Anim* anim;
+  Object* page;
+};
+
+OptionsPanel BuildOptionsPanel(Scene& s, Object& canvas) {
   // A tap beside the open panel closes it; the backdrop also dims the arena behind.
   engine::UiImage& backdrop = kit::Box(s, &canvas, "Options Backdrop", Fill(), {0, 0, 0, 0.35f});
   engine::Button& backdropButton = backdrop.object().AddComponent<engine::Button>();
@@ -291,7 +299,6 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   Anim& anim = PanelAnim(p, true);
   kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
   engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
-  engine::Ref<Anim> panelAnim = anim;
   kit::ClosesOnClick(close, anim);
   kit::ClosesOnClick(backdropButton, anim);
 
@@ -316,18 +323,14 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   tabs.tabPlace = tabRow.transform();
   tabs.scrollRect = scroll;
 
-  auto& options = p.AddComponent<ManOption>();
+  return {&p, &anim, &g};
+}
+
+// The Game page: the sliders of a round and the switches of the game's modes and displays.
+void BuildGamePage(Scene& s, Object& g, ManOption& options) {
   options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "", true);
   options.countSlideElement = SliderRow(s, g, "Elements per kind", -200, 1, 150, 1000, "", true);
   options.speedSlideElement = SliderRow(s, g, "Speed", -390, 0.5f, 6, 20, "", false);
-  engine::Ref<engine::PointerRelay> areaUp = options.areaSizeSlideElement->eventTrigger;
-  areaUp->onPointerUp.Subscribe(*areaUp, [] {
-    if (ManOption::i) ManOption::i->ChangeAreaSize_PointerUp();
-  });
-  engine::Ref<engine::PointerRelay> countUp = options.countSlideElement->eventTrigger;
-  countUp->onPointerUp.Subscribe(*countUp, [] {
-    if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
-  });
   options.turningModeToggleSlider =
       SwitchRow(s, g, "Turning mode", -595, true, PrefKeys::Key::turningBool);
   options.japaneseModeToggleSlider =
@@ -337,9 +340,11 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
   ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -910, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
-  options.sword = d.sounds.sword;
+}
 
-  // Last row: background colour, music, effects, reset, 24 px apart.
+// The page's last row: background colour, music, effects and reset.
+void BuildOptionsFooter(Scene& s, Object& g, ManOption& options) {
+  // 24 px apart.
   const float y = -1085;
   engine::Button& colour =
       kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
@@ -377,11 +382,22 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   kit::HoldButtonParts reset = kit::HoldButton(s, &g, "Reset", At({1, 1}, {-154, y}, {260, 130}),
                                                kWarm, kInk, "Reset", 48, "hold", 1.2f);
   options.defaultButton = *reset.action;
+}
+
+void BuildOptions(Scene& s, Object& canvas, GameData& d) {
+  const OptionsPanel built = BuildOptionsPanel(s, canvas);
+  Object& p = *built.panel;
+  Anim& anim = *built.anim;
+  auto& options = p.AddComponent<ManOption>();
+  BuildGamePage(s, *built.page, options);
+  options.sword = d.sounds.sword;
+  BuildOptionsFooter(s, *built.page, options);
 
   // Shown by the settings button; hidden once every widget in it has started.
   p.AddComponent<HideAfterStart>();
   p.AddComponent<EscapeCloses>().anim = anim;
 
+  engine::Ref<Anim> panelAnim = anim;
   engine::Button& open = kit::ButtonBox(s, &canvas, "Settings Button", At({1, 0}, {-110, 110}, {150, 150}), kButton,
                                         "\u2699", 84);
   open.onClick.Subscribe(open, [panelAnim] {

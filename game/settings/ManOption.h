@@ -24,7 +24,7 @@ class ManOption : public engine::Component {
   engine::Event<> onUpdate;  // the extra mode changed: sliders recompute their limits
   engine::AudioClipPtr sword;
 
-  void OnCreate() override { i = this; }
+  void OnCreate() override;
   void Start() override;
 
   void ToggleIsOnCheck();

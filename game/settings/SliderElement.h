@@ -17,7 +17,7 @@ class SliderElement : public engine::Component {
   engine::Ref<engine::Text> valueText;
   engine::Ref<engine::Text> minText;
   engine::Ref<engine::Text> maxText;
-  engine::Ref<engine::PointerRelay> eventTrigger;  // its pointer-up is bound in the scene
+  engine::Ref<engine::PointerRelay> eventTrigger;  // its pointer-up is bound by ManOption
   std::string addAfterValue;
   float min = 0;
   float max = 1;
