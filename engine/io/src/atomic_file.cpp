@@ -39,18 +39,24 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return Fail(error, path, why);
   };
   ::fchmod(fd, 0644);  // the player's file, not a secret
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return abandon(n < 0 ? std::strerror(errno) : "nothing was written", true);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return abandon(std::strerror(errno), true);
+  if (const std::error_code e = WriteAllAndSync(fd, bytes)) return abandon(e.message(), true);
   if (::close(fd) != 0) return abandon(std::strerror(errno), false);
   if (::rename(temp.data(), path.c_str()) != 0) return abandon(std::strerror(errno), false);
   SyncFolder(folder.string());
   return true;
+}
+
+std::error_code WriteAllAndSync(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {errno, std::system_category()};
+    if (n == 0) return std::make_error_code(std::errc::io_error);  // nothing was written
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return {errno, std::system_category()};
+  return {};
 }
 
 void SyncFolder(const std::string& folder) {

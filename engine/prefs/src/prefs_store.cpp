@@ -176,17 +176,8 @@ std::int64_t IntOf(const PrefsStore::Values& values, std::string_view key) {
 std::error_code PrefsFileOps::WriteDurably(const fs::path& path, std::string_view text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return LastError();
-  std::error_code result;
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result = LastError();
-      break;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (!result && ::fsync(fd) != 0) result = LastError();
+  std::error_code result = WriteAllAndSync(
+      fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   if (::close(fd) != 0 && !result) result = LastError();
   return result;
 }

@@ -14,12 +14,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace engine {
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string* error);
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error);
+
+// Writes every byte to the open file `fd` and flushes it to disk: the part every durable write
+// shares (a writer that names and renames its file itself, such as the preferences' under their
+// lock, opens the file and calls this).
+std::error_code WriteAllAndSync(int fd, std::span<const std::uint8_t> bytes);
 
 // Flushes a folder's entries to disk ("" is the current folder): a rename in it lasts only then.
 // Best effort: a folder that cannot be opened is left as it is.
