@@ -280,7 +280,7 @@ int Main(int argc, char** argv) {
       "panel then shows the value given here until its slider is moved.\n"
       "Every mistake on the command line exits with status 2.");
   Options options;
-  std::string logLevel = "info";
+  std::string logLevel;  // by default: warning for the window, info without one
   // Numbers are read as texts and checked here, so that every mistake gets the same message
   // form and status.
   std::map<std::string, std::string> texts;
@@ -294,7 +294,8 @@ int Main(int argc, char** argv) {
            Grouped(kMaxRounds));
   text("--seed", "S",
        "Seed of the random generator, 0 to 18,446,744,073,709,551,615 (same seed, same game)");
-  cli.add_option("--log-level", logLevel, "Lowest level of log lines shown")
+  cli.add_option("--log-level", logLevel,
+                 "Lowest level of log lines shown (default: warning with a window, else info)")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   text("--prefs", "PATH", "Preferences file (default: the user's config folder)");
   text("--screenshot", "PATH",
@@ -382,6 +383,11 @@ int Main(int argc, char** argv) {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},
       {"error", engine::LogLevel::Error}};
+  // A player starts the window from a menu: only what needs a look goes to the console. Runs
+  // without a window are read by people and scripts, who want the whole account.
+  bool windowed =
+      !options.headless && !options.batch && !options.batchPart && options.merge.empty();
+  if (logLevel.empty()) logLevel = windowed ? "warning" : "info";
   options.logLevel = levels.at(logLevel);
   engine::Log::SetMinLevel(options.logLevel);
 

@@ -25,6 +25,7 @@ int FixedStepDriver::Display(double realSeconds) {
   if (frameLimit) due = static_cast<int>(std::min<long>(due, std::max(0L, *frameLimit - frames_)));
   auto* render = engine_.FindSystem<engine::RenderSystem>();
   int ran = 0;
+  if (due > 0) engine_.SetShownFrameSeconds(unclaimedReal_);
   for (; ran < due && !engine_.quitRequested(); ++ran) {
     for (auto& hook : beforeFrame) hook(frames_);
     if (render) render->SetDrawing(ran == due - 1);
@@ -34,7 +35,10 @@ int FixedStepDriver::Display(double realSeconds) {
     engine_.Frame(FixedStepClock::kFrame, unclaimedReal_ / due);
     ++frames_;
   }
-  if (ran > 0) unclaimedReal_ = 0;
+  if (ran > 0) {
+    unclaimedReal_ = 0;
+    ++shown_;
+  }
   if (render) {
     render->SetDrawing(true);
     // A display faster than the game shows the last frame again (and keeps the vsync pacing).

@@ -38,12 +38,15 @@ class FixedStepDriver {
   // One displayed frame after `realSeconds` of real time; returns the game frames it ran.
   int Display(double realSeconds);
   long frames() const { return frames_; }
+  // Displayed frames that showed a new game frame: the rate a player sees.
+  long shown() const { return shown_; }
   bool done() const { return engine_.quitRequested() || (frameLimit && frames_ >= *frameLimit); }
 
  private:
   engine::Engine& engine_;
   FixedStepClock clock_;
   long frames_ = 0;
+  long shown_ = 0;
   double unclaimedReal_ = 0;  // real time since the last game frame ran
 };
 

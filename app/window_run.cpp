@@ -6,18 +6,18 @@
 #include "app/file_import.h"
 #include "app/fixed_step.h"
 #include "app/game_host.h"
-#include "app/study_host.h"
-#include "app/scene_bridge.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "app/run_end.h"
 #include "app/scene_bridge.h"
-#include "engine/runtime/engine.h"
+#include "app/study_host.h"
 #include "engine/core/log.h"
 #include "engine/host/window.h"
+#include "engine/platform/player_presence.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/pointer.h"
 #include "scene/game_scene.h"
 
@@ -25,7 +25,9 @@ namespace app {
 
 int RunWindow(const Options& options) {
   std::string error;
-  auto window = engine::Window::Open({RPS_PRODUCT_NAME, 540, 960}, &error);
+  engine::Window::Options shape;
+  shape.title = RPS_PRODUCT_NAME;
+  auto window = engine::Window::Open(shape, &error);
   if (!window) {
     std::string why = error == "no display" ? "" : " (" + error + ")";
     engine::Log::Warning("app | RunWindow | no display" + why + ": playing headless");
@@ -40,9 +42,12 @@ int RunWindow(const Options& options) {
   render.SetDebugLines(options.debugLines);
   engine->FindSystem<SceneBridge>()->DrawInterfaceOn(render);
   AddScriptedResize(*engine, *window, options);
+  // The remembered size first: the scene is built for the window it will show in, rather than
+  // restarted for it once the new size has held.
+  SetUpWindow(*window, *engine);
+  window->PumpEvents(engine::PointerOf(*engine));
   engine->SetScreenSize(window->width(), window->height());
   engine->LoadScene(scene::kGameSceneIndex);
-  SetUpWindow(*window, *engine);
 
   // The game runs on fixed frames; the window only decides how many per displayed frame.
   FixedStepDriver driver(*engine);
@@ -67,6 +72,7 @@ int RunWindow(const Options& options) {
     received.droppedFiles.insert(received.droppedFiles.end(), input.droppedFiles.begin(),
                                  input.droppedFiles.end());
     engine->SetScreenSize(window->width(), window->height());
+    engine::SetWindowInView(*engine, input.focused && !input.minimised);
     double now = engine::Window::Seconds();
     // A display faster than the game (or one without vsync) waits a little between its frames.
     if (driver.Display(now - last + owed) == 0)
@@ -76,11 +82,12 @@ int RunWindow(const Options& options) {
     ServeWindowRequests(*window, *engine);
   }
   double seconds = engine::Window::Seconds() - first;
-  long frame = driver.frames() - 1;
+  // Frames shown, not game frames: a slow machine runs several game frames per shown one.
+  long shown = driver.shown();
   if (seconds > 0)
-    engine::Log::Info("app | RunWindow | " + std::to_string(frame + 1) + " frames in " +
-                      std::to_string(seconds) + " s, " + std::to_string((frame + 1) / seconds) +
-                      " frames a second");
+    engine::Log::Info("app | RunWindow | " + std::to_string(shown) + " frames shown in " +
+                      std::to_string(seconds) + " s, " + std::to_string(shown / seconds) +
+                      " frames a second (" + std::to_string(driver.frames()) + " game frames)");
   RememberWindow(*window, *engine);
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;

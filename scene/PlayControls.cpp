@@ -2,17 +2,20 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/platform/player_presence.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
 #include "game/audio/ButtonChangeMusic.h"
 #include "game/audio/ButtonChangeSFX.h"
 #include "game/audio/ManAudio.h"
 #include "game/presentation/Anim.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/ButtonRestart.h"
 #include "game/simulation/ButtonTimeScale.h"
+#include "game/simulation/ManTime.h"
 #include "game/study/ManStudy.h"
 #include "scene/EscapeCloses.h"
 #include "scene/palette.h"
@@ -57,6 +60,16 @@ void PauseSwap::Start() {
     if (auto* b = resumeObj->GetComponent<engine::Button>())
       b->onClick.Subscribe(*this, [swap] { swap(false); });
   swap(false);
+}
+
+void AwayPause::Update() {
+  bool away = !engine::WindowInView(scene().engine()) && (!toggle || toggle->isOn);
+  if (away == holding_ || !ManTime::i) return;
+  holding_ = away;
+  if (away)
+    ManTime::i->Stop();
+  else
+    ManTime::i->Continue();
 }
 
 void KeyControls::Update() {
@@ -120,7 +133,7 @@ void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const 
   kit::Label(s, &parent, name + " Key", At({0, 1}, {50, y}, {225, 70}, {0, 0.5f}), key, 44, kWarm,
              engine::TextAnchor::MiddleLeft)
       .wrap = false;
-  kit::Label(s, &parent, name, At({0, 1}, {295, y}, {465, 70}, {0, 0.5f}), what, 44, kText,
+  kit::Label(s, &parent, name, At({0, 1}, {295, y}, {585, 70}, {0, 0.5f}), what, 44, kText,
              engine::TextAnchor::MiddleLeft)
       .wrap = false;
 }
@@ -156,7 +169,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
 
   // The help overlay: every key, over the arena, left of the control column; a tap on it or
   // Escape closes it.
-  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {780, 900}),
+  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {900, 900}),
                                       kPanelSolid, kit::RoundedSprite());
   Object& o = overlay.object();
   kit::Label(s, &o, "Help Title", At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}), "Keys", 60, kText);
@@ -165,7 +178,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   HelpLine(s, o, row++, "R", "restart");
   HelpLine(s, o, row++, "F", "speed 1\u00D7 2\u00D7 4\u00D7");
   HelpLine(s, o, row++, "M", "mute all sound");
-  HelpLine(s, o, row++, "P", "replay the last round");
+  HelpLine(s, o, row++, "P", "replay last round, any time");
   HelpLine(s, o, row++, "F11", "full screen");
   HelpLine(s, o, row++, "Escape", "close the panel");
   HelpLine(s, o, row++, "H or ?", "this help");
@@ -179,6 +192,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   });
   o.SetActive(false);
 
+  canvas.AddComponent<AwayPause>();
   auto& keys = canvas.AddComponent<KeyControls>();
   keys.pauseButton = pause;
   keys.resumeButton = resume;

@@ -9,6 +9,8 @@
 #include "engine/platform/keys.h"
 #include "engine/ui/fwd.h"
 
+class ToggleSlider;
+
 namespace scene {
 
 // Cycles the play speed through 1x, 2x and 4x on each click; the label shows the step. The
@@ -31,6 +33,19 @@ class PauseSwap : public engine::Component {
   engine::Ref<engine::Object> resumeObj;
 
   void Start() override;
+};
+
+// Pauses the game while its window is in the background or minimised, when the player's switch
+// says so, and lets go of that pause when the window is back. It is one request of the nested
+// pause, so a pause of the player's own or a dialog's stays as it is.
+class AwayPause : public engine::Component {
+ public:
+  engine::Ref<ToggleSlider> toggle;  // the options' switch; without one it pauses
+
+  void Update() override;
+
+ private:
+  bool holding_ = false;
 };
 
 // Takes the key presses of each frame and applies them.

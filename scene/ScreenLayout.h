@@ -1,8 +1,8 @@
 #pragma once
 // Switches the interface between its portrait and landscape layouts as the window's shape
 // changes: a wide window gets a reference size of its own, so text keeps a readable size instead
-// of shrinking to fit the portrait height, and the arena's view and spawn offset follow the share
-// of the screen that the top bar covers in that layout.
+// of shrinking to fit the portrait height. Every frame it lays the arena camera's view on the
+// play area, the part of the window the interface leaves free.
 #include "engine/core/component.h"
 
 namespace scene {
@@ -15,6 +15,7 @@ class ScreenLayout : public engine::Component {
 
  private:
   void Apply();
+  void ChangeShape(int wide);
   int landscape_ = -1;  // unknown until the first look
 };
 

@@ -61,6 +61,11 @@ EmojiGenerator& TileArea(Scene& s, Object& parent, const std::string& name, cons
   Object& view = kit::Node(s, &well.object(), name + " View", Fill(12));
   view.AddComponent<engine::RectMask>();
   auto& scroll = view.AddComponent<engine::ScrollView>();
+  engine::UiImage& bar =
+      kit::Box(s, &view, name + " Scroll Bar", At({1, 1}, {-2, 0}, {8, 100}, {1, 1}), kDim,
+               kit::RoundedSprite());
+  bar.raycastTarget = false;
+  scroll.verticalBar = bar.object().GetComponent<engine::RectTransform>();
   Object& content =
       kit::Node(s, &view, name + " Content", {{0, 1}, {1, 1}, {}, {0, kTile}, {0.5f, 1}});
   auto& grid = content.AddComponent<engine::GridLayout>();
@@ -109,9 +114,9 @@ void BuildUserArea(Scene& s, Object& panel, ManCollectionUI& ui) {
   ui.ramValueText =
       kit::Label(s, &panel, "User Images Memory", At({0, 0}, {320, 330}, {200, 70}, {0, 0.5f}),
                  "0 B", 40, kDim, engine::TextAnchor::MiddleLeft);
-  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-330, 330}, {230, 96}),
+  ui.loadButton = kit::ButtonBox(s, &panel, "Load Images", At({1, 0}, {-355, 330}, {230, 96}),
                                  kAccent, "Load", 44);
-  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-110, 330}, {190, 96}),
+  ui.clearRAMButton = kit::ButtonBox(s, &panel, "Clear Images", At({1, 0}, {-135, 330}, {190, 96}),
                                      kButton, "Clear", 44);
   EmojiGenerator& user =
       TileArea(s, panel, "User Images", At({0.5f, 0}, {0, 185}, {900, 170}), "User Tile");
@@ -204,10 +209,9 @@ void BuildCollectionBrowser(Scene& s, Object& canvas, Object& topBar, GameData& 
   ui.closeButton = done;
   engine::Ref<Anim> panelAnim = anim;
   kit::ClosesOnClick(done, anim);
-  // Escape closes it as Done does: the user collection becomes current.
-  auto& escape = panel.AddComponent<EscapeCloses>();
-  escape.anim = anim;
-  escape.closeButton = done;
+  // Escape cancels: it only closes the browser (slot edits are stored as they are made); Done
+  // also makes the user collection current.
+  panel.AddComponent<EscapeCloses>().anim = anim;
   BuildSlots(s, panel, ui);
 
   kit::Label(s, &panel, "Emoji Title", At({0, 1}, {40, -460}, {400, 70}, {0, 0.5f}), "Default", 46,

@@ -43,6 +43,9 @@ std::shared_ptr<GameData> MakeGameData(const std::string& userFolder) {
   if (!userFolder.empty()) UserCollectionStore{userFolder}.Restore(*d->userCollection);
   d->emojiGrid = MakeEmojiGridSprites(d->collections, 128);
   d->userPlaceholder = MakeUserCollectionPlaceholder(128);
+  // A slot the player has not filled plays with the default collection's picture of that kind.
+  d->userCollection->emptyPicture = d->userPlaceholder;
+  d->userCollection->standIn = d->collections.front().get();
   d->drawPicture = MakeEmojiSprite("\U0001F91D", 256);  // handshake
   return d;
 }

@@ -309,13 +309,23 @@ OptionsPanel BuildOptionsPanel(Scene& s, Object& canvas) {
   Object& gameTab = gameTabButton.object();
   gameTab.AddComponent<Holder>();
   auto& tab = gameTab.AddComponent<Tab>();
+  tab.shownColor = kAccentDark;
+  tab.hiddenColor = kButton;
 
-  engine::Object& view = kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -110}, {-40, -300}});
+  // From under the tab row to 80 above the panel's bottom, where the name and version go.
+  engine::Object& view =
+      kit::Node(s, &p, "Options Scroll", {{0, 0}, {1, 1}, {0, -90}, {-40, -340}});
   view.AddComponent<engine::RectMask>();
   // An invisible backdrop: the wheel and a drag over the gaps between the rows scroll too.
   view.AddComponent<engine::UiImage>().color = {0, 0, 0, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1160}, {0.5f, 1}});
+  // A bar along the right edge shows that the page scrolls, how much of it is in view and where.
+  engine::UiImage& bar =
+      kit::Box(s, &view, "Options Scroll Bar", At({1, 1}, {-4, 0}, {10, 100}, {1, 1}), kDim,
+               kit::RoundedSprite());
+  bar.raycastTarget = false;
+  scroll.verticalBar = bar.object().GetComponent<engine::RectTransform>();
+  Object& g = kit::Node(s, &view, "Game Page", {{0, 1}, {1, 1}, {0, 0}, {0, 1265}, {0.5f, 1}});
   tab.content = g;
   tab.contentRt = g.GetComponent<engine::RectTransform>();
   scroll.content = tab.contentRt;
@@ -327,7 +337,7 @@ OptionsPanel BuildOptionsPanel(Scene& s, Object& canvas) {
 }
 
 // The Game page: the sliders of a round and the switches of the game's modes and displays.
-void BuildGamePage(Scene& s, Object& g, ManOption& options) {
+void BuildGamePage(Scene& s, Object& canvas, Object& g, ManOption& options) {
   options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "", true);
   options.countSlideElement = SliderRow(s, g, "Elements per kind", -200, 1, 150, 1000, "", true);
   options.speedSlideElement = SliderRow(s, g, "Speed", -390, 0.5f, 6, 20, "", false);
@@ -340,12 +350,16 @@ void BuildGamePage(Scene& s, Object& g, ManOption& options) {
   statsSwitch.object().AddComponent<ToggleStatistics>().toggle = statsSwitch;
   ToggleSlider& fpsSwitch = SwitchRow(s, g, "Frame rate", -910, true, PrefKeys::Key::fpsBool);
   fpsSwitch.object().AddComponent<FPSChange>().toggle = fpsSwitch;
+  ToggleSlider& awaySwitch =
+      SwitchRow(s, g, "Pause when away", -1015, true, PrefKeys::Key::pauseAwayBool);
+  awaySwitch.onWhenUnset = true;
+  if (auto* away = canvas.GetComponent<AwayPause>()) away->toggle = awaySwitch;
 }
 
 // The page's last row: background colour, music, effects and reset.
 void BuildOptionsFooter(Scene& s, Object& g, ManOption& options) {
   // 24 px apart.
-  const float y = -1085;
+  const float y = -1190;
   engine::Button& colour =
       kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
   auto& colourButton = colour.object().AddComponent<ButtonBackground>();
@@ -389,7 +403,7 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   Object& p = *built.panel;
   Anim& anim = *built.anim;
   auto& options = p.AddComponent<ManOption>();
-  BuildGamePage(s, *built.page, options);
+  BuildGamePage(s, canvas, *built.page, options);
   options.sword = d.sounds.sword;
   BuildOptionsFooter(s, *built.page, options);
 

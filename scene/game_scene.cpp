@@ -73,7 +73,6 @@ void BuildArena(Scene& s, GameData& d) {
   auto& camera = camObj.AddComponent<engine::Camera>();
   camera.orthographicSize = static_cast<float>(v::areaSizeDefault);
   camera.backgroundColor = v::cameraClear;
-  camera.viewRaise = v::cameraViewRaise;
   auto& cam = camObj.AddComponent<Cam>();
   cam.cam = camera;
   cam.camTr = camObj.transform();

@@ -9,26 +9,29 @@ namespace scene::values {
 inline constexpr bool turningModeDefault = false;
 inline constexpr bool japaneseModeDefault = false;
 inline constexpr int countDefault = 30;      // per kind
-// Camera half-height in world units. The arena keeps below the top bar, which leaves the
-// elements a band of about half the view; 13 gives them room for rounds of 10-30 s.
-inline constexpr int areaSizeDefault = 13;
+// Camera half-height in world units, laid on the play area: at 8, over three seeds of four
+// default rounds at 1080 x 1920, rounds ran 5-29 s from spawn to win.
+inline constexpr int areaSizeDefault = 8;
 inline constexpr float speedDefault = 2.0f;  // world units a second at full speed
 inline constexpr int roundStart = 0;
 
-// Arena. The top bar covers about the top tenth of a portrait screen: the view is raised by that
-// share, so the band below the bar is centred on the world origin where the elements spawn, and
-// the spawn rectangle and the edge zone (1.1 x the offset from the bottom) both stay below it.
-// Elements overshoot the edge zone between two searches: over seven seeds of three default
-// rounds the highest centre came to 47 px under the bar's edge at 1080 x 1920 with 0.68 (0.72
-// let them reach into the bar), and 76 px at 1920 x 1080 with 0.62.
-inline constexpr float generationOffcet = 0.68f;
-inline constexpr float cameraViewRaise = 0.10f;  // of the half-height
-// A wide window lays the interface out for this reference size, where the top bar covers about
-// a seventh of the height; the view is raised by that share, and the spawn and edge offset is
-// smaller to match (the top of the spawn rectangle sits at the offset's share of the view).
-inline constexpr engine::Vec2 landscapeReference{2560, 1440};
-inline constexpr float landscapeViewRaise = 0.14f;
-inline constexpr float landscapeGenerationOffcet = 0.62f;
+// Arena. The camera's view is laid on the play area (the window less the interface's bands, see
+// PlayArea.h), so the spawn rectangle and the edge zone are the usual fractions of the free area
+// in every window shape: spawn between 0.1 and 0.9 of it, edge zone beyond 0.99 and below 0.11.
+inline constexpr float generationOffcet = 0.9f;
+// The bands in reference pixels: the top bar reaches 200 down and the collections button hangs
+// 110 under it; the settings button, the widest of the control column, reaches 185 in from the
+// right. The margin keeps the crowd's overshoot between two searches off the interface's edge.
+inline constexpr float topBand = 310;
+inline constexpr float controlBand = 185;
+inline constexpr float playMargin = 24;
+// World units between the edge of the view and the interface: over a default round in each of
+// four window shapes, element centres ran up to 1.9 units past the view's high edges.
+inline constexpr float overshoot = 2.5f;
+// A wide window lays the interface out for this reference size, so text keeps a readable size:
+// 1440 high, and only 1920 wide (what the top bar, the statistics and the control column need
+// side by side), so a 4:3 window draws it as large as a 16:9 one of the same height.
+inline constexpr engine::Vec2 landscapeReference{1920, 1440};
 inline constexpr float startDelay = 1.0f;
 inline constexpr engine::Vec3 cameraPosition{0, 0, -10};
 inline constexpr engine::Color cameraClear{0.10f, 0.12f, 0.16f, 1};

@@ -240,6 +240,7 @@ engine::Template RatingDialog(std::string projectPage) {
                            "Rate the APP", 76, Color::Black());
             TranslateLabel(title);
             rating.darkColorTextList.push_back(title);
+            rating.titleText = title;
             BuildRatingSmile(s, p, rating, pictures);
             BuildRatingStars(s, p, rating, pictures);
 

@@ -92,10 +92,11 @@ void BuildPredictionTaps(Scene& s, ManStudy& study) {
     auto& button = picture->AddComponent<engine::Button>();
     button.targetGraphic = picture->GetComponent<engine::UiImage>();
     study.predictButtons[k] = button;
-    // A soft warm highlight over the chosen kind's picture and count.
-    Object& mark = kit::Box(s, cell, std::string(kKinds[k]) + " Prediction Mark", kit::Fill(0),
-                            {kWarm.r, kWarm.g, kWarm.b, 0.3f}, kit::RoundedSprite())
-                       .object();
+    // A warm bar under the chosen kind's picture and count, clear of both.
+    Object& mark =
+        kit::Box(s, cell, std::string(kKinds[k]) + " Prediction Mark",
+                 At({0.5f, 0}, {0, 14}, {210, 12}, {0.5f, 0}), kWarm, kit::RoundedSprite())
+            .object();
     mark.GetComponent<engine::UiImage>()->raycastTarget = false;
     study.predictMarks[k] = mark;
   }
@@ -110,8 +111,10 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
       s, tabRow, "History Tab", At({0, 0.5f}, {390, 0}, {240, 90}), kButton, "History", 44);
   button.object().AddComponent<Holder>();
   auto& tab = button.object().AddComponent<Tab>();
+  tab.shownColor = kAccentDark;
+  tab.hiddenColor = kButton;
   const float rowHeight = 50;
-  const float top = 206;
+  const float top = 226;
   Object& page = kit::Node(
       s, view, "History Page",
       {{0, 1}, {1, 1}, {0, 0}, {0, top + rowHeight * ManStudy::kHistoryShown + 40}, {0.5f, 1}});
@@ -125,17 +128,34 @@ void BuildHistoryTab(Scene& s, ManStudy& study) {
   kit::Label(s, &page, "Prediction Hint", At({0, 1}, {30, -70}, {880, 84}, {0, 1}),
              "Tap a kind in the top bar as a round starts to predict the winner.", 28, kDim,
              engine::TextAnchor::MiddleLeft);
-  kit::Label(s, &page, "History Head", At({0, 1}, {30, -160}, {880, 46}, {0, 1}),
-             "round  winner  time  largest R/P/S  seed  count/area", 28, kDim,
-             engine::TextAnchor::MiddleLeft)
-      .wrap = false;
-  for (int row = 0; row < ManStudy::kHistoryShown; ++row) {
-    engine::Text& t = kit::Label(s, &page, "History Row " + std::to_string(row + 1),
-                                 At({0, 1}, {30, -top - row * rowHeight}, {900, rowHeight}, {0, 1}),
-                                 "", 28, kText, engine::TextAnchor::MiddleLeft);
-    t.wrap = false;
-    study.historyRows.push_back(t);
-  }
+  // Column places and widths across the page; a text longer than its cell draws smaller.
+  struct Column {
+    float x, width;
+  };
+  const Column columns[ManStudy::kHistoryColumns] = {{15, 95},   {110, 165}, {275, 125},
+                                                     {400, 150}, {550, 170}, {720, 165}};
+  auto line = [&](const std::string& name, float y, float height, float size, engine::Color colour,
+                  bool wrap) {
+    Object& node = kit::Node(s, &page, name, At({0, 1}, {0, y}, {900, height}, {0, 1}));
+    ManStudy::HistoryLine cells;
+    for (std::size_t k = 0; k < ManStudy::kHistoryColumns; ++k) {
+      engine::Text& t =
+          kit::Label(s, &node, name + " " + std::to_string(k + 1),
+                     At({0, 0.5f}, {columns[k].x, 0}, {columns[k].width, height}, {0, 0.5f}), "",
+                     size, colour, engine::TextAnchor::MiddleLeft);
+      t.wrap = wrap;
+      cells[k] = t;
+    }
+    return cells;
+  };
+  // The head may take two lines: some languages name a column in two words.
+  study.historyHead = line("History Head", -146, 76, 28, kDim, true);
+  for (int row = 0; row < ManStudy::kHistoryShown; ++row)
+    study.historyRows.push_back(line("History Row " + std::to_string(row + 1),
+                                     -top - row * rowHeight, rowHeight, 32, kText, false));
+  study.historyEmptyText =
+      kit::Label(s, &page, "History Empty", At({0, 1}, {20, -top}, {880, rowHeight}, {0, 1}), "",
+                 32, kText, engine::TextAnchor::MiddleLeft);
 }
 
 }  // namespace

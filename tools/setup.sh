@@ -12,11 +12,11 @@ RPS_PLAY_PACKAGES=(
   libgtk-3-dev
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
-# window tests, the desktop-file checker and the Debian packaging tools for the install tests,
-# and clang with its fuzzer runtime for the fuzz targets.
+# window tests, the desktop-file and AppStream checkers, the manual reader and the Debian
+# packaging tools for the install tests, and clang with its fuzzer runtime for the fuzz targets.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth desktop-file-utils dpkg-dev
+  xvfb xauth desktop-file-utils appstream man-db dpkg-dev binutils
   clang libclang-rt-14-dev
   python3
 )

@@ -18,7 +18,7 @@ engine::SpriteRef ElementType::GetCollectionIndexSprite() {
                                    "ElementType", "GetCollectionIndexSprite"));
     return nullptr;
   }
-  return sprites[static_cast<std::size_t>(collectionItemIndex)];
+  return collection->PlayPicture(static_cast<std::size_t>(collectionItemIndex));
 }
 
 void ElementType::Set(Collection* theCollection) {

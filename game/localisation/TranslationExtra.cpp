@@ -5,11 +5,13 @@ namespace {
 // clang-format off
 const WordRow kRows[] = {
     {"Settings", {"Настройки", "Ayarlar", "Ajustes", "Paramètres", "Einstellungen", "Impostazioni", "設定", "설정", "设置"}},
+    {"Pause when away", {"Пауза в фоне", "Arka planda duraklat", "Pausa en segundo plano", "Pause en arrière-plan", "Pause im Hintergrund", "Pausa in background", "非アクティブ時は一時停止", "백그라운드에서 일시정지", "后台时暂停"}},
     {"Frame rate", {"Частота кадров", "Kare hızı", "Fotogramas por segundo", "Images par seconde", "Bildrate", "Fotogrammi al secondo", "フレームレート", "프레임 속도", "帧率"}},
     {"Reset", {"Сброс", "Sıfırla", "Restablecer", "Réinitialiser", "Zurücksetzen", "Ripristina", "リセット", "초기화", "重置"}},
     {"History", {"История", "Geçmiş", "Historial", "Historique", "Verlauf", "Cronologia", "履歴", "기록", "历史"}},
     {"Replay", {"Повтор", "Tekrar", "Repetir", "Rejouer", "Wiederholen", "Rigioca", "リプレイ", "다시 보기", "重播"}},
     {"hold", {"удерживайте", "basılı tutun", "mantén pulsado", "maintenir", "gedrückt halten", "tieni premuto", "長押し", "길게 누르기", "长按"}},
+    {"Thank you!", {"Спасибо!", "Teşekkürler!", "¡Gracias!", "Merci !", "Danke!", "Grazie!", "ありがとうございます！", "감사합니다!", "谢谢！"}},
     {"not now", {"не сейчас", "şimdi değil", "ahora no", "pas maintenant", "nicht jetzt", "non ora", "あとで", "나중에", "以后再说"}},
     {"Intermission", {"Перерыв", "Ara", "Descanso", "Entracte", "Pause", "Intervallo", "休憩", "휴식", "休息"}},
     {"Last round", {"Прошлый раунд", "Önceki tur", "Ronda anterior", "Manche précédente", "Vorige Runde", "Round precedente", "前のラウンド", "지난 라운드", "上一局"}},
@@ -34,7 +36,7 @@ const WordRow kRows[] = {
     {"restart", {"начать заново", "yeniden başlat", "reiniciar", "recommencer", "neu starten", "ricomincia", "やり直す", "다시 시작", "重新开始"}},
     {"speed 1\u00D7 2\u00D7 4\u00D7", {"скорость 1\u00D7 2\u00D7 4\u00D7", "hız 1\u00D7 2\u00D7 4\u00D7", "velocidad 1\u00D7 2\u00D7 4\u00D7", "vitesse 1\u00D7 2\u00D7 4\u00D7", "Tempo 1\u00D7 2\u00D7 4\u00D7", "velocità 1\u00D7 2\u00D7 4\u00D7", "速度 1\u00D7 2\u00D7 4\u00D7", "속도 1\u00D7 2\u00D7 4\u00D7", "速度 1\u00D7 2\u00D7 4\u00D7"}},
     {"mute all sound", {"выключить весь звук", "tüm sesi kapat", "silenciar todo", "couper tout le son", "Ton ganz aus", "disattiva l'audio", "すべての音を消す", "모든 소리 끄기", "全部静音"}},
-    {"replay the last round", {"повтор раунда", "son turu tekrarla", "repetir la ronda", "rejouer la manche", "Runde wiederholen", "rigioca il round", "前のラウンドを再生", "지난 라운드 다시 보기", "重播上一局"}},
+    {"replay last round, any time", {"повтор раунда, когда угодно", "son turu tekrarla, her an", "repetir la ronda, cuando sea", "rejouer la manche, à tout moment", "Runde wiederholen, jederzeit", "rigioca il round, in ogni momento", "前のラウンドをいつでも再生", "지난 라운드 언제든 다시 보기", "随时重播上一局"}},
     {"full screen", {"во весь экран", "tam ekran", "pantalla completa", "plein écran", "Vollbild", "schermo intero", "全画面", "전체 화면", "全屏"}},
     {"Escape", {"Esc", "Esc", "Esc", "Échap", "Esc", "Esc", "Esc", "Esc", "Esc"}},
     {"close the panel", {"закрыть панель", "paneli kapat", "cerrar el panel", "fermer le panneau", "Fenster schließen", "chiudi il pannello", "パネルを閉じる", "패널 닫기", "关闭面板"}},

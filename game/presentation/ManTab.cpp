@@ -30,8 +30,10 @@ void ManTab::Start() {
 
 void ManTab::SetTab(Tab* theTab) {
   L::W();
-  for (auto& tab : tabArray)
+  for (auto& tab : tabArray) {
+    if (tab) tab->MarkShown(false);
     if (tab && tab->content) tab->content->SetActive(false);
+  }
   if (!theTab) return;
   SetScrollRectContent(theTab->contentRt.get());
   theTab->ShowContent(true);

@@ -1,6 +1,7 @@
 #include "game/presentation/Tab.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"
@@ -23,6 +24,12 @@ void Tab::Activate() {
 
 void Tab::ShowContent(bool show) {
   L::W();
+  MarkShown(show);
   if (!content) return;
   content->SetActive(show);
+}
+
+void Tab::MarkShown(bool shown) {
+  engine::Color tint = shown ? shownColor : hiddenColor;
+  if (holder && holder->img && tint.a > 0) holder->img->color = tint;
 }

@@ -20,6 +20,7 @@ std::string PrefKeys::Name(Key key) {
     case Key::predictScoredInt: return "predictScoredInt";
     case Key::predictStreakInt: return "predictStreakInt";
     case Key::predictBestStreakInt: return "predictBestStreakInt";
+    case Key::pauseAwayBool: return "pauseAwayBool";
     case Key::windowX: return "windowX";
     case Key::windowY: return "windowY";
     case Key::windowWidth: return "windowWidth";

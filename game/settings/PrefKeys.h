@@ -27,6 +27,8 @@ class PrefKeys {
     predictScoredInt = 15,
     predictStreakInt = 16,
     predictBestStreakInt = 17,
+    // Whether the game pauses while its window is in the background or minimised (on unless set).
+    pauseAwayBool = 18,
     // The desktop window and the collection shown, remembered between runs.
     windowX = 120,
     windowY = 121,

@@ -10,7 +10,7 @@ engine::PrefsSchema GamePrefsSchema() {
   using Kind = engine::PrefsSchema::Kind;
   engine::PrefsSchema schema;
   for (int k = static_cast<int>(PrefKeys::Key::sim);
-       k <= static_cast<int>(PrefKeys::Key::predictBestStreakInt); ++k)
+       k <= static_cast<int>(PrefKeys::Key::pauseAwayBool); ++k)
     schema.keys.emplace(PrefKeys::Name(static_cast<PrefKeys::Key>(k)), Kind::Int);
   for (int k = static_cast<int>(PlayerPrefKeys::Key::musicBool);
        k <= static_cast<int>(PlayerPrefKeys::Key::screenOfDeath); ++k)

@@ -8,9 +8,9 @@
 void TextFPS::Update() {
   double now = engine::Time::realtimeSinceStartup();
   if (now <= _timer) return;
-  // The real length of the last frame, not the clamped one the simulation steps with, so a
-  // stalled frame shows as a low rate.
-  double frame = engine::Time::realDeltaTime();
+  // The real length of the last frame shown on screen, not the clamped game step, so a stalled
+  // frame shows as a low rate, and a displayed frame that ran several game frames counts once.
+  double frame = engine::Time::shownDeltaTime();
   // A frame of no measurable length has no finite rate: keep the last number and try again on
   // the next frame.
   if (!(frame > 0)) return;

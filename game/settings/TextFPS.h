@@ -1,5 +1,6 @@
 #pragma once
-// The frame-rate counter: once per refresh interval of real time, the rate of the last frame.
+// The frame-rate counter: once per refresh interval of real time, the rate of the last frame
+// shown on screen.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/fwd.h"

@@ -1,6 +1,9 @@
 #include "game/settings/ToggleSlider.h"
 
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
@@ -15,7 +18,11 @@ void ToggleSlider::Start() {
   if (checkBackImg) offBackColor = checkBackImg->color;
   if (holder && holder->button) holder->button->onClick.Subscribe(*this, [this] { Change(); });
   if (check) checkStartLocalPos = check->localPosition();
-  if (save) Set(Pref::GetInt(PrefKeys::Name(prefKey)) == 1);
+  if (save) {
+    std::string key = PrefKeys::Name(prefKey);
+    bool stored = scene().engine().prefs().HasKey(key);
+    Set(stored ? Pref::GetInt(key) == 1 : onWhenUnset);
+  }
 }
 
 void ToggleSlider::Change() { Set(!isOn); }

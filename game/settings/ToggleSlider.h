@@ -27,6 +27,7 @@ class ToggleSlider : public engine::Component {
   engine::TweenHandle colorTween;
   engine::TweenHandle moveTween;
   bool save = false;
+  bool onWhenUnset = false;  // with `save`: the state before anything is stored
   PrefKeys::Key prefKey = PrefKeys::Key::none;
 
   void OnEdit() override;

@@ -40,12 +40,18 @@ engine::Task ManElement::GenerateElementsCoroutine() {
   if (ManGame::i && !ManGame::i->roundInPlay) co_return;
 
   engine::Engine& e = engine::Engine::Current();
-  screenWidth = static_cast<float>(e.screenWidth());
-  screenHeight = static_cast<float>(e.screenHeight());
   if (!Cam::i || !Cam::i->cam || !Cam::i->camTr) co_return;
+  // The rectangle is measured on the part of the screen the camera's view is laid on (the play
+  // area, clear of the interface), so it is a fraction of the free area in any window shape.
+  engine::Rect view = Cam::i->cam->ViewPixels(
+      {static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())});
+  screenWidth = view.width;
+  screenHeight = view.height;
   float depth = Cam::i->camTr->position().z;
-  xWorldMax = Cam::i->cam->ScreenToWorldPoint({generationOffcet * screenWidth, 0, depth}).x;
-  yWorldMax = Cam::i->cam->ScreenToWorldPoint({0, screenHeight * generationOffcet, depth}).y;
+  xWorldMax =
+      Cam::i->cam->ScreenToWorldPoint({view.x + generationOffcet * screenWidth, 0, depth}).x;
+  yWorldMax =
+      Cam::i->cam->ScreenToWorldPoint({0, view.y + screenHeight * generationOffcet, depth}).y;
   for (const auto& prefab : elementPrefabList) {
     if (count < 1) continue;
     for (int k = 0; k < count; ++k) {

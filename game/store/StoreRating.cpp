@@ -5,6 +5,7 @@
 #include "engine/ui/widgets.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"
+#include "game/localisation/LocalText.h"
 #include "game/presentation/Anim.h"
 #include "game/presentation/Format.h"
 #include "game/settings/Pref.h"
@@ -90,7 +91,18 @@ engine::Color StoreRating::SetMaxSaturation(engine::Color color) {
 void StoreRating::GoUrl() {
   L::O();
   if (!url) return;
+  // A build without a project page opens nothing: the answer is stored all the same.
   url->OpenPlatformURL();
+  if (ManStoreRating::i) Pref::SetInt(ManStoreRating::i->pref, 1);
+  if (rateButton) rateButton->interactable = false;
+  StartTask(ThankAndDeactivate());
+}
+
+engine::Task StoreRating::ThankAndDeactivate() {
+  if (titleText) {
+    titleText->text = LocalText("Thank you!");
+    co_await engine::WaitRealSeconds(thanksSeconds);
+  }
   Deactivate();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/task.h"
 #include "engine/ui/fwd.h"
 
 class Anim;
@@ -23,6 +24,10 @@ class StoreRating : public engine::Component {
   engine::Ref<Anim> animRateButton;
   engine::Ref<RatingSmile> ratingSmile;
   engine::Ref<Url> url;
+  // The title, which thanks the player once RATE is pressed; the dialog closes thanksSeconds of
+  // real time later.
+  engine::Ref<engine::Text> titleText;
+  float thanksSeconds = 0.9f;
   std::vector<engine::Ref<RatingStar>> ratingStars;  // lowest first
   std::vector<engine::Ref<engine::UiImage>> lightColorImgList;
   std::vector<engine::Ref<engine::UiImage>> darkColorImgList;
@@ -44,4 +49,5 @@ class StoreRating : public engine::Component {
   static engine::Color SetMaxSaturation(engine::Color color);
   void GoUrl();
   void Deactivate();
+  engine::Task ThankAndDeactivate();
 };

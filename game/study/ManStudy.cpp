@@ -234,8 +234,11 @@ void ManStudy::WriteHistory() {
 
 void ManStudy::Replay() {
   study::StudyRun& run = study::StudyRunOf(scene().engine());
-  if (run.history.empty() || !ManGame::i || ManGame::i->roundInPlay) return;
-  const study::RoundRecord& last = run.history.back();
+  if (run.history.empty() || !ManGame::i) return;
+  // A copy: ending the round in play adds its own row.
+  const study::RoundRecord last = run.history.back();
+  // At any time: a round in play ends without a winner, as a switch of collection ends one.
+  if (ManGame::i->roundInPlay && ManWin::i) ManWin::i->Win(engine::Ref<ElementType>());
   run.nextSeed = static_cast<std::uint32_t>(last.seed);
   run.nextSettings = study::RoundSettings{last.count, last.areaSize, last.speed, last.turningMode,
                                           last.japaneseMode};
@@ -292,21 +295,29 @@ void ManStudy::ShowHistory() {
                                   LocalNumber(100 * s.Accuracy(), 0), std::to_string(s.bestStreak)})
                      : LocalText("Predictions: none scored yet");
   }
+  // The head is one text in the table, its column names two spaces apart in every language.
+  std::string head = LocalText("round  winner  time  largest R/P/S  seed  count/area");
+  for (std::size_t column = 0; column < kHistoryColumns; ++column) {
+    std::size_t end = head.find("  ");
+    if (historyHead[column]) historyHead[column]->text = head.substr(0, end);
+    head = end == std::string::npos ? std::string() : head.substr(end + 2);
+  }
   const auto& history = study::StudyRunOf(scene().engine()).history;
+  if (historyEmptyText)
+    historyEmptyText->text = history.empty() ? LocalText("No round has ended yet.") : "";
   for (std::size_t row = 0; row < historyRows.size(); ++row) {
-    if (!historyRows[row]) continue;
-    std::string text;
+    std::array<std::string, kHistoryColumns> cells;
     if (row < history.size()) {
       const study::RoundRecord& r = history[history.size() - 1 - row];
-      char row[160];
-      std::snprintf(row, sizeof row, "#%d  %s  %s  %d/%d/%d  %llu  %d/%d", r.number,
-                    WinnerName(r.winner).c_str(), Seconds(r.time).c_str(), r.largest[0],
-                    r.largest[1], r.largest[2], static_cast<unsigned long long>(r.seed), r.count,
-                    r.areaSize);
-      text = row;
-    } else if (row == 0) {
-      text = LocalText("No round has ended yet.");
+      cells = {"#" + std::to_string(r.number),
+               WinnerName(r.winner),
+               Seconds(r.time),
+               std::to_string(r.largest[0]) + "/" + std::to_string(r.largest[1]) + "/" +
+                   std::to_string(r.largest[2]),
+               std::to_string(r.seed),
+               std::to_string(r.count) + "/" + std::to_string(r.areaSize)};
     }
-    historyRows[row]->text = text;
+    for (std::size_t column = 0; column < kHistoryColumns; ++column)
+      if (historyRows[row][column]) historyRows[row][column]->text = cells[column];
   }
 }

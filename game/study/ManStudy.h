@@ -37,7 +37,13 @@ class ManStudy : public engine::Component {
   float predictWindow = 3;  // seconds of game time from the round start
   // The History tab: accuracy and best streak, then the last rounds, newest first.
   engine::Ref<engine::Text> predictionStatsText;
-  std::vector<engine::Ref<engine::Text>> historyRows;
+  // A table with a cell per column, so the columns line up in every language: round, winner,
+  // time, largest populations, seed, count and arena size.
+  static constexpr std::size_t kHistoryColumns = 6;
+  using HistoryLine = std::array<engine::Ref<engine::Text>, kHistoryColumns>;
+  HistoryLine historyHead;
+  std::vector<HistoryLine> historyRows;
+  engine::Ref<engine::Text> historyEmptyText;  // says that no round has ended yet
 
   void OnCreate() override;
   void Start() override;

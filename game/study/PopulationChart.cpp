@@ -45,7 +45,8 @@ std::vector<engine::Vec2> PopulationChart::LinePoints(int k, engine::Rect rect) 
 }
 
 void PopulationChart::Draw(engine::DrawList& list, const engine::DrawContext& ctx) {
-  const float width = std::max(1.0f, thickness * ctx.canvasScale);
+  // Below 2 px a turned line loses whole pixels and reads as dashes.
+  const float width = std::max(2.0f, thickness * ctx.canvasScale);
   // Lines are inset by half their width, so none is cut at the edges.
   const float inset = thickness / 2;
   engine::Rect area{ctx.rect.x + inset, ctx.rect.y + inset, ctx.rect.width - 2 * inset,

@@ -16,13 +16,14 @@
 #include "app/game_host.h"
 #include "app/options.h"
 #include "app/scene_bridge.h"
-#include "engine/runtime/headless.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/headless.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/ui.h"
 #include "game/collections/TopUI.h"
+#include "game/settings/TextFPS.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "game/simulation/ManWin.h"
@@ -120,6 +121,33 @@ TEST(FixedStepClock, OwesFramesAndDropsTimePastTheCap) {
   EXPECT_EQ(clock.Advance(-1), 0);
 }
 
+// The frame-rate display counts frames shown, not game frames: a display that needs four game
+// frames each time shows 15 a second, and one faster than the game shows the game's 60.
+TEST(FixedStepWindow, TheFrameRateCountsShownFrames) {
+  struct Case {
+    double display;
+    const char* rate;
+    long shown;  // of 120 displays
+  };
+  for (Case c : {Case{4.0 / 60, "15", 120}, Case{1.0 / 60, "60", 120}, Case{1.0 / 120, "60", 60}}) {
+    SCOPED_TRACE(c.rate);
+    engine::Engine e;
+    engine::Text* text = nullptr;
+    e.RegisterScene(0, [&](engine::Scene& s) {
+      engine::Object& o = s.CreateObject("FPS");
+      text = &o.AddComponent<engine::Text>();
+      auto& fps = o.AddComponent<TextFPS>();
+      fps._fpsText = text;
+      fps._hudRefreshRate = 0;
+    });
+    e.LoadScene(0);
+    app::FixedStepDriver driver(e);
+    for (int k = 0; k < 120; ++k) driver.Display(c.display);
+    EXPECT_EQ(text->text, c.rate);
+    EXPECT_EQ(driver.shown(), c.shown);
+  }
+}
+
 TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   Game g(SmallRounds(8));
   g.PlayRounds(2);
@@ -141,12 +169,12 @@ TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   auto row = [&](int k) {
     return g.engine()
         .scene()
-        .Find("History Row " + std::to_string(k))
+        .Find("History Row " + std::to_string(k) + " 1")
         ->GetComponent<engine::Text>()
         ->text;
   };
-  EXPECT_EQ(row(1).substr(0, 4), "#2  ");
-  EXPECT_EQ(row(2).substr(0, 4), "#1  ");
+  EXPECT_EQ(row(1), "#2");
+  EXPECT_EQ(row(2), "#1");
   EXPECT_EQ(row(3), "");
   // A round ended from outside half a second in is listed as cut, with the time it lasted.
   engine::HeadlessHost host(g.engine());
@@ -155,8 +183,9 @@ TEST(RoundCard, ChartSamplesAndHistoryRowsOfTheEndedRounds) {
   ManWin::i->Win(nullptr);
   host.Step(1);
   EXPECT_EQ(g.history().back().winner, "cut");
-  EXPECT_EQ(row(1).substr(0, 9), "#3  Cut  ") << row(1);
-  EXPECT_EQ(row(2).substr(0, 4), "#2  ");
+  EXPECT_EQ(row(1), "#3");
+  EXPECT_EQ(g.engine().scene().Find("History Row 1 2")->GetComponent<engine::Text>()->text, "Cut");
+  EXPECT_EQ(row(2), "#2");
 }
 
 TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
@@ -173,6 +202,16 @@ TEST(Replay, PlaysTheRoundJustEndedAgainWithItsSettings) {
   ManStudy::i->Replay();
   g.PlayRounds(4);
   ExpectSameRound(g.history()[3], second);
+  // While a round plays: that round ends at once, without a winner, and the last round that had
+  // ended before it plays again.
+  engine::HeadlessHost host(g.engine());
+  ASSERT_TRUE(host.StepUntil([] { return ManGame::i->roundInPlay && ManGame::i->gameStart; }, 600));
+  host.Step(30);
+  ManStudy::i->Replay();
+  EXPECT_FALSE(ManGame::i->roundInPlay);
+  g.PlayRounds(6);
+  ASSERT_EQ(g.history().size(), 6u);  // the round cut short has its row
+  ExpectSameRound(g.history()[5], second);
 }
 
 TEST(Replay, FromTheCommandLinePlaysThatSeedFirst) {

@@ -28,7 +28,8 @@ std::pair<int, std::string> RunUnderXvfb(const fs::path& dir, const std::string&
   // System libraries behind the display and sound keep a few allocations until exit; the leak
   // checker would report them as ours.
   const std::string game = "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                           std::string(RPS_BINARY) + " " + args + " >" + log.string() + " 2>&1";
+                           std::string(RPS_BINARY) + " --log-level info " + args + " >" +
+                           log.string() + " 2>&1";
   const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \"" + game +
                           " & pid=\\$!; " + then + " wait \\$pid\"";
   const int status = std::system(cmd.c_str());

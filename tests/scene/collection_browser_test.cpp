@@ -118,14 +118,26 @@ TEST_F(BrowserTest, ClosingWithoutAChangeMakesTheUserCollectionCurrentAndEndsThe
   Step(30);
   EXPECT_FALSE(Find("Collection Browser")->activeInHierarchy());
 
-  // Escape closes it the same way.
+  // Escape cancels: the browser closes, the collection on show and the round stay, and a slot
+  // edit made in the browser stays stored.
   ManCollection::i->LoadNextCollection();
   ASSERT_TRUE(StepUntil([] { return ManGame::i->roundInPlay; }));  // the next round
+  engine::Ref<Collection> shown = ManCollection::i->currentCollection;
+  int round = ManGame::i->round;
   Open();
+  Press("Scissors Slot");
+  Press("Emoji Tile 4");
+  engine::SpriteRef placed = Slot(2);
   log.Clear();
   EXPECT_TRUE(scene::CloseTopmostPanel(engine));
-  EXPECT_EQ(ManCollection::i->currentCollection, ManCollection::i->userCollection);
-  EXPECT_TRUE(log.Contains("ManWin | Win | WIN name = NULL"));
+  Step(30);
+  EXPECT_FALSE(Find("Collection Browser")->activeInHierarchy());
+  EXPECT_EQ(ManCollection::i->currentCollection, shown);
+  EXPECT_EQ(ManGame::i->round, round);
+  EXPECT_TRUE(ManGame::i->roundInPlay);
+  EXPECT_FALSE(log.Contains("ManWin | Win"));
+  EXPECT_EQ(Slot(2), placed);
+  EXPECT_EQ(placed, Tile("Emoji Tile 4"));
 }
 
 TEST_F(BrowserTest, ADroppedFileOpensTheBrowserWithItsTileAndABadOneSaysWhy) {

@@ -261,11 +261,15 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
         {"Simulations And Round Caption", "Spiele"},
         {"Help Title", "Tasten"},
         {"Help pause / resume Key", "Leertaste"},
-        {"Help replay the last round", "Runde wiederholen"},
-        {"History Head", "Runde  Gewinner  Zeit  max. St/Pa/Sch  Seed  Anzahl/Fläche"},
+        {"Help replay last round, any time", "Runde wiederholen, jederzeit"},
+        {"History Head 1", "Runde"},
+        {"History Head 4", "max. St/Pa/Sch"},
+        {"History Head 6", "Anzahl/Fläche"},
         {"Prediction Score", right ? "Tipps: 1 von 1 richtig (100 %), beste Serie 1"
                                    : "Tipps: 0 von 1 richtig (0 %), beste Serie 0"}},
-       {{"Round Time", "Rundendauer \\d+,\\d s"}, {"History Row 1", "#1  WINNER  \\d+,\\d s  .*"}}},
+       {{"Round Time", "Rundendauer \\d+,\\d s"},
+        {"History Row 1 2", "WINNER"},
+        {"History Row 1 3", "\\d+,\\d s"}}},
       {SupportedLanguages::French,
        {{"Rock", "Pierre"}, {"Paper", "Feuille"}, {"Scissors", "Ciseaux"}, {"cut", "Interrompue"}},
        {{"Next Round Countdown", "Manche suivante dans 1000"},
@@ -278,9 +282,11 @@ TEST_F(LanguagesSceneTest, TextsWrittenAtRunTimeFollowTheLanguage) {
         {"Help Title", "Touches"},
         {"Help close the panel Key", "Échap"},
         {"Help pause / resume", "pause / reprise"},
-        {"History Head", "manche  gagnant  durée  max P/F/C  graine  nombre/zone"}},
+        {"History Head 2", "gagnant"},
+        {"History Head 5", "graine"}},
        {{"Round Time", "Durée de la manche \\d+,\\d s"},
-        {"History Row 1", "#1  WINNER  \\d+,\\d s  .*"}}},
+        {"History Row 1 1", "#1"},
+        {"History Row 1 2", "WINNER"}}},
   };
   for (const Language& l : languages) {
     SCOPED_TRACE(LanguageName(l.language));

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/time.h"
 #include "engine/platform/keys.h"
+#include "engine/platform/player_presence.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen_renderer.h"
@@ -24,6 +25,7 @@
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"
 #include "game/settings/SliderElement.h"
+#include "game/settings/ToggleSlider.h"
 #include "game/simulation/Cam.h"
 #include "game/simulation/DragAndDrop.h"
 #include "game/simulation/Element.h"
@@ -48,38 +50,73 @@ class PlayTest : public GameSceneFixture {
   }
 };
 
-// With the default rounds, no element centre goes under the top bar from the spawn to the win,
-// over three rounds: upright at 1080 x 1920, and wide at 1920 x 1080.
-TEST_F(PlayTest, ElementsStayBelowTheTopBarForWholeRounds) {
-  for (engine::Vec2 size : {engine::Vec2{1080, 1920}, engine::Vec2{1920, 1080}}) {
-    SCOPED_TRACE(size.x);
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The arena is laid on the play area, the window less the interface: in every window shape the
+// view misses the top bar, the collections button and the control column, the spawn rectangle
+// lies inside it, and over a whole default round the crowd spreads across most of the window
+// while no element centre goes under a piece of the interface.
+TEST_F(PlayTest, TheArenaFillsThePlayAreaAndStaysOffTheInterfaceInEveryWindowShape) {
+  const char* interface[] = {"Top Bar",        "Collections Button", "Pause Button",
+                             "Restart Button", "Speed Button",       "Help Button",
+                             "Settings Button"};
+  struct Shape {
+    const char* what;
+    engine::Vec2 size;
+  };
+  for (Shape shape : {Shape{"portrait", {1080, 1920}}, Shape{"landscape", {1600, 900}},
+                      Shape{"square", {1000, 1000}}, Shape{"small", {800, 600}}}) {
+    SCOPED_TRACE(shape.what);
+    engine::Vec2 size = shape.size;
     engine.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
     engine.LoadScene(scene::kGameSceneIndex);
     Step(30);  // the bar has grown in
-    const float barBottom = ScreenRectOf("Top Bar").y;
-    ASSERT_GT(barBottom, size.y * 0.8f);
-    float highest = 0;
-    int rounds = ManGame::i->round;
-    int checkedFrames = 0;
+    auto* camera = engine::Camera::main();
+    const engine::Rect area = camera->ViewPixels(size);
+    // The view takes a good part of the window (the crowd spreads past it, see below).
+    EXPECT_GT(area.width * area.height, 0.4f * size.x * size.y);
+    std::vector<engine::Rect> pieces;
+    for (const char* name : interface) {
+      pieces.push_back(ScreenRectOf(name));
+      EXPECT_FALSE(Overlap(area, pieces.back())) << name;
+    }
+    engine::Vec3 low =
+        camera->WorldToScreenPoint({-ManElement::i->xWorldMax, -ManElement::i->yWorldMax, 0});
+    engine::Vec3 high =
+        camera->WorldToScreenPoint({ManElement::i->xWorldMax, ManElement::i->yWorldMax, 0});
+    EXPECT_TRUE(area.Contains(low.xy()) && area.Contains(high.xy()));
+    EXPECT_NEAR(high.x - low.x, 0.8f * area.width, 1);
+
+    float left = size.x, right = 0, bottom = size.y, top = 0;
+    int under = 0;  // element centres seen under a piece of the interface, frame by frame
+    int round = ManGame::i->round;
     bool ended = StepUntil(
         [&] {
-          if (ManGame::i->round >= rounds + 3) return true;
-          auto* camera = engine::Camera::main();
+          if (ManGame::i->round > round) return true;
           for (auto& kind : ManCollection::i->typeList)
             for (auto& element : kind->list)
-              if (element)
-                highest = std::max(highest,
-                                   camera->WorldToScreenPoint(element->transform().position()).y);
-          ++checkedFrames;
+              if (element) {
+                engine::Vec3 p = camera->WorldToScreenPoint(element->transform().position());
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                bottom = std::min(bottom, p.y);
+                top = std::max(top, p.y);
+                for (const engine::Rect& piece : pieces) under += piece.Contains(p.xy()) ? 1 : 0;
+              }
           return false;
         },
-        60 * 300);
-    ASSERT_TRUE(ended) << "the rounds did not end";
-    EXPECT_GT(checkedFrames, 900);
-    std::printf("%.0f x %.0f: highest element centre %.0f px, bar bottom %.0f px\n", size.x, size.y,
-                highest, barBottom);
-    EXPECT_LT(highest, barBottom);
-    EXPECT_GT(highest, barBottom * 0.6f);  // the arena does reach up towards the bar
+        60 * 200);
+    ASSERT_TRUE(ended) << "the round did not end";
+    std::printf("%s %.0f x %.0f: area %.0f,%.0f %.0f x %.0f; crowd x %.0f..%.0f y %.0f..%.0f\n",
+                shape.what, size.x, size.y, area.x, area.y, area.width, area.height, left, right,
+                bottom, top);
+    EXPECT_EQ(under, 0);
+    EXPECT_GT(right - left, 0.75f * area.width);
+    EXPECT_GT(top - bottom, 0.75f * area.height);
+    EXPECT_GT(right - left, 0.6f * size.x);
+    EXPECT_GT(top - bottom, 0.6f * size.y);
   }
 }
 
@@ -194,6 +231,40 @@ TEST(PlayKeys, KeysActOnTheScene) {
 }
 
 // Escape with the options open closes them, after a tap opened them.
+// The game pauses while its window is away (in the background or minimised) and plays on when
+// it is back, unless the player's switch (on until set, stored) says otherwise; a pause of the
+// player's own outlasts the window's return.
+TEST_F(PlayTest, TheGamePausesWhileItsWindowIsAwayWhenTheSwitchSaysSo) {
+  auto away = [&](bool isAway) {
+    engine::SetWindowInView(engine, !isAway);
+    Step(2);
+  };
+  EXPECT_TRUE(Find("Pause when away Switch")->GetComponent<ToggleSlider>()->isOn);
+  EXPECT_EQ(engine.prefs().GetInt("pauseAwayBool"), 1);
+  away(true);
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  away(false);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+
+  Press("Pause Button");
+  away(true);
+  away(false);
+  EXPECT_EQ(engine::Time::timeScale(), 0);  // still the player's pause
+  Press("Resume Button");
+  Step();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+
+  Press("Pause when away Switch");
+  EXPECT_EQ(engine.prefs().GetInt("pauseAwayBool"), 0);
+  away(true);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  away(false);
+  // Stored: the next load starts with the switch off.
+  engine.ReloadScene();
+  Step(2);
+  EXPECT_FALSE(Find("Pause when away Switch")->GetComponent<ToggleSlider>()->isOn);
+}
+
 TEST_F(PlayTest, EscapeAndATapBesideTheOptionsCloseThem) {
   for (bool byTap : {false, true}) {
     SCOPED_TRACE(byTap ? "tap beside" : "Escape");
@@ -406,8 +477,10 @@ TEST_F(EngineFixture, MainTextsContrastAtLeastFourAndAHalfToOne) {
   Press("Settings Button");
   Step(40);
   measure({"Options Title", "Game Tab Label", "Arena size Name", "Arena size Value",
-           "Arena size Min", "Turning mode Name", "Background Colour Code", "Reset Label",
-           "Reset Hint"});
+           "Arena size Min", "Turning mode Name"});
+  Find("Options Scroll")->GetComponent<engine::ScrollView>()->SetVerticalNormalizedPosition(0);
+  Step(2);
+  measure({"Background Colour Code", "Reset Label", "Reset Hint"});
   scene::CloseTopmostPanel(engine);
   Step(30);
   engine::KeysOf(engine).Press(engine::Key::H);

@@ -49,18 +49,19 @@ TEST_F(GameTest, FirstRoundSpawnsTheDefaultCountPerKindInsideTheSpawnRectangle) 
   Step(1);  // the round starts, and spawns at the end of the same frame
   EXPECT_EQ(ManGame::i->round, 1);
   ASSERT_TRUE(ManGame::i->gameStart);
-  // Arena 13, offset 0.68, a 1080 x 1920 screen, the view raised by a tenth of its half-height:
-  // x reaches 0.36 x 13 x 1080 / 1920 and y 0.36 x 13 plus the raise of 1.3, either side.
-  EXPECT_NEAR(ManElement::i->xWorldMax, 2.6325f, 1e-4);
-  EXPECT_NEAR(ManElement::i->yWorldMax, 5.98f, 1e-4);
+  // Arena 8, offset 0.9, a 1080 x 1920 screen whose free area of 847 x 1562 pixels leaves the
+  // view 635.92 x 1350.92 after 2.5 world units on the high sides: x reaches
+  // 0.8 x 8 x 635.92 / 1350.92 and y 0.8 x 8, either side.
+  EXPECT_NEAR(ManElement::i->xWorldMax, 3.01268f, 1e-4);
+  EXPECT_NEAR(ManElement::i->yWorldMax, 6.4f, 1e-4);
   int count = ManElement::i->count;
   EXPECT_GT(count, 0);
   EXPECT_EQ(static_cast<int>(ManElement::i->activeElementList.size()), 3 * count);
   EXPECT_EQ(InPlay(), 3 * count);
   for (auto& o : ManElement::i->activeElementList) {
     engine::Vec3 p = o->transform().position();
-    EXPECT_LE(std::abs(p.x), 2.6325f);
-    EXPECT_LE(std::abs(p.y), 5.98f);
+    EXPECT_LE(std::abs(p.x), 3.01268f);
+    EXPECT_LE(std::abs(p.y), 6.4f);
   }
 }
 
@@ -72,10 +73,10 @@ TEST_F(GameTest, EdgeZoneIsWiderOnTheLowSides) {
     float vx, vy;
     bool edge;
   };
-  // Offset 0.68: the edge is at 0.748 on the high sides and 0.352 on the low sides.
-  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.743f, 0.5f, false}, Case{0.753f, 0.5f, true},
-                 Case{0.357f, 0.5f, false}, Case{0.347f, 0.5f, true}, Case{0.5f, 0.753f, true},
-                 Case{0.5f, 0.347f, true}}) {
+  // Offset 0.9: the edge is at 0.99 on the high sides and 0.11 on the low sides.
+  for (Case c : {Case{0.5f, 0.5f, false}, Case{0.985f, 0.5f, false}, Case{0.995f, 0.5f, true},
+                 Case{0.115f, 0.5f, false}, Case{0.105f, 0.5f, true}, Case{0.5f, 0.995f, true},
+                 Case{0.5f, 0.105f, true}}) {
     probe.transform().SetPosition(camera.ViewportToWorldPoint({c.vx, c.vy, 0}));
     EXPECT_EQ(ManGame::i->CheckPositionOnScreenEdge(probe.transform()), c.edge)
         << c.vx << ", " << c.vy;

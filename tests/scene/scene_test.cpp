@@ -18,6 +18,9 @@ class SceneTest : public GameSceneFixture {
 TEST_F(SceneTest, ResetNeedsAHoldAndThenReloadsTheScene) {
   Step(120);
   OpenOptions();
+  // The last row, at the end of the page.
+  Find("Options Scroll")->GetComponent<engine::ScrollView>()->SetVerticalNormalizedPosition(0);
+  Step(2);
   engine::PointerInput& pointer = engine::PointerOf(engine);
   // A tap does nothing.
   pointer.Press(CentreOf("Reset"));

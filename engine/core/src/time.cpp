@@ -22,6 +22,7 @@ double Time::time() { return Current().time; }
 double Time::unscaledTime() { return Current().unscaledTime; }
 double Time::realtimeSinceStartup() { return Current().realtimeSinceStartup; }
 double Time::realDeltaTime() { return Current().realDeltaTime; }
+double Time::shownDeltaTime() { return Current().shownDeltaTime; }
 std::uint64_t Time::frameCount() { return Current().frameCount; }
 
 }  // namespace engine

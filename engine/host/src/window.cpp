@@ -16,6 +16,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool fullscreen = false;
+  int minWidth = 1, minHeight = 1;
   ~Impl() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -45,6 +46,20 @@ bool RasterisesInSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
+Window::Size Window::FittingSize(int usableWidth, int usableHeight, int minWidth, int minHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0) return {std::max(1, minWidth), std::max(1, minHeight)};
+  bool wide = usableWidth > usableHeight;
+  // Most of the height, with room for the desktop's panels and the window's frame.
+  float h = usableHeight * 0.85f;
+  // A screen narrower than the shape gets most of its width, still wide (or tall): the arena
+  // takes any shape.
+  float w = std::min(wide ? h * 16 / 9 : h * 9 / 16, usableWidth * 0.95f);
+  auto side = [](float v, int least, int most) {
+    return std::min(std::max(static_cast<int>(v), least), most);
+  };
+  return {side(w, minWidth, usableWidth), side(h, minHeight, usableHeight)};
+}
+
 std::unique_ptr<Window> Window::Open(const Options& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
@@ -60,11 +75,12 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
   }
   int w = options.width, h = options.height;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-    // Keep the portrait shape, smaller when the screen is.
-    float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
-    w = std::max(1, static_cast<int>(w * fit));
-    h = std::max(1, static_cast<int>(h * fit));
+  bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (w <= 0 || h <= 0) {
+    Size fit = haveUsable ? FittingSize(usable.w, usable.h, options.minWidth, options.minHeight)
+                          : Size{540, 960};
+    w = fit.width;
+    h = fit.height;
   }
   // Pictures are scaled a lot (emoji strikes of about 128 px shown from 30 to 440 px): smooth them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -76,6 +92,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(impl->window, options.minWidth, options.minHeight);
+  impl->minWidth = options.minWidth;
+  impl->minHeight = options.minHeight;
   impl->renderer =
       SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   bool chose = false;
@@ -165,7 +184,12 @@ void Window::Place(const Placement& p) {
       if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && p.x + 40 > bounds.x &&
           p.x + 40 < bounds.x + bounds.w && p.y + 20 > bounds.y && p.y + 20 < bounds.y + bounds.h)
         onDisplay = true;
-    SDL_SetWindowSize(impl_->window, p.width, p.height);
+    int w = std::max(p.width, impl_->minWidth), h = std::max(p.height, impl_->minHeight);
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+      w = std::min(w, std::max(bounds.w, impl_->minWidth));
+      h = std::min(h, std::max(bounds.h, impl_->minHeight));
+    }
+    SDL_SetWindowSize(impl_->window, w, h);
     if (onDisplay) SDL_SetWindowPosition(impl_->window, p.x, p.y);
   }
   if (p.fullscreen != impl_->fullscreen) ToggleFullscreen();
@@ -265,7 +289,16 @@ const WindowInput& Window::PumpEvents(PointerInput& pointer) {
         if (e.key.keysym.sym == SDLK_ESCAPE) input_.escape = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.resized = true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: input_.resized = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: input_.focused = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: input_.focused = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: input_.minimised = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN: input_.minimised = false; break;
+          default: break;
+        }
         break;
       case SDL_DROPFILE:
         if (e.drop.file) {

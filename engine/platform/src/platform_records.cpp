@@ -9,6 +9,7 @@ namespace {
 
 struct Presence {
   bool present = true;
+  bool windowInView = true;
 };
 
 }  // namespace
@@ -31,6 +32,12 @@ bool PlayerPresent(Services& engine) {
 
 void SetPlayerPresent(Services& engine, bool present) {
   ServiceOf<Presence, Presence>(engine).present = present;
+}
+
+bool WindowInView(Services& engine) { return ServiceOf<Presence, Presence>(engine).windowInView; }
+
+void SetWindowInView(Services& engine, bool inView) {
+  ServiceOf<Presence, Presence>(engine).windowInView = inView;
 }
 
 }  // namespace engine

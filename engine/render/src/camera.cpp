@@ -12,40 +12,40 @@ Vec2 Camera::ScreenSize() {
   return {static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())};
 }
 
-float Camera::Aspect(Vec2 screenSize) {
-  return screenSize.x > 0 && screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+float Camera::Aspect(Vec2 size) { return size.x > 0 && size.y > 0 ? size.x / size.y : 1.0f; }
+
+Rect Camera::ViewPixels(Vec2 screenSize) const {
+  Rect r = viewRect.width > 0 && viewRect.height > 0 ? viewRect : Rect{0, 0, 1, 1};
+  return {r.x * screenSize.x, r.y * screenSize.y, r.width * screenSize.x, r.height * screenSize.y};
 }
 
 float Camera::PixelsPerUnit(Vec2 screenSize) const {
-  return orthographicSize > 0 && screenSize.y > 0 ? screenSize.y / (2 * orthographicSize) : 0.0f;
-}
-
-Vec3 Camera::ViewCentre() const {
-  Vec3 c = transform().position();
-  if (viewRaise == 0) return c;
-  Vec2 up = Rotate({0, viewRaise * orthographicSize}, transform().rotation());
-  return {c.x + up.x, c.y + up.y, c.z};
+  float height = ViewPixels(screenSize).height;
+  return orthographicSize > 0 && height > 0 ? height / (2 * orthographicSize) : 0.0f;
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport, Vec2 screenSize) const {
+  Rect view = ViewPixels(screenSize);
   float halfH = orthographicSize;
-  float halfW = halfH * Aspect(screenSize);
+  float halfW = halfH * Aspect({view.width, view.height});
   Vec2 offset =
       Rotate({(viewport.x * 2 - 1) * halfW, (viewport.y * 2 - 1) * halfH}, transform().rotation());
-  Vec3 c = ViewCentre();
+  Vec3 c = transform().position();
   return {c.x + offset.x, c.y + offset.y, c.z + viewport.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen, Vec2 screenSize) const {
-  float vx = screenSize.x > 0 ? screen.x / screenSize.x : 0.5f;
-  float vy = screenSize.y > 0 ? screen.y / screenSize.y : 0.5f;
+  Rect view = ViewPixels(screenSize);
+  float vx = view.width > 0 ? (screen.x - view.x) / view.width : 0.5f;
+  float vy = view.height > 0 ? (screen.y - view.y) / view.height : 0.5f;
   return ViewportToWorldPoint({vx, vy, screen.z}, screenSize);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world, Vec2 screenSize) const {
+  Rect view = ViewPixels(screenSize);
   float halfH = orthographicSize;
-  float halfW = halfH * Aspect(screenSize);
-  Vec3 c = ViewCentre();
+  float halfW = halfH * Aspect({view.width, view.height});
+  Vec3 c = transform().position();
   Vec2 d = Rotate((world - c).xy(), -transform().rotation());
   // A camera of no size sees everything at its centre rather than dividing by zero.
   float vx = halfW > 0 ? d.x / (2 * halfW) + 0.5f : 0.5f;
@@ -54,8 +54,9 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world, Vec2 screenSize) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
+  Rect view = ViewPixels(screenSize);
   Vec3 v = WorldToViewportPoint(world, screenSize);
-  return {v.x * screenSize.x, v.y * screenSize.y, v.z};
+  return {view.x + v.x * view.width, view.y + v.y * view.height, v.z};
 }
 
 Camera* Camera::main() {

@@ -98,6 +98,7 @@ void Engine::Frame(double realDeltaSeconds, double measuredRealSeconds) {
   t.unscaledTime += clamped;
   t.realtimeSinceStartup += std::max(0.0, real);
   t.realDeltaTime = std::max(0.0, real);
+  t.shownDeltaTime = shownFrameSeconds_ >= 0 ? shownFrameSeconds_ : t.realDeltaTime;
   ++t.frameCount;
   tasks_.clock() = {t.frameCount, t.time, t.unscaledTime};
 

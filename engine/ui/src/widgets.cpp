@@ -224,6 +224,23 @@ void ScrollView::Clamp() {
     }
   }
   if (std::fabs(off.x) > 1e-4f || std::fabs(off.y) > 1e-4f) MoveContent(off);
+  PlaceVerticalBar();
+}
+
+void ScrollView::PlaceVerticalBar() {
+  RectTransform* bar = verticalBar.get();
+  if (!bar) return;
+  Rect cb, vb;
+  bool scrolls = vertical && Bounds(cb, vb) && cb.height > vb.height + 0.5f;
+  if (bar->object().activeSelf() != scrolls) bar->object().SetActive(scrolls);
+  if (!scrolls) return;
+  float share = vb.height / cb.height;
+  float bottom = verticalNormalizedPosition() * (1 - share);
+  bar->anchorMin = {1, bottom};
+  bar->anchorMax = {1, bottom + share};
+  bar->sizeDelta.y = 0;
+  bar->anchoredPosition.y = 0;
+  bar->pivot = {1, 0.5f};
 }
 
 void ScrollView::ScrollBy(Vec2 delta) {

@@ -61,16 +61,17 @@ TEST(Camera, ConvertsBetweenScreenWorldAndView) {
   Engine e;  // 1080 × 1920, portrait
   Camera* cam = nullptr;
   Camera* centred = nullptr;
-  Camera* raised = nullptr;
+  Camera* laid = nullptr;
   Camera* turned = nullptr;
   e.RegisterScene(0, [&](Scene& s) {
     cam = &AddCamera(s, 10);
     centred = &AddCamera(s, 10, {2, 3, -10});
-    // Raised by a tenth of the half-height: the view's centre is one unit above the object.
-    raised = &AddCamera(s, 10, {2, 3, -10});
-    raised->viewRaise = 0.1f;
+    // Laid on the middle 0.8 of the width and the lower half of the screen: 864 × 960 pixels
+    // from (108, 0), so the half-width is 10 × 864 / 960 = 9.
+    laid = &AddCamera(s, 10, {2, 3, -10});
+    laid->viewRect = {0.1f, 0, 0.8f, 0.5f};
     turned = &AddCamera(s, 10, {0, 0, -10});
-    turned->viewRaise = 0.1f;
+    turned->viewRect = {0.1f, 0, 0.8f, 0.5f};
     turned->transform().SetRotation(90);  // the view's up points along -x
   });
   e.LoadScene(0);
@@ -83,21 +84,27 @@ TEST(Camera, ConvertsBetweenScreenWorldAndView) {
   EXPECT_NEAR(deep.x, 0, 1e-4f);
   EXPECT_NEAR(deep.y, 0, 1e-4f);
   EXPECT_NEAR(deep.z, 15, 1e-4f);
+  // A view laid on part of the screen scales sprites by that part's height.
+  EXPECT_NEAR(cam->PixelsPerUnit({1080, 1920}), 96, 1e-3f);
+  EXPECT_NEAR(laid->PixelsPerUnit({1080, 1920}), 48, 1e-3f);
 
   struct Case {
     Camera* camera;
     Vec3 world;
     Vec3 view;
+    Vec2 screen;
   };
   const Case cases[] = {
-      {cam, {4.5f, 8, 0}, {0.9f, 0.9f, 10}},
-      {cam, {-5.625f, -10, 0}, {0, 0, 10}},  // bottom-left corner: half-width is 10 × 1080 / 1920
-      {centred, {2, 3, 0}, {0.5f, 0.5f, 10}},
-      {centred, {2 + 5.625f, 13, 0}, {1, 1, 10}},
-      {raised, {2, 4, 0}, {0.5f, 0.5f, 10}},
-      {raised, {2 + 5.625f, 14, 0}, {1, 1, 10}},
-      {raised, {2, -6, 0}, {0.5f, 0, 10}},
-      {turned, {-1, 0, 0}, {0.5f, 0.5f, 10}},
+      {cam, {4.5f, 8, 0}, {0.9f, 0.9f, 10}, {972, 1728}},
+      // bottom-left corner: half-width is 10 × 1080 / 1920
+      {cam, {-5.625f, -10, 0}, {0, 0, 10}, {0, 0}},
+      {centred, {2, 3, 0}, {0.5f, 0.5f, 10}, {540, 960}},
+      {centred, {2 + 5.625f, 13, 0}, {1, 1, 10}, {1080, 1920}},
+      {laid, {2, 3, 0}, {0.5f, 0.5f, 10}, {540, 480}},
+      {laid, {2 + 9, 13, 0}, {1, 1, 10}, {972, 960}},
+      {laid, {2 - 9, -7, 0}, {0, 0, 10}, {108, 0}},
+      {laid, {2, 23, 0}, {0.5f, 1.5f, 10}, {540, 1440}},  // beyond the rectangle, still mapped
+      {turned, {-1, 0, 0}, {0.5f, 0.55f, 10}, {540, 528}},
   };
   for (const Case& c : cases) {
     Vec3 v = c.camera->WorldToViewportPoint(c.world);
@@ -105,8 +112,8 @@ TEST(Camera, ConvertsBetweenScreenWorldAndView) {
     EXPECT_NEAR(v.y, c.view.y, 1e-5f);
     EXPECT_NEAR(v.z, c.view.z, 1e-5f);
     Vec3 screen = c.camera->WorldToScreenPoint(c.world);
-    EXPECT_NEAR(screen.x, c.view.x * 1080, 1e-2f);
-    EXPECT_NEAR(screen.y, c.view.y * 1920, 1e-2f);
+    EXPECT_NEAR(screen.x, c.screen.x, 1e-2f);
+    EXPECT_NEAR(screen.y, c.screen.y, 1e-2f);
     Vec3 back = c.camera->ScreenToWorldPoint({screen.x, screen.y, 10});
     EXPECT_NEAR(back.x, c.world.x, 1e-4f);
     EXPECT_NEAR(back.y, c.world.y, 1e-4f);

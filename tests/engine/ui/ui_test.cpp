@@ -300,6 +300,8 @@ TEST_F(UiTest, SliderFollowsThePointer) {
   EXPECT_FLOAT_EQ(Get<RectTransform>("Fill").anchorMax.x, 1);
 }
 
+// The view's bar shows the share of the content in view and where the view is, and goes while
+// nothing scrolls.
 TEST_F(UiTest, ScrollViewClampsToContentAndSwapsContent) {
   Build([](Scene& s, Object& c) {
     Object& view = Box(s, c, "View", {0.5f, 0.5f}, {}, {400, 400});
@@ -317,6 +319,8 @@ TEST_F(UiTest, ScrollViewClampsToContentAndSwapsContent) {
     auto& srt = small.AddComponent<RectTransform>();
     srt.Place({0.5f, 0.5f}, {0, -300}, {400, 100});
     sv.content = &rt;
+    Object& bar = Box(s, view, "Bar", {1, 1}, {}, {10, 100});
+    sv.verticalBar = bar.GetComponent<RectTransform>();
   });
   auto& sv = Get<ScrollView>("View");
   auto& list = Get<RectTransform>("List");
@@ -325,6 +329,8 @@ TEST_F(UiTest, ScrollViewClampsToContentAndSwapsContent) {
 
   // Screen: the view is 170..370 x 500..700; one reference pixel is half a screen pixel.
   // A drag that begins and ends on the item (which moves along) scrolls and does not click.
+  Step();
+  ExpectRect(Get<RectTransform>("Bar").ScreenRect(), 365, 620, 5, 80);  // 400 of 1000, at the top
   Drag({270, 640}, {270, 660});
   EXPECT_EQ(clicks, 0);
   EXPECT_NEAR(list.anchoredPosition.y, 40, 1e-3f);
@@ -338,6 +344,7 @@ TEST_F(UiTest, ScrollViewClampsToContentAndSwapsContent) {
   EXPECT_EQ(clicks, 1);
   Drag({270, 510}, {270, 1000});  // far past the bottom
   EXPECT_NEAR(list.anchoredPosition.y, 600, 1e-3f);
+  ExpectRect(Get<RectTransform>("Bar").ScreenRect(), 365, 500, 5, 80);
   pointer().Move({270, 600});
   pointer().Scroll({0, 1});  // towards the top by one notch
   Step();
@@ -346,6 +353,7 @@ TEST_F(UiTest, ScrollViewClampsToContentAndSwapsContent) {
   // Smaller content is pinned to the top, wherever it was.
   sv.SetContent(&Get<RectTransform>("Small"));
   ExpectRect(Get<RectTransform>("Small").ScreenRect(), 170, 650, 200, 50);
+  EXPECT_FALSE(Find("Bar")->activeSelf());
 }
 
 TEST_F(UiTest, DrawListHoldsTheTreeInOrderAndTextIsCached) {

@@ -148,6 +148,28 @@ TEST_F(ManCollectionTest, KindsTakeThePictureAtTheirIndex) {
   for (auto& kind : kinds) EXPECT_EQ(kind->typeSprite, placeholder);
 }
 
+// A user collection with empty slots stays playable: an empty slot (the placeholder, nothing,
+// or a picture whose pixels were freed) plays with the stand-in's picture of that kind, so the
+// kinds never look alike; a filled slot plays its own; the list itself still shows the slot empty.
+TEST_F(ManCollectionTest, EmptyUserSlotsPlayWithTheStandInsPictures) {
+  auto own = Picture("own");
+  auto freed = Picture("freed");
+  user->spriteList = {nullptr, own, freed};
+  user->emptyPicture = placeholder;
+  Build(2, 0, /*withUser=*/true);
+  user->standIn = collections[1].get();
+  freed->texture->Destroy();
+  man->LoadUserCollection();
+  EXPECT_EQ(user->spriteList[0], placeholder);
+  EXPECT_EQ(kinds[0]->typeSprite, collections[1]->spriteList[0]);
+  EXPECT_EQ(kinds[1]->typeSprite, own);
+  EXPECT_EQ(kinds[2]->typeSprite, collections[1]->spriteList[2]);
+  // Without a stand-in the slot plays as it is.
+  user->standIn = nullptr;
+  man->SetAllType();
+  EXPECT_EQ(kinds[0]->typeSprite, placeholder);
+}
+
 TEST_F(ManCollectionTest, UserPlaceholderFillsOnlyEmptyPositions) {
   auto own = Picture("own");
   auto freed = Picture("freed");

@@ -10,6 +10,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/address_opener.h"
+#include "engine/platform/app_identity.h"
 #include "engine/platform/interstitial.h"
 #include "engine/platform/player_presence.h"
 #include "engine/platform/screen_sleep.h"
@@ -236,15 +237,34 @@ TEST_F(RatingDialogTest, TheTopStarGrowsWhilePausedAndShowsTheButtonALowerStarHi
   EXPECT_NEAR(top->transform().localScale().x, grown.x, 1e-4);  // nothing shrinks it
 }
 
-TEST_F(RatingDialogTest, RatingOpensThePageStoresTheFlagAndResumesNotNowOnlyResumes) {
+// RATE thanks the player, stores the answer, opens the project page when the build has one
+// (nothing without), then closes and resumes; "not now" only closes and resumes.
+TEST_F(RatingDialogTest, RatingThanksStoresTheFlagAndOpensThePageIfAnyNotNowOnlyResumes) {
   auto& opener = dynamic_cast<engine::RecordingAddressOpener&>(engine::AddressOpenerOf(engine));
-  for (bool rate : {false, true}) {
-    SCOPED_TRACE(rate ? "rate" : "not now");
+  struct Case {
+    const char* what;
+    bool rate;
+    const char* page;
+  };
+  for (Case c :
+       {Case{"not now", false, "https://example.org/rps-arena/"}, Case{"rate, no page", true, ""},
+        Case{"rate, a page", true, "https://example.org/rps-arena/"}}) {
+    SCOPED_TRACE(c.what);
+    prefs().DeleteAll();
+    engine::AppIdentityOf(engine).projectPage = c.page;
+    engine.ReloadScene();
+    Step(2);
+    std::size_t opened = opener.opened().size();
     OpenDialog();
-    if (rate) {
+    if (c.rate) {
       Press(StarName(4));
       Settle();
       Press("Rate Button");
+      Step(2);
+      EXPECT_EQ(Find("Rate the APP Label")->GetComponent<engine::Text>()->text, "Thank you!");
+      EXPECT_EQ(prefs().GetInt("storeRating"), 1);
+      EXPECT_TRUE(Paused());  // the thanks stays a moment
+      Step(60);
     } else {
       Press("Not Now Button");
     }
@@ -252,16 +272,16 @@ TEST_F(RatingDialogTest, RatingOpensThePageStoresTheFlagAndResumesNotNowOnlyResu
     EXPECT_EQ(Find("Store Rating Dialog"), nullptr);
     EXPECT_FALSE(Paused());
     EXPECT_EQ(ManTime::i->level, 0);
-    EXPECT_EQ(prefs().GetInt("storeRating"), rate ? 1 : 0);
-    EXPECT_EQ(opener.opened().size(), rate ? 1u : 0u);
+    EXPECT_EQ(prefs().GetInt("storeRating"), c.rate ? 1 : 0);
+    EXPECT_EQ(opener.opened().size() - opened, c.rate && *c.page ? 1u : 0u);
     // The next load asks again only when the player has not rated.
     engine.ReloadScene();
     Step(2);
     ManGame::i->round = 9;
     ManGame::i->GameStart();
     Step(1);
-    EXPECT_EQ(Find("Store Rating Dialog") != nullptr, !rate);
-    if (!rate) {
+    EXPECT_EQ(Find("Store Rating Dialog") != nullptr, !c.rate);
+    if (!c.rate) {
       Press("Not Now Button");
       Settle();
     }
@@ -349,7 +369,9 @@ TEST_F(StoreTest, OnlyTheWebBuildShowsOrHidesPlatformObjects) {
   }
 }
 
-TEST_F(StoreTest, ADesktopRestartsOnceWhenTheScreenChangesSizeAPhoneNever) {
+// A desktop reloads the scene for a new window size once that size has held for 0.3 s of real
+// time, so a drag of the window's edge (a new size every frame) reloads once, at its end.
+TEST_F(StoreTest, ADesktopRestartsOnceANewSizeHasHeldAPhoneNever) {
   struct Case {
     bool pc;
     int dw, dh;
@@ -367,8 +389,17 @@ TEST_F(StoreTest, ADesktopRestartsOnceWhenTheScreenChangesSizeAPhoneNever) {
     });
     Step(2);
     std::uint64_t loads = engine.loadCount();
-    engine.SetScreenSize(1080 + c.dw, 1920 + c.dh);
-    Step(3);  // the new scene takes the new size as its own
+    // A drag: a pixel more every frame for half a second, then the size holds.
+    for (int k = 1; k <= 30; ++k) {
+      engine.SetScreenSize(1080 + c.dw * k / 30, 1920 + c.dh * k / 30);
+      Step();
+    }
+    EXPECT_EQ(engine.loadCount(), loads);
+    Step(15);  // 0.25 s
+    EXPECT_EQ(engine.loadCount(), loads);
+    Step(6);  // past 0.3 s; the new scene takes the new size as its own
+    EXPECT_EQ(engine.loadCount(), loads + (c.restarts ? 1 : 0));
+    Step(30);
     EXPECT_EQ(engine.loadCount(), loads + (c.restarts ? 1 : 0));
   }
 }
@@ -392,12 +423,18 @@ TEST_F(StoreTest, TheSurvivorIsMadeOnceAndKeepsTheLastRoundAcrossThreeReloads) {
   EXPECT_EQ(record->winner.get(), d.paper.get());
 }
 
-TEST_F(StoreTest, TheDesktopSceneKeepsTheScreenAwakeAndNamesTheAppInTheOptions) {
+TEST_F(StoreTest, TheDesktopSceneKeepsTheScreenAwakeOnlyWhileItPlaysAndNamesTheApp) {
   LoadGame();
   EXPECT_TRUE(ManPlatform::i->pc);
   EXPECT_FALSE(ManStore::i->yandexGames);
-  EXPECT_EQ(dynamic_cast<engine::RecordingScreenSleep&>(engine::ScreenSleepOf(engine)).timeout(),
-            engine::ScreenSleep::kNeverSleep);
+  auto& sleep = dynamic_cast<engine::RecordingScreenSleep&>(engine::ScreenSleepOf(engine));
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kNeverSleep);
+  Press("Pause Button");
+  Step();
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kSystemSetting);
+  Press("Resume Button");
+  Step();
+  EXPECT_EQ(sleep.timeout(), engine::ScreenSleep::kNeverSleep);
   EXPECT_EQ(Find("App Name Label")->GetComponent<engine::Text>()->text, "RPS Arena");
   EXPECT_EQ(Find("App Version Label")->GetComponent<engine::Text>()->text, RPS_VERSION);
 }

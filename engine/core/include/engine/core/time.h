@@ -18,6 +18,10 @@ struct TimeState {
   double unscaledTime = 0;      // real (clamped) seconds since start
   double realtimeSinceStartup = 0;
   double realDeltaTime = 0;  // real, not clamped: the last frame as it really took
+  // Real seconds of the frame last shown on screen. A host that runs several game frames per
+  // shown one sets it (Engine::SetShownFrameSeconds); otherwise every frame is shown and it is
+  // realDeltaTime.
+  double shownDeltaTime = 0;
   std::uint64_t frameCount = 0;
   float fixedDeltaTime = 0.02f;
   int maxFixedStepsPerFrame = 8;
@@ -36,6 +40,7 @@ struct Time {
   static double unscaledTime();
   static double realtimeSinceStartup();
   static double realDeltaTime();
+  static double shownDeltaTime();
   static std::uint64_t frameCount();
 };
 

@@ -17,6 +17,8 @@ struct WindowInput {
   bool quit = false;
   bool escape = false;
   bool resized = false;
+  bool focused = true;     // the window has the keyboard focus (kept from event to event)
+  bool minimised = false;  // kept from event to event
   std::vector<std::string> droppedFiles;  // paths of files dropped on the window this frame
 };
 
@@ -24,9 +26,20 @@ class Window {
  public:
   struct Options {
     std::string title;
-    int width = 540;
-    int height = 960;
+    int width = 0;  // 0 by 0: a size that fits the screen (FittingSize)
+    int height = 0;
+    // The smallest size the player can drag it to: below it text gets too small to read.
+    int minWidth = 480;
+    int minHeight = 480;
   };
+  struct Size {
+    int width = 0, height = 0;
+  };
+  // The first window on a screen whose free area is usable width by height: the game's own shape
+  // for that screen (16:9 on a wide screen, 9:16 on a tall one, narrower when the screen is) at
+  // most of its height, never larger than the free area, and at least the minimum where the
+  // screen has room for it.
+  static Size FittingSize(int usableWidth, int usableHeight, int minWidth, int minHeight);
 
   // Opens the window; empty (with `error` filled) when there is no display.
   static std::unique_ptr<Window> Open(const Options& options, std::string* error);
@@ -52,7 +65,8 @@ class Window {
     bool fullscreen = false;
   };
   Placement placement() const;
-  // Moves and sizes the window (kept on a display) and sets full screen.
+  // Moves and sizes the window (kept on a display, no larger than its free area, no smaller than
+  // the minimum) and sets full screen.
   void Place(const Placement& placement);
   // Sets the icon shown by the desktop for the window (RGBA pixels, rows from the top).
   void SetIcon(const std::vector<unsigned char>& rgba, int width, int height);

@@ -9,4 +9,9 @@ class Services;
 bool PlayerPresent(Services& engine);
 void SetPlayerPresent(Services& engine, bool present);
 
+// Whether the game's window has the focus and is not minimised: a player who turned to another
+// window is not watching. True unless a host said otherwise (no window: always in view).
+bool WindowInView(Services& engine);
+void SetWindowInView(Services& engine, bool inView);
+
 }  // namespace engine

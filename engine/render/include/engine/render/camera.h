@@ -1,10 +1,14 @@
 #pragma once
 // The world camera: orthographic, looking along +z at the x-y plane from its object's position.
-// orthographicSize is the half-height of the view in world units; the width follows the screen's
-// aspect ratio. Screen points are pixels from the bottom-left corner; view points run 0..1 from
-// the left and bottom edges. The object's z rotation turns the view (the game leaves it at 0).
+// The view is laid on a rectangle of the screen (all of it unless viewRect says less), centred on
+// the object's position; orthographicSize is the half-height of that rectangle in world units and
+// its width follows the rectangle's aspect ratio. Screen points are pixels from the bottom-left
+// corner of the screen; view points run 0..1 from the left and bottom edges of the rectangle.
+// Sprites outside the rectangle are still drawn: it places the view, it does not clip it. The
+// object's z rotation turns the view (the game leaves it at 0).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -12,10 +16,10 @@ class Camera : public Component {
  public:
   float orthographicSize = 5;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-  // Raises the view above the object's position by this fraction of the half-height (along the
-  // view's own up), so the view's centre follows the size: a band at the top of the screen that
-  // an interface covers then hides the same share of the view at every size.
-  float viewRaise = 0;
+  // The part of the screen the view is laid on, in fractions of the screen's width and height
+  // from its bottom-left corner: an interface that covers bands of the screen leaves the view
+  // the rest. A rectangle of no size counts as the whole screen.
+  Rect viewRect{0, 0, 1, 1};
 
   // The screen size used by the conversions: the running engine's screen.
   static Vec2 ScreenSize();
@@ -36,18 +40,16 @@ class Camera : public Component {
   Vec3 WorldToScreenPoint(Vec3 world) const { return WorldToScreenPoint(world, ScreenSize()); }
   Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 
-  // Width over height of the screen; 1 when the screen has no size yet.
-  static float Aspect(Vec2 screenSize);
+  // Width over height of a rectangle of this size; 1 when it has no size yet.
+  static float Aspect(Vec2 size);
+  // The view's rectangle in pixels on a screen of this size.
+  Rect ViewPixels(Vec2 screenSize) const;
   // Screen pixels per world unit for a screen of this size.
   float PixelsPerUnit(Vec2 screenSize) const;
 
   // The first active and enabled camera of the running engine's scene, in scene order; null when
   // there is none (or no engine).
   static Camera* main();
-
- private:
-  // The world point at the centre of the view.
-  Vec3 ViewCentre() const;
 };
 
 }  // namespace engine

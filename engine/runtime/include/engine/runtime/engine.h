@@ -79,6 +79,10 @@ class Engine final : public Services {
   // Engine-wide systems (AddSystem, FindSystem) and shared objects (Shared, FindShared) are
   // the services'.
 
+  // For hosts that run several game frames per frame shown on screen: the real length of the
+  // shown frame the next game frames belong to (the frame-rate display counts shown frames).
+  void SetShownFrameSeconds(double seconds) { shownFrameSeconds_ = seconds; }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   bool inFrame() const { return inFrame_; }
@@ -112,6 +116,7 @@ class Engine final : public Services {
   int screenWidth_;
   int screenHeight_;
   double fixedAccumulator_ = 0;
+  double shownFrameSeconds_ = -1;  // below 0: every frame is shown
   bool inFrame_ = false;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

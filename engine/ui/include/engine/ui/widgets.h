@@ -110,6 +110,9 @@ class ScrollView : public Component, public IDragHandler, public IScrollHandler 
   Ref<RectTransform> viewport;
   bool horizontal = false;
   bool vertical = true;
+  // A bar inside the view, along its right edge, that shows the share of the content in view and
+  // where the view is; hidden while nothing scrolls. Laid out by Clamp, through its anchors.
+  Ref<RectTransform> verticalBar;
   float scrollSensitivity = 40;  // reference pixels per wheel notch
 
   // Swaps what is scrolled; the new content keeps its position, held in bounds.
@@ -132,6 +135,7 @@ class ScrollView : public Component, public IDragHandler, public IScrollHandler 
   // Content bounds and the viewport rectangle, in the viewport's frame.
   bool Bounds(Rect& contentOut, Rect& viewOut) const;
   void MoveContent(Vec2 viewportDelta);
+  void PlaceVerticalBar();
 };
 
 // Relays pointer notifications of its object to events that the scene binds.
