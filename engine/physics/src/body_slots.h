@@ -99,7 +99,7 @@ struct BodySlots {
     slot.lastImpulse = kNone;
     SetAwake(slot, Box2dBodies::Awake(slot.body));
   }
-  // Before a step: see body_slots.cpp.
+  // Before a step: every waiting push and teleport goes to Box2D, in one walk over the slots.
   void HandOverAll();
   bool AddShape(BodyId id, const Shape& shape);
   // The slot a new body takes: the lowest free one in an empty world, else the last freed.
