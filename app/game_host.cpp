@@ -8,8 +8,8 @@
 #include "app/scene_bridge.h"
 #include "app/study_host.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/device_audio.h"
 #include "engine/audio/recording_audio_backend.h"
-#include "engine/audio/sdl_mixer_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/pointer.h"
@@ -42,7 +42,7 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
     engine->prefs().SetString(ManTranslate::kLanguagePrefsDefault, options.language);
   std::unique_ptr<engine::AudioBackend> backend;
   if (withSoundDevice)
-    backend = std::make_unique<engine::SdlMixerAudioBackend>();
+    backend = engine::MakeDeviceAudioBackend();
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));

@@ -20,8 +20,14 @@ RPS_CHECK_PACKAGES=(
   clang libclang-rt-14-dev
   python3
 )
+# What the browser version adds (./play --web): emscripten, the tools that fetch and unpack
+# Debian's source packages of its libraries, the font cutter; and for its test (./check) the
+# browser it runs in.
+RPS_WEB_PACKAGES=(emscripten node-acorn dpkg-dev python3-fonttools)
+RPS_WEB_CHECK_PACKAGES=(chromium)
 
-# Installs the packages of the named sets ("play", "check"; both when none is named).
+# Installs the packages of the named sets ("play", "check", "web", "web-check"; play and check
+# when none is named).
 rps_install_missing() {
   local sets=("$@")
   [ ${#sets[@]} -eq 0 ] && sets=(play check)
@@ -30,6 +36,8 @@ rps_install_missing() {
     case $set in
       play) wanted+=("${RPS_PLAY_PACKAGES[@]}") ;;
       check) wanted+=("${RPS_CHECK_PACKAGES[@]}") ;;
+      web) wanted+=("${RPS_WEB_PACKAGES[@]}") ;;
+      web-check) wanted+=("${RPS_WEB_CHECK_PACKAGES[@]}") ;;
       *) echo "rps_install_missing: no package set '$set'" >&2; return 1 ;;
     esac
   done
@@ -55,4 +63,37 @@ rps_build() {
     echo "$args" > "$stamp"
   fi
   cmake --build "$dir" ${RPS_TARGET:+--target "$RPS_TARGET"}
+}
+
+# Lets apt fetch Debian's source packages (the browser version's libraries are built from them):
+# adds deb-src entries for the system's own Debian suites when there are none.
+rps_enable_sources() {
+  [ -n "$(apt-cache showsrc libsdl2 2>/dev/null | sed -n 's/^Version: //p')" ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  local suite
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  echo "Adding Debian's source package entries (deb-src) for $suite"
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$suite" "$suite" | "${sudo[@]}" tee /etc/apt/sources.list.d/rps-arena-deb-src.sources >/dev/null
+  "${sudo[@]}" apt-get update -qq
+}
+
+# Builds the browser version (Release) into a folder: its libraries first (tools/web-deps.sh,
+# cached outside the tree), then the page, in <dir>/page.
+rps_web_build() {
+  local dir=$1
+  rps_enable_sources
+  local deps
+  deps=$(tools/web-deps.sh)
+  # Emscripten's optimiser needs Debian's node-acorn, which a node from elsewhere does not find.
+  export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+  local stamp="$dir/.rps-configure-args"
+  local args="-DCMAKE_BUILD_TYPE=Release -DRPS_WEB_DEPS=$deps"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$args" ]; then
+    # shellcheck disable=SC2086
+    emcmake cmake -S "${RPS_SOURCE:-.}" -B "$dir" -G Ninja $args >/dev/null
+    echo "$args" > "$stamp"
+  fi
+  cmake --build "$dir"
 }

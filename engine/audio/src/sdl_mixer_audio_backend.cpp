@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/audio/device_audio.h"
 #include "engine/audio/voice_mix.h"
 #include "engine/core/log.h"
 
@@ -131,6 +132,10 @@ bool SdlMixerAudioBackend::IsActive(VoiceId voice) const {
 
 void SdlMixerAudioBackend::Update(float realDt) {
   if (!device_) return silent_.Update(realDt);
+}
+
+std::unique_ptr<AudioBackend> MakeDeviceAudioBackend() {
+  return std::make_unique<SdlMixerAudioBackend>();
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -34,6 +36,12 @@ std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 // A region aligned to its size, so that the system can back it with one huge page. Only the
 // pages touched become resident, huge or not, so an unfilled region costs address space only.
 char* NewRegion() {
+#ifdef __EMSCRIPTEN__
+  // The browser's memory has no pages to map or advise: an aligned, zeroed block of the heap.
+  void* block = std::aligned_alloc(kRegion, kRegion);
+  if (!block) throw std::bad_alloc();
+  return static_cast<char*>(std::memset(block, 0, kRegion));
+#else
   void* mapped =
       mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -47,6 +55,7 @@ char* NewRegion() {
   madvise(region, kRegion, MADV_HUGEPAGE);  // advice only: no huge pages is fine too
 #endif
   return region;
+#endif
 }
 
 }  // namespace

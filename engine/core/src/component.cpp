@@ -46,7 +46,9 @@ void FreeNode(std::uint32_t at) {
 
 }  // namespace
 
-static_assert(sizeof(Component) == 4 * sizeof(void*), "flags, frame slot and task list pack");
+// Checked where pointers take 8 bytes (the flags and tasks words do not shrink with them).
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 4 * sizeof(void*),
+              "flags, frame slot and task list pack");
 
 Component::~Component() {
   while (tasks_) {

@@ -76,6 +76,17 @@ void OnPngRead(png_structp png, png_bytep out, png_size_t n) {
   job->pos += n;
 }
 
+// Out of the frame below, whose temporaries would otherwise live beside its setjmp.
+[[gnu::noinline]] void RefuseThinData(PngRead& job, png_uint_32 w, png_uint_32 h) {
+  Damaged(job.error, "the PNG holds far too little data for " + SizeText(w, h) + " pixels");
+}
+
+// Kept out of line: growing the vector brings clean-up code with it.
+[[gnu::noinline]] void PointRows(PngRead& job, png_uint_32 w, png_uint_32 h) {
+  job.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = job.image.rgba.data() + std::size_t{y} * w * 4;
+}
+
 // libpng reports errors by longjmp: no object with a destructor may live in this frame.
 bool RunPngRead(PngRead& job) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
@@ -105,7 +116,7 @@ bool RunPngRead(PngRead& job) {
   std::uint64_t packed = (std::uint64_t{png_get_rowbytes(png, info)} + 1) * h;
   if (IdatBytes(job.bytes) * kDeflateRatio + 1024 < packed) {
     job.refused = true;
-    Damaged(job.error, "the PNG holds far too little data for " + SizeText(w, h) + " pixels");
+    RefuseThinData(job, w, h);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -127,8 +138,7 @@ bool RunPngRead(PngRead& job) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  job.rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = job.image.rgba.data() + std::size_t{y} * w * 4;
+  PointRows(job, w, h);
   job.readingPixels = true;
   png_read_image(png, job.rows.data());
   job.readingPixels = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -26,6 +27,34 @@ void RenderSystem::SetDebugLines(bool on) {
   engine_.Shared<DebugLines>().SetKept(on);
 }
 
+namespace {
+
+// Within each run of one sorting order, the sprites go picture by picture, each picture where it
+// first appears: a crowd of a few pictures is then a few draw calls rather than one per change
+// of picture from one sprite to the next.
+void GroupByPicture(std::vector<const SpriteRenderer*>& sprites) {
+  std::vector<const SpriteRenderer*> grouped;
+  std::vector<std::vector<const SpriteRenderer*>> groups;
+  std::unordered_map<const Texture*, std::size_t> groupOf;
+  grouped.reserve(sprites.size());
+  for (std::size_t start = 0; start < sprites.size();) {
+    std::size_t end = start;
+    groups.clear();
+    groupOf.clear();
+    for (; end < sprites.size() && sprites[end]->sortingOrder == sprites[start]->sortingOrder;
+         ++end) {
+      auto [at, added] = groupOf.try_emplace(sprites[end]->sprite->texture.get(), groups.size());
+      if (added) groups.emplace_back();
+      groups[at->second].push_back(sprites[end]);
+    }
+    for (const auto& group : groups) grouped.insert(grouped.end(), group.begin(), group.end());
+    start = end;
+  }
+  sprites.swap(grouped);
+}
+
+}  // namespace
+
 void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   Camera* camera = Camera::main();
   list.Clear(camera ? camera->backgroundColor : Color::Black());
@@ -39,6 +68,7 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
                      [](const SpriteRenderer* a, const SpriteRenderer* b) {
                        return a->sortingOrder < b->sortingOrder;
                      });
+    GroupByPicture(sprites);
     for (const SpriteRenderer* sr : sprites) AppendSprite(list, *camera, *sr, screenSize);
 
     if (debugLines_) {

@@ -205,6 +205,20 @@ TEST_F(RenderScene, ClearsToTheCameraColourAndDrawsSpritesWhereTheCameraSeesThem
   ExpectColor(out->GetPixel(55, 100), kBackground);
 }
 
+TEST_F(RenderScene, EqualOrdersGoPictureByPictureInTheOrderPicturesFirstAppear) {
+  SpriteRef a = SolidSprite(2, 2, kRed), b = SolidSprite(2, 2, kGreen);
+  SpriteRef top = SolidSprite(2, 2, Color::White());
+  Run([&](Scene& s) {
+    AddSprite(s, top, {0, 0, 0}, 2);  // first in the scene, drawn last
+    for (SpriteRef* picture : {&b, &a, &b, &a, &a}) AddSprite(s, *picture, {0, 0, 0}, 1);
+    AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
+  });
+  std::vector<const Texture*> drawn;
+  for (const DrawCommand& c : render.lastFrame().commands()) drawn.push_back(c.quad.texture.get());
+  const Texture *ta = a->texture.get(), *tb = b->texture.get(), *tt = top->texture.get();
+  EXPECT_EQ(drawn, (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
+}
+
 TEST_F(RenderScene, SortingOrderColourAndTextureOrientation) {
   // Four texels: the bottom-left one green, the rest white, so flips and rotations show.
   auto tex = std::make_shared<Texture>(2, 2);

@@ -16,5 +16,6 @@ class RecordingAudioBackend;
 class SdlMixerAudioBackend;
 class VoiceMix;
 struct VoiceRequest;
+class WebAudioBackend;
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a sprite in the world at its object's position, rotation and lossy scale. The sprite's
 // pivot sits on the object's position; pixelsPerUnit sets its world size at scale 1. Higher
-// sortingOrder draws later (on top); equal orders keep scene order.
+// sortingOrder draws later (on top); equal orders go picture by picture, each picture where it
+// first appears in scene order, and keep scene order within one picture.
 #include <cstdint>
 
 #include "engine/core/component.h"
