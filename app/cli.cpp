@@ -242,15 +242,19 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
     options.shardIndex = static_cast<int>(k);
     options.shardCount = static_cast<int>(m);
   }
-  if ((given("--jobs") || given("--shard")) && !given("--batch"))
+  if ((given("--jobs") || given("--shard")) && !given("--batch") && options.merge.empty())
     throw UsageError{"--jobs and --shard go with --batch"};
-  if (given("--batch") && (given("--rounds") || given("--frames") || given("--replay") ||
-                           !options.clicks.empty() || given("--screenshot")))
+  if (given("--batch") && options.merge.empty() &&
+      (given("--rounds") || given("--frames") || given("--replay") || !options.clicks.empty() ||
+       given("--screenshot")))
     throw UsageError{
         "--batch plays rounds of its own: it goes with no --rounds, --frames, --replay, --click "
         "or --screenshot"};
-  if (!options.merge.empty() && (given("--batch") || options.headless || given("--replay")))
-    throw UsageError{"--merge only reads files: it goes with no --batch, --headless or --replay"};
+  if (!options.merge.empty() && (options.headless || given("--replay") || given("--jobs") ||
+                                 given("--shard") || given("--history") || given("--frames")))
+    throw UsageError{
+        "--merge only reads files: it goes with no --headless, --replay, --jobs, --shard, "
+        "--history or --frames (--seed and --batch name the study its files must be of)"};
   if (given("--batch-part")) {
     auto [first, count] = Pair("--batch-part", texts.at("--batch-part"), ':', "FIRST:COUNT");
     if (options.historyPath.empty()) throw UsageError{"--batch-part needs --history"};
@@ -260,13 +264,38 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
     if (!given("--batch-part")) throw UsageError{"--progress-fd goes with --batch-part"};
     options.progressFd = Whole<int>("--progress-fd", texts.at("--progress-fd"), 3, 65535);
   }
-  if (given("--batch") && !options.seedGiven) {
+  if (given("--batch") && options.merge.empty() && !options.seedGiven) {
     // The batch's processes must share one seed; it is printed, so the study can be repeated.
     options.seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) %
         1000000000u;
     options.seedGiven = true;
   }
+}
+
+// Two options that write (or, for --prefs, read and write) files must not name the same one: the
+// second write would destroy the first, each round.
+void CheckDistinctOutputs(const Options& options) {
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--prefs", &options.prefsPath},
+      {"--history", &options.historyPath},
+      {"--screenshot", &options.screenshotPath}};
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code e1, e2;
+    if (fs::weakly_canonical(a, e1) == fs::weakly_canonical(b, e2) && !e1 && !e2) return true;
+    std::error_code e3;
+    return fs::equivalent(a, b, e3) && !e3;  // two names of one file (a hard link)
+  };
+  for (std::size_t i = 0; i < std::size(outputs); ++i)
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (!a.empty() && !b.empty() && same(a, b))
+        throw UsageError{std::string(outputs[i].first) + " and " + outputs[j].first +
+                         " name the same file ('" + a + "' and '" + b +
+                         "'): each would write over the other"};
+    }
 }
 
 }  // namespace
@@ -355,7 +384,9 @@ int Main(int argc, char** argv) {
       "With --batch: the number of processes, 1 to " + Grouped(kMaxJobs) + " (default: the cores)");
   text("--shard", "K/M", "With --batch: play only the K-th of M equal parts");
   cli.add_option("--merge", options.merge,
-                 "Print the table of the rounds in these history files (shards of a batch)")
+                 "Print the table of the rounds in these history files, the shards of one batch "
+                 "(checked: one study, every shard once); files written before rows named their "
+                 "study also need the batch's --seed and --batch")
       ->type_name("FILE");
   text("--batch-part", "FIRST:COUNT", "One process of a batch (started by --batch)")->group("");
   text("--progress-fd", "FD", "Where a batch process tells of each round it ends")->group("");
@@ -364,6 +395,11 @@ int Main(int argc, char** argv) {
     cli.parse(argc, argv);
     Interpret(cli, texts, clicks, drops, scrolls, options);
     InterpretStudy(cli, texts, options);
+    CheckDistinctOutputs(options);
+    if (cli.count("--write-icons") > 0 && iconDir.empty())
+      throw UsageError{"--write-icons needs a folder name, not an empty text"};
+    for (const std::string& path : options.imports)
+      if (path.empty()) throw UsageError{"--import needs a file name, not an empty text"};
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -378,7 +414,7 @@ int Main(int argc, char** argv) {
     return kUsageError;
   }
 
-  if (!iconDir.empty()) return WriteIconTheme(iconDir) ? 0 : 1;
+  if (cli.count("--write-icons") > 0) return WriteIconTheme(iconDir) ? 0 : 1;
   static const std::map<std::string, engine::LogLevel> levels = {
       {"info", engine::LogLevel::Info},
       {"warning", engine::LogLevel::Warning},

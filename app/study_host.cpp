@@ -11,7 +11,7 @@ namespace app {
 void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t runSeed) {
   study::StudyRun& run = study::StudyRunOf(engine);
   run.runSeed = runSeed;
-  run.historyPath = options.historyPath;
+  run.historyFile = study::HistoryFile(options.historyPath);
   run.keepEveryRound = !options.historyPath.empty() || options.batchPart.has_value();
   if (options.replaySeed) run.nextSeed = *options.replaySeed;
   // The replay is added to the rounds of the file it was found in, numbered on from them.
@@ -25,9 +25,10 @@ void SetUpStudy(engine::Engine& engine, const Options& options, std::uint64_t ru
 
 bool FinishStudy(engine::Engine& engine) {
   study::StudyRun& run = study::StudyRunOf(engine);
-  if (run.historyPath.empty()) return true;
+  if (run.historyFile.path().empty()) return true;
+  // Appended round by round; made whole in one atomic write at the end.
   std::string error;
-  if (study::WriteHistory(run.historyPath, run.history, &error)) return true;
+  if (run.historyFile.Compact(run.history, &error)) return true;
   engine::Log::Error("app | FinishStudy | " + error);
   return false;
 }

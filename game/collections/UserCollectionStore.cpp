@@ -1,14 +1,15 @@
 #include "game/collections/UserCollectionStore.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/user_folders.h"
+#include "engine/io/bounded_read.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
+#include "game/collections/CollectionList.h"
 #include "game/collections/ManImageImport.h"
 #include "game/diagnostics/L.h"
 
@@ -56,31 +57,31 @@ bool UserCollectionStore::Save(const Collection& collection,
 }
 
 int UserCollectionStore::Restore(Collection& collection) const {
-  std::ifstream in(folder / kList);
-  if (!in) return 0;  // nothing kept yet
+  const std::filesystem::path listPath = folder / kList;
+  std::string text;
+  const engine::FileRead read =
+      engine::ReadRegularFile(listPath, kMaxCollectionListBytes, "the collection's list", text);
+  if (read.kind == engine::FileRead::Kind::Missing) return 0;  // nothing kept yet
+  if (read.kind == engine::FileRead::Kind::Refused) {
+    L::W("the user collection is not restored: " + listPath.string() + " " + read.why);
+    return 0;
+  }
+  const CollectionListParse list = ParseCollectionList(text, collection.spriteList.size());
+  for (const std::string& warning : list.warnings) L::W(listPath.string() + ": " + warning);
   int restored = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    long index = -1;
-    std::string file;
-    if (!(fields >> index >> file) || index < 0 ||
-        static_cast<std::size_t>(index) >= collection.spriteList.size() ||
-        file.find('/') != std::string::npos) {
-      L::W("skipped a broken line of " + (folder / kList).string() + ": '" + line + "'");
-      continue;
-    }
+  for (const CollectionListEntry& entry : list.entries) {
+    const std::string& file = entry.file;
     auto texture = std::make_shared<engine::Texture>(2, 2, file);
     std::string detail;
     LocalMessage refused =
         ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
     if (!refused.empty()) {
-      L::W("position " + std::to_string(index) + " stays empty: " + (folder / file).string() +
-           ": " + detail);
+      L::W("position " + std::to_string(entry.position) + " stays empty: " +
+           (folder / file).string() + ": " + detail);
       continue;
     }
     float side = static_cast<float>(texture->width());
-    collection.spriteList[static_cast<std::size_t>(index)] =
+    collection.spriteList[entry.position] =
         engine::Sprite::Create(texture, {0, 0, side, static_cast<float>(texture->height())},
                                {0.5f, 0.5f}, side > 0 ? side : 1, file);
     ++restored;

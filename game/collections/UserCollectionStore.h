@@ -3,8 +3,9 @@
 // of them ("collection.txt"), in a folder of the player's data
 // ($XDG_DATA_HOME/rps-arena/user-collection/, else ~/.local/share/rps-arena/user-collection/).
 // Every file is written next to its place and renamed over it, so a crash leaves the old or the
-// new file. A listed picture that is missing or does not decode leaves its position empty, with a
-// warning; the scene's placeholder then fills it. Only the pictures are kept: the full-size
+// new file. The list is read only when it is a regular file of at most 64 KB, a line a position
+// (a later line for a listed position is ignored, with a warning; see CollectionList.h). A listed
+// picture that is missing or does not decode leaves its position empty, with a warning; the scene's placeholder then fills it. Only the pictures are kept: the full-size
 // loaded images are not.
 #include <filesystem>
 

@@ -73,5 +73,5 @@ SupportedLanguages ManTranslate::GetSystemLanguage() {
 
 void ManTranslate::Save() {
   Pref::SetString(languagePrefs, LanguageName(currentLanguage));
-  Store().Save();
+  Store().Save(engine::PrefsStore::Wait::No);
 }

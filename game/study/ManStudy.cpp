@@ -182,6 +182,7 @@ void ManStudy::RoundEnded(engine::Ref<ElementType> winner) {
   r.winner = w >= 0 ? kKindNames[w] : "cut";
   r.time = std::round(RoundTime() * 1000) / 1000;  // the history keeps milliseconds
   r.largest = sampler_.largest();
+  r.runSeed = run.runSeed;  // a run of its own: a batch names its shard when it gathers the rounds
   run.history.push_back(r);
   if (!run.keepEveryRound && run.history.size() > static_cast<std::size_t>(kHistoryShown))
     run.history.erase(run.history.begin());
@@ -225,9 +226,9 @@ void ManStudy::ShowRoundCard() {
 
 void ManStudy::WriteHistory() {
   study::StudyRun& run = study::StudyRunOf(scene().engine());
-  if (run.historyPath.empty()) return;
+  if (run.historyFile.path().empty()) return;
   std::string error;
-  if (study::WriteHistory(run.historyPath, run.history, &error)) return;
+  if (run.historyFile.Append(run.history, &error)) return;
   if (!run.historyFailed) L::E(error);
   run.historyFailed = true;
 }

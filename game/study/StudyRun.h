@@ -30,7 +30,7 @@ struct StudyRun {
   // else only as many as the History tab shows, so a long run does not grow without end.
   std::vector<RoundRecord> history;
   bool keepEveryRound = false;
-  std::string historyPath;     // empty: not written
+  HistoryFile historyFile;     // its path empty: not written
   bool historyFailed = false;  // the write failed once; said once
 };
 

@@ -1,14 +1,21 @@
 // The program as a user runs it: batch rounds, reproducible seeds, the preferences file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +167,12 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
       {"--speed nan", "--speed must be"},
       {"--turning --no-turning", "--turning and --no-turning go against each other"},
       {"--extra --no-extra", "--extra and --no-extra go against each other"},
+      // Two outputs on one file would write over each other every round.
+      {"--prefs " + folder + "/same.json --history " + folder + "/same.json",
+       "--prefs and --history name the same file"},
+      {"--screenshot h.csv --history ./h.csv", "--history and --screenshot name the same file"},
+      {"--write-icons ''", "--write-icons needs a folder name"},
+      {"--import ''", "--import needs a file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -194,7 +207,7 @@ TEST_F(CliTest, AScreenshotIsWrittenAfterBatchRounds) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
-// The run's totals are what the player keeps: losing them is not a success.
+// The run's totals are what the player keeps: losing them is not a success, for a run or a batch.
 TEST_F(CliTest, PreferencesThatCannotBeSavedMakeTheExitStatusNonZero) {
   fs::create_directories(dir / "taken.json");  // a folder where the file belongs
   Outcome r =
@@ -202,6 +215,96 @@ TEST_F(CliTest, PreferencesThatCannotBeSavedMakeTheExitStatusNonZero) {
   EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
   EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("totals: sim 1,"), std::string::npos) << "the run itself went on";
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  for (const char* file : {"taken.json", "fifo.json"}) {
+    SCOPED_TRACE(file);
+    r = Program("--batch 4 --jobs 1 --count 1 --seed 5 --prefs " + (dir / file).string());
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
+    EXPECT_NE(r.err.find("could not be added to the preferences file"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("batch of 4 rounds"), std::string::npos) << "the table is printed";
+  }
+}
+
+namespace {
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold spaces, so read after its last ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  return line.substr(line.rfind(')') + 2, 1) == "Z";  // ended, not yet reaped by its new parent
+}
+
+}  // namespace
+
+// A batch stopped from outside takes its workers with it and leaves no temporary folder.
+TEST_F(CliTest, AStoppedBatchStopsItsWorkersAndRemovesItsFolder) {
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  const struct {
+    int signal;
+    int status;  // the parent's exit status; -1: killed by the signal itself
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGKILL, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const pid_t batch = ::fork();
+    ASSERT_GE(batch, 0);
+    if (batch == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      // As a terminal starts it, whatever started the tests (a background job ignores SIGINT).
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      ::freopen("/dev/null", "w", stdout);
+      ::freopen("/dev/null", "w", stderr);
+      ::execl(RPS_BINARY, RPS_BINARY, "--batch", "400", "--jobs", "2", "--count", "30", "--seed",
+              "3", static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    std::vector<pid_t> workers;
+    for (int tries = 0; tries < 2000 && workers.size() < 2; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      workers = ChildrenOf(batch);
+    }
+    ASSERT_EQ(workers.size(), 2u);
+    ::kill(batch, c.signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(batch, &status, 0), batch);
+    if (c.status >= 0) {
+      EXPECT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+      EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary folder is removed";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status));
+    }
+    for (pid_t w : workers) {
+      bool gone = false;
+      for (int tries = 0; tries < 2000 && !(gone = Gone(w)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_TRUE(gone) << "worker " << w << " goes on";
+    }
+  }
+  // The folder of the batch killed outright goes with the next batch.
+  EXPECT_FALSE(fs::is_empty(tmp));
+  Outcome r = Program("--batch 1 --count 1 --seed 1", "TMPDIR=" + tmp.string() + " ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 TEST_F(CliTest, TheLanguageComesFromTheLocaleOrTheCommandLineAndIsStored) {

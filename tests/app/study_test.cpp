@@ -47,10 +47,13 @@ app::Options SmallRounds(std::uint64_t seed) {
   return o;
 }
 
-// Everything but the round's number, which a replay changes.
+// Everything but the round's number and its study (run, batch, shard), which a replay changes.
 void ExpectSameRound(const RoundRecord& a, const RoundRecord& b) {
   RoundRecord x = a, y = b;
   x.number = y.number = 0;
+  x.runSeed = y.runSeed = 0;
+  x.batch = y.batch = 0;
+  x.shardIndex = y.shardIndex = x.shardCount = y.shardCount = 1;
   EXPECT_EQ(x, y) << a.winner << " " << a.time << " / " << b.winner << " " << b.time;
 }
 
@@ -315,11 +318,14 @@ TEST(Batch, SameTableForAnyProcessCountAndForMergedShards) {
   ASSERT_TRUE(study::ReadHistory((dir / "all.csv").string(), &all, &error)) << error;
   for (const char* f : {"s1.json", "s2.csv", "s3.csv"})
     ASSERT_TRUE(study::ReadHistory((dir / f).string(), &parts, &error)) << error;
-  EXPECT_EQ(parts, all);
-
-  ProgramRun twice = Program("--merge s1.json s1.json", dir);
-  EXPECT_EQ(twice.status, 1);
-  EXPECT_NE(twice.out.find("more than one file"), std::string::npos) << twice.out;
+  ASSERT_EQ(parts.size(), all.size());
+  const int shardOf[7] = {1, 1, 2, 2, 3, 3, 3};  // shard K of 3 plays rounds K*7/3 and before
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    EXPECT_EQ(parts[k].shardIndex, shardOf[k]) << "round " << k + 1;
+    parts[k].shardIndex = all[k].shardIndex;  // the shards name theirs; the whole batch is 1/1
+    parts[k].shardCount = all[k].shardCount;
+    EXPECT_EQ(parts[k], all[k]);
+  }
   // No preferences file was made: a batch leaves the player's alone, unless it is given one.
   EXPECT_FALSE(fs::exists(dir / "config" / "rps-arena"));
   ProgramRun given = Program(batch + " --jobs 2 --prefs p.json", dir);
@@ -440,7 +446,7 @@ TEST(Batch, UsageErrorsNameTheOption) {
       {"--batch 4 --shard 1", "--shard"},
       {"--jobs 2", "--batch"},
       {"--headless --history h.txt", "--history"},
-      {"--merge a.csv --batch 3", "--merge"},
+      {"--merge a.csv --headless", "--merge"},
       {"--batch 3 --rounds 2", "--batch"},
       {"--headless --history no/such/folder/h.csv", "--history: the folder"},
   };

@@ -521,3 +521,22 @@ TEST(PlaySound, StoredChannelStatesHoldFromTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own restart button, pressed between frames (as a script or a test presses it): the
+// reload comes at the end of the next frame, and the click touches nothing the reload freed.
+TEST_F(PlayTest, RestartPressedBetweenFramesReloadsAtTheFrameEnd) {
+  const auto loads = engine.loadCount();
+  Press("Restart Button");
+  EXPECT_EQ(engine.loadCount(), loads);
+  Step();
+  EXPECT_EQ(engine.loadCount(), loads + 1);
+  ASSERT_NE(Find("Restart Button"), nullptr);
+  Step(2);  // the new button's handler joins at its start
+  Press("Restart Button");  // and again, on the new scene
+  Step();
+  EXPECT_EQ(engine.loadCount(), loads + 2);
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
 #include "engine/io/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -32,6 +34,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fail(error, path, std::strerror(errno));
+  // Held until the file has its final name: it tells this write from one that was killed.
+  ::flock(fd, LOCK_EX);
   // Removes the temporary file (closing it first while it is open); `why` is taken before.
   auto abandon = [&](const std::string& why, bool open) {
     if (open) ::close(fd);
@@ -40,8 +44,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   };
   ::fchmod(fd, 0644);  // the player's file, not a secret
   if (const std::error_code e = WriteAllAndSync(fd, bytes)) return abandon(e.message(), true);
-  if (::close(fd) != 0) return abandon(std::strerror(errno), false);
-  if (::rename(temp.data(), path.c_str()) != 0) return abandon(std::strerror(errno), false);
+  if (::rename(temp.data(), path.c_str()) != 0) return abandon(std::strerror(errno), true);
+  ::close(fd);  // after fsync, closing cannot lose what was written
   SyncFolder(folder.string());
   return true;
 }
@@ -57,6 +61,34 @@ std::error_code WriteAllAndSync(int fd, std::span<const std::uint8_t> bytes) {
   }
   if (::fsync(fd) != 0) return {errno, std::system_category()};
   return {};
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = "." + target.filename().string() + ".";
+  int removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    // mkstemp's six letters and digits after the prefix, nothing else.
+    if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0 ||
+        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                               prefix.size()) != std::string::npos)
+      continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    // Held: a write in progress. A file of the last seconds may be one whose writer has not
+    // taken its lock yet. Removed while held here, so no writer can take it over meanwhile.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::time(nullptr) - info.st_mtime > 2 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 void SyncFolder(const std::string& folder) {

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/user_folders.h"
+#include "engine/io/bounded_read.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -69,15 +70,15 @@ void PrefsStore::ReplaceValues(Values values) {
   dirty_ = false;
 }
 
-bool PrefsStore::Save() {
-  if (!Persist(values_)) return false;
+bool PrefsStore::Save(Wait wait) {
+  if (!Persist(values_, wait)) return false;
   dirty_ = false;
   changed_.clear();
   wiped_ = false;
   return true;
 }
 
-bool PrefsStore::CommitIfDirty() { return !dirty_ || Save(); }
+bool PrefsStore::CommitIfDirty(Wait wait) { return !dirty_ || Save(wait); }
 
 // ---- file steps ------------------------------------------------------------------------------
 
@@ -91,71 +92,6 @@ std::string Quoted(const fs::path& path) {
   quoted += path.string();
   quoted += '\'';
   return quoted;
-}
-
-struct ReadOutcome {
-  enum class Kind { Read, Missing, Refused } kind = Kind::Read;
-  std::string why;  // when refused: what the path is, or the error
-};
-
-std::string WhatItIs(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-// Reads the whole file when it is a regular file of at most `limit` bytes. The kind is checked
-// before opening (opening a FIFO for reading waits for a writer; some devices act on open) and
-// again on the open descriptor, which is opened without waiting; the read stops past `limit`
-// whatever the size said, so a file that grows, or a device in its place, cannot fill memory.
-ReadOutcome ReadRegularFile(const fs::path& path, std::uintmax_t limit, std::string& text) {
-  auto refused = [](std::string why) {
-    return ReadOutcome{ReadOutcome::Kind::Refused, std::move(why)};
-  };
-  const std::string tooLarge =
-      "holds more than the " + std::to_string(limit >> 20) + " MB a preferences file may hold";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
-    return refused(LastError().message());
-  }
-  if (!S_ISREG(info.st_mode))
-    return refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {ReadOutcome::Kind::Missing, {}};
-    return refused(LastError().message());
-  }
-  ReadOutcome outcome;
-  if (::fstat(fd, &info) != 0) {
-    outcome = refused(LastError().message());
-  } else if (!S_ISREG(info.st_mode)) {
-    outcome = refused("is " + WhatItIs(info.st_mode) + ", not a regular file");
-  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-    outcome = refused(tooLarge + " (" + std::to_string(info.st_size) + " bytes)");
-  } else {
-    char buffer[8192];
-    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > limit) break;
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        outcome = refused(LastError().message());
-        break;
-      }
-    }
-    if (outcome.kind == ReadOutcome::Kind::Read && text.size() > limit)
-      outcome = refused(tooLarge);  // it grew while being read
-  }
-  ::close(fd);
-  if (outcome.kind != ReadOutcome::Kind::Read) text.clear();
-  return outcome;
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -190,14 +126,15 @@ std::error_code PrefsFileOps::Rename(const fs::path& from, const fs::path& to) {
 // ---- the lock beside the file ----------------------------------------------------------------
 
 // Holds the flock on "<name>.lock" while alive. Another copy holds it only for one write, so a
-// short wait is enough; past it the caller gives up rather than freezing the game.
+// short wait is enough at exit; during a frame the lock is only tried, and a busy lock leaves the
+// write to a later frame rather than freezing the game.
 class FilePrefsStore::Lock {
  public:
   static constexpr auto kWait = std::chrono::seconds(3);
 
-  explicit Lock(FilePrefsStore& store) {
+  Lock(FilePrefsStore& store, Wait wait) {
+    const fs::path lockPath = WithSuffix(store.path_, ".lock");
     if (store.lockFd_ < 0) {
-      const fs::path lockPath = WithSuffix(store.path_, ".lock");
       store.lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (store.lockFd_ < 0) {
         error_ = "cannot open " + Quoted(lockPath) + ": " + LastError().message();
@@ -206,12 +143,14 @@ class FilePrefsStore::Lock {
     }
     const auto until = std::chrono::steady_clock::now() + kWait;
     while (::flock(store.lockFd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
-        error_ = errno == EWOULDBLOCK
-                     ? "another copy of the game kept " + Quoted(WithSuffix(store.path_, ".lock")) +
-                           " locked for more than 3 s"
-                     : "cannot lock " + Quoted(WithSuffix(store.path_, ".lock")) + ": " +
-                           LastError().message();
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        error_ = "cannot lock " + Quoted(lockPath) + ": " + LastError().message();
+        return;
+      }
+      if (wait == Wait::No || std::chrono::steady_clock::now() > until) {
+        busy_ = true;
+        error_ = "another copy of the game keeps " + Quoted(lockPath) + " locked";
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -225,10 +164,13 @@ class FilePrefsStore::Lock {
   Lock& operator=(const Lock&) = delete;
 
   bool held() const { return fd_ >= 0; }
+  // Held by another copy (rather than failing).
+  bool busy() const { return busy_; }
   const std::string& error() const { return error_; }
 
  private:
   int fd_ = -1;
+  bool busy_ = false;
   std::string error_;
 };
 
@@ -257,14 +199,15 @@ void FilePrefsStore::Load() {
     return;
   }
   if (!StaleTemps().empty()) {
-    Lock lock(*this);
+    // A copy holding the lock is writing: its temp file is not stale, and ours wait for later.
+    Lock lock(*this, Wait::No);
     if (lock.held()) RemoveStaleTemps();
   }
 
   std::string text;
-  const ReadOutcome read = ReadRegularFile(path_, kMaxFileBytes, text);
-  if (read.kind == ReadOutcome::Kind::Missing) return;  // first run
-  if (read.kind == ReadOutcome::Kind::Refused) {
+  const FileRead read = ReadRegularFile(path_, kMaxFileBytes, "a preferences file", text);
+  if (read.kind == FileRead::Kind::Missing) return;  // first run
+  if (read.kind == FileRead::Kind::Refused) {
     writable_ = false;
     Log::Warning("prefs: cannot read " + Quoted(path_) + ": " + read.why +
                  "; starting from defaults, the file is left as it is and changes are not saved");
@@ -368,7 +311,7 @@ PrefsStore::Values FilePrefsStore::Merge(const Values& mine, const PrefsParse& o
   return merged;
 }
 
-bool FilePrefsStore::Persist(const Values& values) {
+bool FilePrefsStore::Persist(const Values& values, Wait wait) {
   if (!writable_) return false;
 
   const fs::path folder = path_.parent_path();
@@ -378,11 +321,25 @@ bool FilePrefsStore::Persist(const Values& values) {
     ReportWriteFailure("creating the folder " + Quoted(folder) + " failed: " + error.message());
     return false;
   }
-  Lock lock(*this);
+  // One wait is enough: once a wait has run out, later writes (the engine's last commit after
+  // the exit's save) only try.
+  if (boundedWaitRanOut_) wait = Wait::No;
+  Lock lock(*this, wait);
   if (!lock.held()) {
-    ReportWriteFailure(lock.error());
+    if (!lock.busy()) {
+      ReportWriteFailure(lock.error());
+      return false;
+    }
+    // Tried again by the next commit; said once the lock has stayed busy for a while.
+    const auto now = std::chrono::steady_clock::now();
+    if (!busySince_) busySince_ = now;
+    if (wait == Wait::Bounded) boundedWaitRanOut_ = true;
+    if (wait == Wait::Bounded || now - *busySince_ >= Lock::kWait)
+      ReportWriteFailure(lock.error() + " for more than 3 s");
     return false;
   }
+  busySince_.reset();
+  boundedWaitRanOut_ = false;
 
   // What the file holds now: another copy may have written since this one last looked.
   Values merged = values;
@@ -390,12 +347,12 @@ bool FilePrefsStore::Persist(const Values& values) {
   if (!wipedSinceWrite()) {
     kept = kept_;
     std::string text;
-    const ReadOutcome read = ReadRegularFile(path_, kMaxFileBytes, text);
-    if (read.kind == ReadOutcome::Kind::Refused) {
+    const FileRead read = ReadRegularFile(path_, kMaxFileBytes, "a preferences file", text);
+    if (read.kind == FileRead::Kind::Refused) {
       ReportWriteFailure("it " + read.why);
       return false;
     }
-    if (read.kind == ReadOutcome::Kind::Read) {
+    if (read.kind == FileRead::Kind::Read) {
       PrefsParse onDisk = ParsePrefsText(text, schema_);
       if (onDisk.parsed) {
         merged = Merge(values, onDisk);
@@ -419,8 +376,16 @@ bool FilePrefsStore::Persist(const Values& values) {
   }
 
   // The new text goes next to the old file so that the rename stays within one file system.
+  // Never written larger than the reader takes: the next start would have to leave it alone.
+  const std::string text = DumpPrefsText(merged, kept);
+  if (text.size() > kMaxFileBytes) {
+    ReportWriteFailure("its new text would take " + std::to_string(text.size()) +
+                       " bytes, more than the " + SizeText(kMaxFileBytes) +
+                       " a preferences file may hold, so it was not written");
+    return false;
+  }
   const fs::path temp = WithSuffix(path_, ".tmp-" + std::to_string(::getpid()));
-  if ((error = ops_->WriteDurably(temp, DumpPrefsText(merged, kept)))) {
+  if ((error = ops_->WriteDurably(temp, text))) {
     const std::string message = error.message();
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -1,7 +1,8 @@
 // JPEG through libjpeg-turbo. Corrupt or missing data, which the library papers over with grey
 // and a warning, is refused; so is a progressive file with more scans than any encoder writes
-// (each scan is another pass over the whole picture), and the library's own working memory is
-// capped. Rows are decoded straight into the RGBA picture.
+// (each scan is another pass over the whole picture: they are counted in the bytes before the
+// first is decoded), and the library's own working memory is capped. Rows are decoded straight into
+// the RGBA picture.
 
 // clang-format off
 #include <cstdio>  // jpeglib.h uses FILE without including it
@@ -72,6 +73,39 @@ void OnJpegProgress(j_common_ptr cinfo) {
     JobOf(cinfo).stop = JpegStop::TooManyScans;
     std::longjmp(JobOf(cinfo).jump, 1);
   }
+}
+
+// The scans of the file, counted by walking its markers (stopping once past `limit`): a file
+// with too many is refused before the first pass over its picture, however large that is.
+int CountScans(Bytes bytes, int limit) {
+  const std::uint8_t* p = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return 0;  // not a JPEG: the library says so
+  int scans = 0;
+  for (std::size_t i = 2; i + 1 < n;) {
+    if (p[i] != 0xFF) {
+      // Inside a scan's coded data: on to the next 0xFF.
+      const void* next = std::memchr(p + i, 0xFF, n - i);
+      if (!next) break;
+      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - p);
+      continue;
+    }
+    const std::uint8_t marker = p[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    // A stuffed zero, a restart marker or a marker without a length.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9) break;  // end of picture
+    if (i + 3 >= n) break;
+    if (marker == 0xDA && ++scans > limit) return scans;
+    i += 2 + ((std::size_t{p[i + 2]} << 8) | p[i + 3]);
+  }
+  return scans;
 }
 
 void CmykToRgba(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width, bool inverted) {
@@ -153,7 +187,8 @@ bool DecodeJpeg(Bytes bytes, Image& out, const ImageLimits& limits, std::string*
   job->limits = &limits;
   job->error = error;
   job->bytes = bytes;
-  if (!RunJpegRead(*job)) {
+  if (CountScans(bytes, limits.maxScans) > limits.maxScans) job->stop = JpegStop::TooManyScans;
+  if (job->stop != JpegStop::None || !RunJpegRead(*job)) {
     switch (job->stop) {
       case JpegStop::TooLarge: return false;  // reported already
       case JpegStop::TooManyScans:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/tween/tween.h"
@@ -61,7 +62,7 @@ void Engine::RegisterScene(int buildIndex, SceneBuilder builder) {
 }
 
 void Engine::LoadScene(int buildIndex) {
-  if (inFrame_)
+  if (inFrame_ || EventDelivery::Running())
     pendingLoad_ = buildIndex;
   else
     DoLoad(buildIndex);
@@ -124,7 +125,7 @@ void Engine::Frame(double realDeltaSeconds, double measuredRealSeconds) {
   ForEachSystem([](System& s) { s.OnRender(); });
   tasks_.ResumeEndOfFrame();
   ForEachSystem([](System& s) { s.OnFrameEnd(); });
-  prefs_->CommitIfDirty();
+  prefs_->CommitIfDirty(PrefsStore::Wait::No);
   debugLines_.Prune(t.time);
 
   scene_->DestroyMarked();

@@ -213,6 +213,33 @@ TEST_F(CoreTest, EventsFireInOrderAndSkipAndPruneHandlersOfGoneOwners) {
   EXPECT_EQ(event.Count(), 2u);
 }
 
+TEST_F(CoreTest, AReloadAskedForByAClickBetweenFramesWaitsForTheFrameEnd) {
+  // Pressed outside a frame, the button's handler asks for a reload: the button, its event and
+  // the handler list the click walks belong to the scene that reload frees.
+  int builds = 0, later = 0;
+  Load([&](Scene& s) {
+    ++builds;
+    auto& button = s.CreateObject("Restart").AddComponent<Button>();
+    button.onClick.Subscribe(button, [this] { engine.ReloadScene(); });
+    button.onClick.Subscribe(button, [&later] { ++later; });
+  });
+  Press("Restart");
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(later, 1);  // the click went on to its last handler on the live scene
+  Step();
+  EXPECT_EQ(builds, 2);
+  ASSERT_NE(Find("Restart"), nullptr);
+
+  // An event its own handler destroys stops there and frees its list once the call unwinds.
+  auto owned = std::make_unique<Event<>>();
+  int after = 0;
+  owned->Subscribe([&owned] { owned.reset(); });
+  owned->Subscribe([&after] { ++after; });
+  owned->Invoke();
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(after, 0);
+}
+
 // A component that runs one task and records its progress.
 class Runner : public Component {
  public:

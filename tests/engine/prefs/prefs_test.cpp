@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,9 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/headless.h"
+#include "tests/support/within_seconds.h"
 
 namespace fs = std::filesystem;
 using engine::FilePrefsStore;
@@ -137,7 +142,7 @@ TEST_F(PrefsFile, RoundTripsIntsAndStringsThroughTheFile) {
     store.CommitIfDirty();
   }
   const std::string text = ReadFile(path_);
-  EXPECT_NE(text.find("\"sim\": 42"), std::string::npos) << text;  // ints stay ints
+  EXPECT_NE(text.find("\"sim\":42"), std::string::npos) << text;  // ints stay ints
   EXPECT_EQ(FilesInDir(), 1) << "no temporary file is left behind";
 
   FilePrefsStore again(path_);
@@ -219,7 +224,6 @@ TEST_F(PrefsFile, UnparsableFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"not JSON", "{\"sim\": 4,"},
       {"empty file", ""},
       {"an array", "[1, 2]"},
-      {"a number no double holds", "{\"sim\": 3, \"x\": -333e333333}"},
       {"nested past the limit", "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}"},
   };
   for (const auto& c : cases) {
@@ -338,6 +342,10 @@ TEST(PrefsParse, EntriesThatDoNotFitAreDroppedByNameAndTheRestKept) {
       {R"({"other": "x", "n": -3, "a": null, "b": {}, "c": [1], "d": 1e2})",
        V{{"other", std::string("x")}, {"n", -3}},
        {"a", "b", "c", "d"}},
+      // Numbers no double holds cost only their own entries.
+      {R"({"sim": 10, "someTool": 1e400, "n": [-333e333333, 2], "u": 1e-400})",
+       V{{"sim", 10}},
+       {"n", "someTool", "u"}},
       {R"({"sim": 2147483647, "low": -2147483648, "backgroundColor": ""})",
        V{{"sim", 2147483647}, {"low", INT_MIN}, {"backgroundColor", std::string()}},
        {}},
@@ -357,7 +365,7 @@ TEST(PrefsParse, EntriesThatDoNotFitAreDroppedByNameAndTheRestKept) {
 }
 
 TEST_F(PrefsFile, ADroppedEntryStaysInTheFileUntilItsKeyIsSet) {
-  WriteFile(path_, R"({"sim": "12", "fpsBool": 5.0, "totalRockWin": 3})");
+  WriteFile(path_, R"({"sim": "12", "fpsBool": 5.0, "totalRockWin": 3, "tool": [1e400]})");
   LogCapture capture;
   FilePrefsStore store(path_, TestSchema());
   EXPECT_EQ(store.GetInt("totalRockWin"), 3);
@@ -368,15 +376,22 @@ TEST_F(PrefsFile, ADroppedEntryStaysInTheFileUntilItsKeyIsSet) {
 
   store.SetInt("totalRockWin", 4);  // another key changes: the dropped texts are written back
   ASSERT_TRUE(store.CommitIfDirty());
-  nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+  // The file without the entry no JSON library reads.
+  auto fileJson = [&] {
+    std::string t = ReadFile(path_);
+    if (auto at = t.find("\"tool\":[1e400],"); at != std::string::npos) t.erase(at, 15);
+    return nlohmann::json::parse(t);
+  };
+  nlohmann::json file = fileJson();
   EXPECT_EQ(file["sim"], "12");
   EXPECT_EQ(file["fpsBool"], 5.0);
   EXPECT_EQ(file["totalRockWin"], 4);
+  EXPECT_NE(ReadFile(path_).find(R"("tool":[1e400])"), std::string::npos) << "as it was";
 
   capture.Clear();
   store.SetInt("sim", 1);  // the run really sets it: replaced, and said so
   ASSERT_TRUE(store.CommitIfDirty());
-  file = nlohmann::json::parse(ReadFile(path_));
+  file = fileJson();
   EXPECT_EQ(file["sim"], 1);
   EXPECT_EQ(file["fpsBool"], 5.0);
   EXPECT_TRUE(capture.Contains("key 'sim' held \"12\""));
@@ -386,29 +401,39 @@ TEST_F(PrefsFile, ADroppedEntryStaysInTheFileUntilItsKeyIsSet) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile(path_)), nlohmann::json::object());
 }
 
-namespace {
-
-// Runs `body` in a child process and fails, instead of hanging the run, when it takes longer.
-void WithinSeconds(int seconds, const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    body();
-    std::_Exit(testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
-    if (waited > seconds * 1000) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      FAIL() << "still running after " << seconds << " s";
+// The store never writes a file its own reader would refuse: the text is compact, so what was
+// read is written back no larger, and a write past the limit is refused before anything changes.
+TEST_F(PrefsFile, AWriteNeverPassesTheReadersLimit) {
+  std::string text = "{";
+  for (int k = 0; k < 60000; ++k)
+    text += "\"t" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+  text += "\"sim\":1}";
+  WriteFile(path_, text);
+  {
+    FilePrefsStore store(path_, TestSchema());
+    for (int round = 0; round < 2; ++round) {
+      store.SetInt("sim", store.GetInt("sim") + 1);
+      ASSERT_TRUE(store.CommitIfDirty());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed (see above)";
+  EXPECT_LE(fs::file_size(path_), text.size() + 1);
+  EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 3);
+
+  // A file just under the limit, and a value that would take it over.
+  text = "{\"sim\":1,\"pad\":\"" + std::string(FilePrefsStore::kMaxFileBytes - 40, 'x') + "\"}\n";
+  WriteFile(path_, text);
+  LogCapture capture;
+  FilePrefsStore store(path_, TestSchema());
+  store.SetString("Language", std::string(100, 'y'));
+  EXPECT_FALSE(store.CommitIfDirty());
+  EXPECT_EQ(ReadFile(path_), text) << "nothing replaced";
+  EXPECT_TRUE(
+      capture.Contains("more than the 1 MB a preferences file may hold, so it was not written"));
+  store.SetString("Language", "Korean");  // small enough again: the next commit writes
+  EXPECT_TRUE(store.CommitIfDirty());
+  EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetString("Language"), "Korean");
 }
 
-}  // namespace
 
 // Only a regular file of at most 1 MB is read; anything else gets a warning, the defaults, and is
 // never written over.
@@ -530,4 +555,66 @@ TEST_F(PrefsFile, TwoProcessesCountingAtOnceLoseNoRound) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 2 * kEach);
+}
+
+// Another process holds the lock: frames go on without waiting for it and write once it is free;
+// only the save at exit waits, and not for long.
+TEST_F(PrefsFile, AHeldLockDelaysTheWriteButNeverTheFrame) {
+  WriteFile(path_, "{\"sim\": 5}");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    int fd = ::open((path_.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) std::_Exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();  // until killed
+    std::_Exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+
+  WithinSeconds(20, [&] {
+    // A hundred frames with a change each; each would wait 3 s if the frame waited for the lock.
+    LogCapture capture;
+    engine::Engine engine;
+    engine.SetPrefs(std::make_unique<FilePrefsStore>(path_, TestSchema()));
+    engine::HeadlessHost host(engine);
+    engine.RegisterScene(0, [](engine::Scene&) {});
+    engine.LoadScene(0);
+    for (int frame = 0; frame < 100; ++frame) {
+      engine.prefs().SetInt("sim", engine.prefs().GetInt("sim") + 1);
+      host.Step();
+    }
+    EXPECT_TRUE(engine.prefs().dirty());
+    EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 5) << "not written yet";
+    // The exit's save waits a little, then says why it could not write.
+    EXPECT_FALSE(engine.prefs().Save());
+    EXPECT_TRUE(capture.Contains("keeps '" + path_.string() + ".lock' locked for more than 3 s"));
+    EXPECT_EQ(engine.prefs().GetInt("sim"), 105);
+  });
+  // The same with the lock freed midway: the next frame writes.
+  WithinSeconds(20, [&] {
+    engine::Engine engine;
+    engine.SetPrefs(std::make_unique<FilePrefsStore>(path_, TestSchema()));
+    engine::HeadlessHost host(engine);
+    engine.RegisterScene(0, [](engine::Scene&) {});
+    engine.LoadScene(0);
+    engine.prefs().SetInt("sim", 6);
+    host.Step();
+    EXPECT_TRUE(engine.prefs().dirty());
+    ::kill(holder, SIGKILL);
+    const int fd = ::open((path_.string() + ".lock").c_str(), O_RDWR);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)  // until the holder is gone
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::close(fd);
+    host.Step();
+    EXPECT_FALSE(engine.prefs().dirty());
+    EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetInt("sim"), 6);
+  });
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
 }

@@ -177,6 +177,28 @@ TEST(ImageFiles, RefusesDamagedCutAndOversizedFiles) {
                                                          fs::directory_iterator())));
 }
 
+// A progressive file's scans are counted before the first is decoded: one scan too many is
+// refused at once, whatever the first scans hold (here nothing, which decoding would call cut).
+TEST(ImageFiles, TooManyScansAreRefusedBeforeAnyIsDecoded) {
+  const auto file = Load(kImages / "bad" / "jpeg-2112-scans.jpg");
+  std::size_t sos = 2;
+  while (!(file[sos] == 0xFF && file[sos + 1] == 0xDA))
+    sos += 2 + (file[sos + 2] << 8 | file[sos + 3]);
+  const std::size_t sosLength = 2 + (file[sos + 2] << 8 | file[sos + 3]);
+  for (int scans : {100, 101}) {
+    SCOPED_TRACE(scans);
+    std::vector<std::uint8_t> bytes(file.begin(), file.begin() + static_cast<long>(sos));
+    for (int k = 0; k < scans; ++k)
+      bytes.insert(bytes.end(), file.begin() + static_cast<long>(sos),
+                   file.begin() + static_cast<long>(sos + sosLength));
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    Image image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(bytes, image, &error));
+    EXPECT_EQ(error.find("more than 100 scans") != std::string::npos, scans > 100) << error;
+  }
+}
+
 // Cutting an ordinary file anywhere never yields a picture: every prefix is refused.
 TEST(ImageFiles, RefusesEveryCutOfAnOrdinaryFile) {
   for (const auto& entry : fs::directory_iterator(kImages / "good")) {

@@ -3,6 +3,7 @@
 // are refused before anything is kept; the memory figure sums the kept textures; the user
 // collection's pictures survive a restart through their folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,10 +16,12 @@
 #include "engine/platform/file_picker.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
+#include "game/collections/CollectionList.h"
 #include "game/collections/ManImageImport.h"
 #include "game/collections/UserCollectionStore.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/within_seconds.h"
 
 namespace {
 
@@ -274,6 +277,69 @@ EXPECT_TRUE(picker->Busy());
     EXPECT_EQ(store.Restore(again), 0);
     EXPECT_EQ(UserCollectionStore{dir.path() / "never"}.Restore(again), 0);
     EXPECT_TRUE(log.lines().empty());
+  }
+
+  TEST(CollectionList, OneLineAPositionAndBrokenLinesSkippedBriefly) {
+    using E = CollectionListEntry;
+    const struct {
+      std::string text;
+      std::vector<E> entries;
+      std::size_t warnings;
+    } cases[] = {
+        {"0 slot-0.png\n2 slot-2.png\n", {{0, "slot-0.png"}, {2, "slot-2.png"}}, 0},
+        {"1 a.png\n1 b.png\n1 a.png\n", {{1, "a.png"}}, 2},  // later lines for a position
+        {"3 slot-3.png\n-1 x.png\n 1 x.png\n1\n1 ../x.png\n1 a b\n1 ..\nx 1\n", {}, 6},
+        {"2 last.png", {{2, "last.png"}}, 0},  // the last line's end is not needed
+        {std::string(5000, '\n') + "0 a.png\n", {{0, "a.png"}}, 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text.substr(0, 40));
+      CollectionListParse p = ParseCollectionList(c.text, 3);
+      EXPECT_EQ(p.entries, c.entries);
+      EXPECT_EQ(p.warnings.size(), c.warnings);
+    }
+  }
+
+  // The list is read only as a small regular file: a FIFO, a device or a huge list in its place
+  // is refused with a warning, and the game starts.
+  TEST(UserCollectionStore, AHostileListIsRefusedWithoutHangingOrFillingMemory) {
+    TempDir dir;
+    const fs::path list = dir.path() / "collection.txt";
+    std::string lines;
+    for (int k = 0; k < 2'000'000; ++k) lines += "0 slot-0.png\n";
+    const struct {
+      const char* name;
+      std::function<void()> make;
+      const char* says;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", list); },
+         "is a character device"},
+        {"two million lines", [&] { std::ofstream(list, std::ios::binary) << lines; },
+         "holds more than the 64 KB the collection's list may hold"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      fs::remove(list);
+      c.make();
+      WithinSeconds(10, [&] {
+        engine::LogCapture log;
+        Collection restored;
+        restored.spriteList.resize(3);
+        EXPECT_EQ(UserCollectionStore{dir.path()}.Restore(restored), 0);
+        EXPECT_TRUE(log.Contains(c.says)) << (log.lines().empty() ? "" : log.lines()[0].text);
+      });
+    }
+    // A list naming one picture for every line of a position decodes it once.
+    fs::remove(list);
+    dir.Png("slot-0.png", Numbered(8, 8));
+    std::ofstream(list, std::ios::binary) << lines.substr(0, 1000 * 13);
+    engine::LogCapture log;
+    Collection restored;
+    restored.spriteList.resize(3);
+    EXPECT_EQ(UserCollectionStore{dir.path()}.Restore(restored), 1);
+    EXPECT_TRUE(log.Contains("ignored a second line for position 0"));
+    EXPECT_TRUE(log.Contains("and 994 more lines skipped"));
   }
 
   // The folder follows XDG_DATA_HOME only when it is an absolute path; a relative one would put

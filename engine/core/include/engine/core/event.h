@@ -1,6 +1,8 @@
 #pragma once
 // Ordered multicast events. A handler may carry an owner: once the owner is gone the handler is
 // skipped and later pruned, so shared data that outlives a scene never calls into freed widgets.
+// An event may be destroyed by one of its own handlers (a scene reload that frees the button
+// being clicked): the call in progress then stops after that handler, touching nothing freed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +14,13 @@ namespace engine {
 
 using SubscriptionId = std::uint64_t;
 
+// How many event calls are running on this thread: what is asked for from inside a handler (a
+// scene load) waits until they have unwound.
+struct EventDelivery {
+  static inline thread_local int depth = 0;
+  static bool Running() { return depth > 0; }
+};
+
 template <class... Args>
 class Event {
  public:
@@ -20,6 +29,10 @@ class Event {
   Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+  ~Event() {
+    // A call in progress still walks the list: it frees it once it has unwound.
+    if (impl_ && impl_->depth > 0) impl_.release()->orphaned = true;
+  }
 
   // A handler that lives as long as the event (edit-time listeners).
   SubscriptionId Subscribe(Handler handler) { return Add(std::move(handler), nullptr, false); }
@@ -43,9 +56,12 @@ class Event {
   // unsubscribe while it runs; one unsubscribed during the call is not called afterwards.
   void Invoke(Args... args) {
     if (!impl_) return;
-    auto snapshot = impl_->entries;
-    ++impl_->depth;
+    Impl* impl = impl_.get();
+    auto snapshot = impl->entries;
+    ++impl->depth;
+    ++EventDelivery::depth;
     for (auto& e : snapshot) {
+      if (impl->orphaned) break;
       if (e->removed) continue;
       if (e->owned && !e->owner->alive()) {
         e->removed = true;
@@ -53,8 +69,12 @@ class Event {
       }
       e->handler(args...);
     }
-    --impl_->depth;
-    Prune();
+    --EventDelivery::depth;
+    if (--impl->depth == 0 && impl->orphaned) {
+      delete impl;
+      return;
+    }
+    if (!impl->orphaned) Prune();
   }
 
   // Live handlers (owned ones whose owner still exists).
@@ -79,6 +99,7 @@ class Event {
     std::vector<std::shared_ptr<Entry>> entries;
     SubscriptionId nextId = 0;
     int depth = 0;
+    bool orphaned = false;  // the event is gone while a call still runs
   };
 
   SubscriptionId Add(Handler h, LifeToken owner, bool owned) {

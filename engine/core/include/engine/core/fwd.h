@@ -10,6 +10,7 @@ template <class T> class ComponentList;
 template <class T> class EndCount;
 struct EndOfFrame;
 template <class... Args> class Event;
+struct EventDelivery;
 template <class T> class ExistenceCheck;
 struct Life;
 class LifeToken;

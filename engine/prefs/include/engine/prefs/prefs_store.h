@@ -6,10 +6,12 @@
 // The file store shares its file with other running copies of the game: every write takes a lock
 // beside the file, reads the file again and adds this run's increments to the counters, so two
 // copies that each count 300 rounds leave 600 (see FilePrefsStore).
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,12 +42,17 @@ class PrefsStore {
   bool HasKey(std::string_view key) const;
   void DeleteAll();
 
-  // Writes the values out now, changed or not. False when the write failed; the values stay in
-  // memory and the next commit tries again.
-  bool Save();
+  // How long a write may wait for another copy of the game that holds the file: not at all
+  // during a frame (the values stay changed and a later commit writes them), a few seconds at
+  // exit.
+  enum class Wait { No, Bounded };
+
+  // Writes the values out now, changed or not. False when the write failed (or found the file
+  // busy); the values stay in memory and the next commit tries again.
+  bool Save(Wait wait = Wait::Bounded);
   // Writes only when something changed since the last successful write. False when there was a
   // change and it could not be written.
-  bool CommitIfDirty();
+  bool CommitIfDirty(Wait wait = Wait::Bounded);
   bool dirty() const { return dirty_; }
 
   const Values& values() const { return values_; }
@@ -58,7 +65,7 @@ class PrefsStore {
   void ReplaceValues(Values values);
   // Makes the values durable; false when that failed (the store reports it itself). A store that
   // merges with what others wrote may take the merged values with ReplaceValues.
-  virtual bool Persist(const Values& values) = 0;
+  virtual bool Persist(const Values& values, Wait wait) = 0;
 
   // The keys set since the last successful write, and whether everything was deleted since.
   const std::set<std::string, std::less<>>& changedKeys() const { return changed_; }
@@ -84,7 +91,7 @@ class MemoryPrefsStore final : public PrefsStore {
   int writeCount() const { return writeCount_; }
 
  protected:
-  bool Persist(const Values&) override {
+  bool Persist(const Values&, Wait) override {
     ++writeCount_;
     return true;
   }
@@ -111,7 +118,8 @@ class PrefsFileOps {
 // entry whose value does not fit its key (see PrefsSchema) is reported by name and reads as
 // absent, while its text stays in the file until this run sets that key.
 //
-// Writing: under an flock on "<name>.lock", the file is read again; keys this run did not set
+// Writing: under an flock on "<name>.lock" (only tried during a frame, waited for a few seconds
+// at exit), the file is read again; keys this run did not set
 // take the file's values, counters get this run's increments added to the file's value, and the
 // result goes to "<name>.tmp-<pid>", is flushed and renamed over the file. Temp files left by a
 // killed run are removed at start, under the same lock.
@@ -134,7 +142,7 @@ class FilePrefsStore final : public PrefsStore {
   const std::map<std::string, std::string, std::less<>>& keptAside() const { return kept_; }
 
  protected:
-  bool Persist(const Values& values) override;
+  bool Persist(const Values& values, Wait wait) override;
   bool HoldsUnreadEntries() const override { return !kept_.empty(); }
 
  private:
@@ -157,6 +165,9 @@ class FilePrefsStore final : public PrefsStore {
   // Each counter as the file held it at the last read or write: the base of this run's increments.
   std::map<std::string, std::int64_t, std::less<>> counterBase_;
   int lockFd_ = -1;
+  // Since when commits have found the lock held by another copy.
+  std::optional<std::chrono::steady_clock::time_point> busySince_;
+  bool boundedWaitRanOut_ = false;  // a write waited its few seconds in vain
   bool writable_ = true;
   bool failureReported_ = false;  // one warning per run of failed writes, not one per frame
 };

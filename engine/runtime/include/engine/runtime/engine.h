@@ -45,7 +45,9 @@ class Engine final : public Services {
 
   // Scenes by build number.
   void RegisterScene(int buildIndex, SceneBuilder builder);
-  // Loads at once when no frame runs, else at the end of the current frame.
+  // Loads at once when no frame runs and no event is being delivered, else at the end of the
+  // current frame (of the next one, when asked from an event delivered between frames): the
+  // handler asking for it, and the event calling that handler, may belong to the scene it frees.
   void LoadScene(int buildIndex);
   void ReloadScene() { LoadScene(activeSceneIndex_); }
   int activeSceneIndex() const { return activeSceneIndex_; }
