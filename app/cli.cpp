@@ -283,7 +283,12 @@ void CheckDistinctOutputs(const Options& options) {
       {"--screenshot", &options.screenshotPath}};
   auto same = [](const std::string& a, const std::string& b) {
     std::error_code e1, e2;
-    if (fs::weakly_canonical(a, e1) == fs::weakly_canonical(b, e2) && !e1 && !e2) return true;
+    // From the absolute path: a bare name of a file not there yet ("h.csv") has no part that
+    // exists, and would come back as it is, unlike "./h.csv".
+    if (fs::weakly_canonical(fs::absolute(a, e1), e1) ==
+            fs::weakly_canonical(fs::absolute(b, e2), e2) &&
+        !e1 && !e2)
+      return true;
     std::error_code e3;
     return fs::equivalent(a, b, e3) && !e3;  // two names of one file (a hard link)
   };
