@@ -2,6 +2,7 @@
 // What both runs do when they end: the screenshot of the last frame and the last preferences
 // write, each turned into the exit status (0, or 1 with an error line saying what was lost).
 #include <string>
+
 #include "engine/prefs/fwd.h"
 #include "engine/render/fwd.h"
 #include "engine/runtime/fwd.h"

@@ -181,11 +181,16 @@ void RenderArpeggio(Samples& mix, const Piece& p, const Meter& m, int chord, flo
 // The chord held for the whole bar.
 void RenderPad(Samples& mix, const Piece& p, const Meter& m, int chord, float barStart,
                bool lastBar) {
-  constexpr Tone kPad{.wave = Wave::Sine, .duty = 0.5f, .attack = 0.35f, .decay = 1.0f,
-                      .sustain = 0.8f, .release = 0.5f, .gain = 0.07f};
+  constexpr Tone kPad{.wave = Wave::Sine,
+                      .duty = 0.5f,
+                      .attack = 0.35f,
+                      .decay = 1.0f,
+                      .sustain = 0.8f,
+                      .release = 0.5f,
+                      .gain = 0.07f};
   for (int k : {0, 2, 4}) {
-    RenderNote(mix, kPad, barStart, m.bar * (lastBar ? 1.0f : 0.98f),
-               DegreeToMidi(p, chord + k, 0), 1.0f);
+    RenderNote(mix, kPad, barStart, m.bar * (lastBar ? 1.0f : 0.98f), DegreeToMidi(p, chord + k, 0),
+               1.0f);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/interstitial.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/easing.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"

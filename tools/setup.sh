@@ -13,11 +13,12 @@ RPS_PLAY_PACKAGES=(
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file and AppStream checkers, the manual reader and the Debian
-# packaging tools for the install tests, and clang with its fuzzer runtime for the fuzz targets.
+# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets, and
+# clang-format for the formatting check.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils appstream man-db dpkg-dev binutils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3
 )
 # What the browser version adds (./play --web): emscripten, the tools that fetch and unpack

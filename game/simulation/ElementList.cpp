@@ -100,7 +100,8 @@ void ElementList::Compact() {
   std::size_t to = 0;
   for (std::size_t from = 0; from < slots_.size(); ++from) {
     if (from + kAhead < slots_.size() && !anyGone)
-      if (Element* ahead = slots_[from + kAhead].element) engine::PrefetchForWrite(&ahead->listedIn_);
+      if (Element* ahead = slots_[from + kAhead].element)
+        engine::PrefetchForWrite(&ahead->listedIn_);
     Slot& s = slots_[from];
     if (IsHole(s.entry)) continue;
     if (to != from) {

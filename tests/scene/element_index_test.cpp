@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/headless.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/headless.h"
 #include "game/Holder.h"
 #include "game/simulation/Element.h"
 #include "game/simulation/ElementType.h"

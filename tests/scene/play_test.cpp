@@ -533,7 +533,7 @@ TEST_F(PlayTest, RestartPressedBetweenFramesReloadsAtTheFrameEnd) {
   Step();
   EXPECT_EQ(engine.loadCount(), loads + 1);
   ASSERT_NE(Find("Restart Button"), nullptr);
-  Step(2);  // the new button's handler joins at its start
+  Step(2);                  // the new button's handler joins at its start
   Press("Restart Button");  // and again, on the new scene
   Step();
   EXPECT_EQ(engine.loadCount(), loads + 2);

@@ -58,7 +58,9 @@ LogCapture::LogCapture() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.stack.push_back(s.sink);
-  s.sink = [this](LogLevel level, std::string_view line) { lines_.push_back({level, std::string(line)}); };
+  s.sink = [this](LogLevel level, std::string_view line) {
+    lines_.push_back({level, std::string(line)});
+  };
 }
 
 LogCapture::~LogCapture() {

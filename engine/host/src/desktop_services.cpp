@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/host/window.h"
 #include "engine/platform/address_opener.h"
 #include "engine/platform/interstitial.h"
 #include "engine/platform/screen_sleep.h"
-#include "engine/host/window.h"
 
 namespace engine {
 namespace {

@@ -33,9 +33,7 @@ class Box2dBodies {
   static bool Awake(const b2Body* body) { return body->IsAwake(); }
   static Vec2 Position(const b2Body* body) { return FromB2(body->GetPosition()); }
   static void MoveTo(b2Body* body, Vec2 position) { body->SetTransform(ToB2(position), 0.0f); }
-  static void SetVelocity(b2Body* body, Vec2 velocity) {
-    body->SetLinearVelocity(ToB2(velocity));
-  }
+  static void SetVelocity(b2Body* body, Vec2 velocity) { body->SetLinearVelocity(ToB2(velocity)); }
   static Vec2 Velocity(const b2Body* body) { return FromB2(body->GetLinearVelocity()); }
   // A push reads and writes the body from its flags at the start to its sleep time near the
   // end: every line of it.

@@ -21,7 +21,9 @@ using namespace physics_detail;
 // (pair_reports.h) and what a step's reports need besides.
 struct PhysicsWorld::Impl : BodySlots, PairReports {
   void FindPairs() { PairReports::FindPairs(*this); }
-  void TakeBackSkippedPairs(std::uint32_t index) { PairReports::TakeBackSkippedPairs(*this, index); }
+  void TakeBackSkippedPairs(std::uint32_t index) {
+    PairReports::TakeBackSkippedPairs(*this, index);
+  }
 
   PairHandler handler;
   PairPreview preview;

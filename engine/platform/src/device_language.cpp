@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/services.h"
 #include "engine/core/service_slot.h"
+#include "engine/core/services.h"
 
 namespace engine {
 namespace {
@@ -45,7 +45,6 @@ std::string ChineseName(const std::vector<std::string>& rest) {
   }
   return "Chinese";
 }
-
 
 }  // namespace
 

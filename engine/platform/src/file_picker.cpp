@@ -1,12 +1,11 @@
 #include "engine/platform/file_picker.h"
 
+#include "engine/core/service_slot.h"
 #include "engine/core/services.h"
 #include "engine/core/system.h"
-#include "engine/core/service_slot.h"
 
 namespace engine {
 namespace {
-
 
 // Pumps the engine's picker at the start of every frame, before input reaches the scene, so a
 // chosen file is handled in the frame in which the dialog closed.

@@ -1,8 +1,8 @@
 // The small platform records: app identity, the sleep switch's slot and player presence.
+#include "engine/core/service_slot.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/player_presence.h"
 #include "engine/platform/screen_sleep.h"
-#include "engine/core/service_slot.h"
 
 namespace engine {
 namespace {
@@ -14,9 +14,7 @@ struct Presence {
 
 }  // namespace
 
-AppIdentity& AppIdentityOf(Services& engine) {
-  return ServiceOf<AppIdentity, AppIdentity>(engine);
-}
+AppIdentity& AppIdentityOf(Services& engine) { return ServiceOf<AppIdentity, AppIdentity>(engine); }
 
 ScreenSleep& ScreenSleepOf(Services& engine) {
   return ServiceOf<ScreenSleep, RecordingScreenSleep>(engine);
@@ -26,9 +24,7 @@ void SetScreenSleep(Services& engine, std::shared_ptr<ScreenSleep> service) {
   SetService(engine, std::move(service));
 }
 
-bool PlayerPresent(Services& engine) {
-  return ServiceOf<Presence, Presence>(engine).present;
-}
+bool PlayerPresent(Services& engine) { return ServiceOf<Presence, Presence>(engine).present; }
 
 void SetPlayerPresent(Services& engine, bool present) {
   ServiceOf<Presence, Presence>(engine).present = present;

@@ -14,8 +14,8 @@
 
 #include "engine/core/log.h"
 #include "engine/io/atomic_file.h"
-#include "engine/io/user_folders.h"
 #include "engine/io/bounded_read.h"
+#include "engine/io/user_folders.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -112,8 +112,8 @@ std::int64_t IntOf(const PrefsStore::Values& values, std::string_view key) {
 std::error_code PrefsFileOps::WriteDurably(const fs::path& path, std::string_view text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return LastError();
-  std::error_code result = WriteAllAndSync(
-      fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  std::error_code result =
+      WriteAllAndSync(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   if (::close(fd) != 0 && !result) result = LastError();
   return result;
 }

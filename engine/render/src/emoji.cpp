@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "ttf_support.h"
 #include "engine/render/text_raster.h"
+#include "ttf_support.h"
 
 namespace engine {
 namespace {

@@ -61,8 +61,7 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   if (camera) {
     std::vector<const SpriteRenderer*> sprites;
     for (SpriteRenderer* sr : engine_.scene().GetSystem<ComponentList<SpriteRenderer>>().Enabled())
-      if (sr->sprite && sr->sprite->texture &&
-          !sr->sprite->texture->destroyed())
+      if (sr->sprite && sr->sprite->texture && !sr->sprite->texture->destroyed())
         sprites.push_back(sr);
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/services.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

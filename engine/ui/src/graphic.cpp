@@ -101,7 +101,6 @@ void UiImage::DrawSliced(DrawList& list, const DrawContext& ctx, Rect local,
 
 namespace {
 
-
 TextAlign HorizontalOf(TextAnchor a) {
   switch (static_cast<int>(a) % 3) {
     case 0: return TextAlign::Left;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/services.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/core/services.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -119,8 +119,9 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
   for (Canvas* c : scene_.GetSystem<ComponentList<Canvas>>().Enabled())
     if (!c->object().IsDestroying() && c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 
@@ -176,8 +177,7 @@ UiSystem::Hit UiSystem::Raycast(Vec2 p) {
     if (s.clip && !s.clip->Contains(p)) return;
     Graphic* top = nullptr;
     for (const auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && c->enabled() && g->raycastTarget)
-        top = g;
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && c->enabled() && g->raycastTarget) top = g;
     if (!top) return;
     bool ok = false;
     Affine2 inv = s.toScreen.Inverse(&ok);
@@ -273,8 +273,7 @@ void UiSystem::Process(const PointerEvent& e) {
           eligibleForClick_ = false;
         }
       }
-      if (dragging_)
-        Send<IDragHandler>(dragHandler_.get(), [&](IDragHandler& h) { h.OnDrag(d); });
+      if (dragging_) Send<IDragHandler>(dragHandler_.get(), [&](IDragHandler& h) { h.OnDrag(d); });
       break;
     }
     case Kind::Down: {
@@ -313,8 +312,7 @@ void UiSystem::Process(const PointerEvent& e) {
         UpdateHover(target, d);
       break;
     }
-    case Kind::Wheel:
-      break;
+    case Kind::Wheel: break;
   }
   lastPosition_ = e.position;
 }

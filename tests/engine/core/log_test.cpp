@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/log.h"
+
+#include <gtest/gtest.h>
 
 TEST(Log, CaptureCollectsLinesAtTheirLevel) {
   engine::LogCapture capture;

@@ -434,7 +434,6 @@ TEST_F(PrefsFile, AWriteNeverPassesTheReadersLimit) {
   EXPECT_EQ(FilePrefsStore(path_, TestSchema()).GetString("Language"), "Korean");
 }
 
-
 // Only a regular file of at most 1 MB is read; anything else gets a warning, the defaults, and is
 // never written over.
 TEST_F(PrefsFile, SpecialOrHugeFilesAreRefusedWithoutHangingOrFillingMemory) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_decode.h"
@@ -16,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

@@ -1,5 +1,7 @@
 // The engine as the services of its modules: one shared object per type, made once, reached from
 // a scene and as the current services, the one before coming back when a nested engine goes.
+#include "engine/core/services.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/service_slot.h"
-#include "engine/core/services.h"
 #include "engine/runtime/engine.h"
 #include "engine/tween/tween.h"
 

@@ -1,8 +1,9 @@
+#include "game/diagnostics/L.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "game/diagnostics/L.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

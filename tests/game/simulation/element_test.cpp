@@ -20,7 +20,8 @@ namespace {
 
 class ElementSearchTest : public EngineFixture {
  protected:
-  std::shared_ptr<ElementType> rock = Kind("Rock"), paper = Kind("Paper"), scissors = Kind("Scissors");
+  std::shared_ptr<ElementType> rock = Kind("Rock"), paper = Kind("Paper"),
+                               scissors = Kind("Scissors");
 
   static std::shared_ptr<ElementType> Kind(const char* name) {
     auto k = std::make_shared<ElementType>();

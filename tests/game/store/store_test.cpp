@@ -146,9 +146,7 @@ TEST_F(StoreTest, ThePromptComesOnItsRoundOnlyAndNeverOnceTheFlagIsStored) {
 
 class RatingDialogTest : public StoreTest {
  protected:
-  void SetUp() override {
-    LoadGame();
-  }
+  void SetUp() override { LoadGame(); }
   // Starts round 10, whose start opens the dialog, and lets the dialog start.
   void OpenDialog() {
     ManGame::i->round = 9;

@@ -6,12 +6,16 @@ namespace engine {
 
 struct Color;
 class Component;
-template <class T> class ComponentList;
-template <class T> class EndCount;
+template <class T>
+class ComponentList;
+template <class T>
+class EndCount;
 struct EndOfFrame;
-template <class... Args> class Event;
+template <class... Args>
+class Event;
 struct EventDelivery;
-template <class T> class ExistenceCheck;
+template <class T>
+class ExistenceCheck;
 struct Life;
 class LifeToken;
 class Log;
@@ -20,10 +24,13 @@ struct NextFrame;
 class Object;
 struct Random;
 class RandomGenerator;
-template <class T> class Ref;
-template <class T> struct RefTarget;
+template <class T>
+class Ref;
+template <class T>
+struct RefTarget;
 class Scene;
-template <class T> struct ServiceSlot;
+template <class T>
+struct ServiceSlot;
 class Services;
 class System;
 class SystemRegistry;

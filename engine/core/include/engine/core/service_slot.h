@@ -4,7 +4,8 @@
 // stand-in (a recording or scripted one, or the plain default), so tests and headless runs need
 // no set-up; a host puts in the real one before loading a scene.
 //
-//   FilePicker& FilePickerOf(Services& s) { return ServiceOf<FilePicker, ScriptedFilePicker>(s, AddPump); }
+//   FilePicker& FilePickerOf(Services& s) { return ServiceOf<FilePicker, ScriptedFilePicker>(s,
+//   AddPump); }
 //
 // `made`, when given, runs once, when the slot itself is made (by whichever call comes first):
 // a service that must be driven every frame adds its system there.

@@ -2,7 +2,8 @@
 // Builds every frame's draw list and hands it to the back end: clear to the main camera's
 // background colour, the world's sprites by sorting order, the debug lines when they are switched
 // on, then the overlays (the interface) in the order they were added. Engine-wide: add it once with
-// `engine.AddSystem<RenderSystem>(engine)`, with the engine as its services; it survives scene loads.
+// `engine.AddSystem<RenderSystem>(engine)`, with the engine as its services; it survives scene
+// loads.
 #include <functional>
 #include <memory>
 

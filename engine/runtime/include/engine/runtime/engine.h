@@ -11,16 +11,15 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/audio/fwd.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
 #include "engine/core/system.h"
 #include "engine/core/task.h"
 #include "engine/core/time.h"
-#include "engine/render/debug_lines.h"
-
-#include "engine/audio/fwd.h"
 #include "engine/prefs/fwd.h"
+#include "engine/render/debug_lines.h"
 #include "engine/tween/fwd.h"
 
 namespace engine {
@@ -76,7 +75,10 @@ class Engine final : public Services {
 
   int screenWidth() const override { return screenWidth_; }
   int screenHeight() const override { return screenHeight_; }
-  void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
+  void SetScreenSize(int w, int h) {
+    screenWidth_ = w;
+    screenHeight_ = h;
+  }
 
   // Engine-wide systems (AddSystem, FindSystem) and shared objects (Shared, FindShared) are
   // the services'.

@@ -37,8 +37,8 @@ inline TweenHandle TweenPosition(Transform& t, Vec3 end, float duration) {
 // Rotation about the view axis, in degrees (local).
 inline TweenHandle TweenRotation(Transform& t, float endDegrees, float duration) {
   return TweensOf()
-      .To([&t] { return t.localRotation(); }, [&t](float v) { t.SetLocalRotation(v); },
-          endDegrees, duration)
+      .To([&t] { return t.localRotation(); }, [&t](float v) { t.SetLocalRotation(v); }, endDegrees,
+          duration)
       .SetAlive(AliveCheck(t.life()));
 }
 

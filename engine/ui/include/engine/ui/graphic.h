@@ -75,9 +75,15 @@ class UiImage : public Graphic {
 };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // Turns text into pictures. The default draws with the engine's font chain; tests put in a stub.
@@ -85,9 +91,8 @@ class TextDrawer {
  public:
   virtual ~TextDrawer() = default;
   // Never null; an empty picture means nothing to draw.
-  virtual std::shared_ptr<const Image> Render(std::string_view text, int pixelSize,
-                                                      Color color, int maxWidth,
-                                                      TextAlign align) = 0;
+  virtual std::shared_ptr<const Image> Render(std::string_view text, int pixelSize, Color color,
+                                              int maxWidth, TextAlign align) = 0;
   // The size Render would give. The default renders and counts one line; drawers that lay text
   // out themselves say how many lines the wrap made.
   virtual TextExtent Measure(std::string_view text, int pixelSize, int maxWidth);
@@ -98,7 +103,7 @@ class RasterTextDrawer : public TextDrawer {
   RasterTextDrawer() = default;
   explicit RasterTextDrawer(TextRasterizer::Options options) : raster_(std::move(options)) {}
   std::shared_ptr<const Image> Render(std::string_view text, int pixelSize, Color color,
-                                              int maxWidth, TextAlign align) override {
+                                      int maxWidth, TextAlign align) override {
     return raster_.Render(text, pixelSize, color, maxWidth, align);
   }
   TextExtent Measure(std::string_view text, int pixelSize, int maxWidth) override {

@@ -35,9 +35,9 @@ class UiSystem : public System {
   void RemoveWorldPicker(int id);
 
   struct Hit {
-    Object* object = nullptr;    // null: no interface graphic there
+    Object* object = nullptr;  // null: no interface graphic there
     Graphic* graphic = nullptr;
-    bool interactable = true;    // false: the hit blocks the pointer but nothing acts
+    bool interactable = true;  // false: the hit blocks the pointer but nothing acts
   };
   // The interface graphic under a point (after a layout pass).
   Hit Raycast(Vec2 screenPx);
