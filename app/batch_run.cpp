@@ -419,7 +419,21 @@ int RunMerge(const Options& options) {
     return 1;
   }
   std::printf("merge of %zu files\n%s", options.merge.size(),
-              study::FormatBatchTable(std::move(all)).c_str());
+              study::FormatBatchTable(all).c_str());
+  std::fflush(stdout);
+  if (!options.historyPath.empty()) {
+    // One history file of the whole study, the one a run of it unsharded writes: its rounds in
+    // order, each the whole batch's (shard 1 of 1), where their files named their study.
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
+    for (study::RoundRecord& r : all)
+      if (r.shardCount > 0) r.shardIndex = r.shardCount = 1;
+    engine::RemoveStaleTemporaries(options.historyPath);
+    if (!study::WriteHistory(options.historyPath, all, &error)) {
+      std::cerr << "merge: " << error << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -250,10 +250,11 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
         "--batch plays rounds of its own: it goes with no --rounds, --frames, --replay, --click "
         "or --screenshot"};
   if (!options.merge.empty() && (options.headless || given("--replay") || given("--jobs") ||
-                                 given("--shard") || given("--history") || given("--frames")))
+                                 given("--shard") || given("--frames")))
     throw UsageError{
-        "--merge only reads files: it goes with no --headless, --replay, --jobs, --shard, "
-        "--history or --frames (--seed and --batch name the study its files must be of)"};
+        "--merge only reads files (and writes them as one with --history): it goes with no "
+        "--headless, --replay, --jobs, --shard or --frames (--seed and --batch name the study "
+        "its files must be of)"};
   if (given("--batch-part")) {
     auto [first, count] = Pair("--batch-part", texts.at("--batch-part"), ':', "FIRST:COUNT");
     if (options.historyPath.empty()) throw UsageError{"--batch-part needs --history"};
@@ -282,15 +283,19 @@ void CheckDistinctOutputs(const Options& options) {
       {"--screenshot", &options.screenshotPath}};
   auto same = [](const std::string& a, const std::string& b) {
     std::error_code e1, e2;
-    // From the absolute path: a bare name of a file not there yet ("h.csv") has no part that
-    // exists, and would come back as it is, unlike "./h.csv".
-    if (fs::weakly_canonical(fs::absolute(a, e1), e1) ==
-            fs::weakly_canonical(fs::absolute(b, e2), e2) &&
-        !e1 && !e2)
-      return true;
+    // Absolute first: a relative path none of whose parts exists yet stays as it is written.
+    auto full = [](const std::string& p, std::error_code& e) {
+      return fs::weakly_canonical(fs::absolute(p, e), e).lexically_normal();
+    };
+    if (full(a, e1) == full(b, e2) && !e1 && !e2) return true;
     std::error_code e3;
     return fs::equivalent(a, b, e3) && !e3;  // two names of one file (a hard link)
   };
+  // The merge's file would take the place of one it reads.
+  for (const std::string& file : options.merge)
+    if (!options.historyPath.empty() && same(file, options.historyPath))
+      throw UsageError{"--history names one of the --merge files ('" + file +
+                       "'): the merged rounds would write over it"};
   for (std::size_t i = 0; i < std::size(outputs); ++i)
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string& a = *outputs[i].second;

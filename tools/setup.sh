@@ -13,13 +13,15 @@ RPS_PLAY_PACKAGES=(
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file and AppStream checkers, the manual reader and the Debian
-# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets, and
-# clang-format for the formatting check.
+# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets,
+# clang-format for the formatting check, and Slurm, munge and GNU parallel for the batch-study
+# tools' tests on a one-node cluster.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils appstream man-db dpkg-dev binutils
   clang libclang-rt-14-dev clang-format
   python3
+  slurm-wlm munge parallel
 )
 # What the browser version adds (./play --web): emscripten, the tools that fetch and unpack
 # Debian's source packages of its libraries, the font cutter; and for its test (./check) the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -309,9 +310,15 @@ TEST(Batch, SameTableForAnyProcessCountAndForMergedShards) {
   ProgramRun b = Program(batch + " --shard 2/3 --history s2.csv", dir);
   ProgramRun c = Program(batch + " --shard 3/3 --history s3.csv", dir);
   ASSERT_EQ(a.status + b.status + c.status, 0) << a.out << b.out << c.out;
-  ProgramRun merged = Program("--merge s3.csv s1.json s2.csv", dir);
+  ProgramRun merged = Program("--merge s3.csv s1.json s2.csv --history merged.csv", dir);
   ASSERT_EQ(merged.status, 0) << merged.out;
   EXPECT_EQ(Table(merged.out), Table(one.out));
+  // The merge writes the file one run of the whole batch writes.
+  auto bytes = [&](const char* f) {
+    std::ifstream in(dir / f);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes("merged.csv"), bytes("all.csv"));
   // The shards' rounds are the whole batch's rounds, seeds and all.
   std::vector<RoundRecord> all, parts;
   std::string error;
@@ -447,6 +454,7 @@ TEST(Batch, UsageErrorsNameTheOption) {
       {"--jobs 2", "--batch"},
       {"--headless --history h.txt", "--history"},
       {"--merge a.csv --headless", "--merge"},
+      {"--merge a.csv b.csv --history ./b.csv", "--history names one of the --merge files"},
       {"--batch 3 --rounds 2", "--batch"},
       {"--headless --history no/such/folder/h.csv", "--history: the folder"},
   };
