@@ -418,8 +418,7 @@ int RunMerge(const Options& options) {
     std::cerr << "merge: " << error << "\n";
     return 1;
   }
-  std::printf("merge of %zu files\n%s", options.merge.size(),
-              study::FormatBatchTable(all).c_str());
+  std::printf("merge of %zu files\n%s", options.merge.size(), study::FormatBatchTable(all).c_str());
   std::fflush(stdout);
   if (!options.historyPath.empty()) {
     // One history file of the whole study, the one a run of it unsharded writes: its rounds in
