@@ -16,6 +16,7 @@
 #include "app/desktop.h"
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/record/recorder.h"
 #include "game/localisation/SupportedLanguages.h"
 #include "game/study/RoundRecord.h"
 
@@ -273,6 +274,53 @@ void InterpretStudy(const CLI::App& cli, const std::map<std::string, std::string
   }
 }
 
+constexpr std::uint64_t kMinRecordSide = 16, kMaxRecordSide = 7680;
+
+// The recording options: a file name whose extension says the format, a size and a rate.
+void InterpretRecording(const CLI::App& cli, const std::map<std::string, std::string>& texts,
+                        Options& options) {
+  auto given = [&](const std::string& name) { return cli.count(name) > 0; };
+  if (!given("--record")) {
+    if (given("--record-size") || given("--record-fps"))
+      throw UsageError{"--record-size and --record-fps go with --record"};
+    return;
+  }
+  options.recordPath = texts.at("--record");
+  auto format = engine::RecordFormatOf(options.recordPath);
+  if (!format)
+    throw UsageError{"--record must be a file name ending in .mp4, .webm or .gif, not '" +
+                     options.recordPath + "'"};
+  if (!engine::RecordFormatAvailable(*format))
+    throw UsageError{"--record: " + std::string(engine::RecordFormatName(*format)) +
+                     " recording is not available in this build"};
+  CheckOutputFile("--record", options.recordPath);
+  if (given("--batch")) throw UsageError{"--record goes with no --batch"};
+  if (given("--record-size")) {
+    const std::string& text = texts.at("--record-size");
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos)
+      throw UsageError{"--record-size must be WxH (such as 540x960), not '" + text + "'"};
+    int w =
+        Whole<int>("the width of --record-size", text.substr(0, x), kMinRecordSide, kMaxRecordSide);
+    int h = Whole<int>("the height of --record-size", text.substr(x + 1), kMinRecordSide,
+                       kMaxRecordSide);
+    if (*format != engine::RecordFormat::Gif && (w % 2 || h % 2))
+      throw UsageError{"--record-size of a video must be even in both sides, not '" + text + "'"};
+    options.recordSize = std::make_pair(w, h);
+  }
+  if (given("--record-fps")) {
+    const std::string& text = texts.at("--record-fps");
+    if (text != "30" && text != "60")
+      throw UsageError{"--record-fps must be 30 or 60, not '" + text + "'"};
+    options.recordFps = std::stoi(text);
+    // Players slow a GIF frame shorter than 2/100 s down to 1/10 s.
+    if (*format == engine::RecordFormat::Gif && options.recordFps == 60)
+      throw UsageError{
+          "--record-fps 60 does not go with a GIF: GIF players show frames that "
+          "short ten times longer (use 30)"};
+  }
+}
+
 // Two options that write (or, for --prefs, read and write) files must not name the same one: the
 // second write would destroy the first, each round.
 void CheckDistinctOutputs(const Options& options) {
@@ -280,7 +328,8 @@ void CheckDistinctOutputs(const Options& options) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--prefs", &options.prefsPath},
       {"--history", &options.historyPath},
-      {"--screenshot", &options.screenshotPath}};
+      {"--screenshot", &options.screenshotPath},
+      {"--record", &options.recordPath}};
   auto same = [](const std::string& a, const std::string& b) {
     std::error_code e1, e2;
     // Absolute first: a relative path none of whose parts exists yet stays as it is written.
@@ -399,11 +448,18 @@ int Main(int argc, char** argv) {
       ->type_name("FILE");
   text("--batch-part", "FIRST:COUNT", "One process of a batch (started by --batch)")->group("");
   text("--progress-fd", "FD", "Where a batch process tells of each round it ends")->group("");
+  text("--record", "PATH.mp4|PATH.webm|PATH.gif",
+       "Record the run from its first frame to its last: MP4 (H.264, AAC), WebM (VP9, Opus) or "
+       "GIF (no sound)");
+  text("--record-size", "WxH",
+       "With --record: the video's size (headless: the screen's too; default: the screen's)");
+  text("--record-fps", "30|60", "With --record: frames a second (default 60, a GIF 30)");
   cli.set_version_flag("--version", std::string(RPS_PRODUCT_NAME) + " " + RPS_VERSION);
   try {
     cli.parse(argc, argv);
     Interpret(cli, texts, clicks, drops, scrolls, options);
     InterpretStudy(cli, texts, options);
+    InterpretRecording(cli, texts, options);
     CheckDistinctOutputs(options);
     if (cli.count("--write-icons") > 0 && iconDir.empty())
       throw UsageError{"--write-icons needs a folder name, not an empty text"};

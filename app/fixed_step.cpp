@@ -33,6 +33,7 @@ int FixedStepDriver::Display(double realSeconds) {
     // a slowed-down game shows its true rate: the displayed frame's real length, shared by the
     // game frames it runs.
     engine_.Frame(FixedStepClock::kFrame, unclaimedReal_ / due);
+    for (auto& hook : afterFrame) hook(frames_);
     ++frames_;
   }
   if (ran > 0) {

@@ -32,6 +32,8 @@ class FixedStepDriver {
   // Run before every game frame with its number (0 first): start settings, scripted taps, the
   // screenshot request of the last frame. Hosts add their own.
   std::vector<std::function<void(long frame)>> beforeFrame;
+  // Run after every game frame with its number.
+  std::vector<std::function<void(long frame)>> afterFrame;
   // No game frame runs from this one on (--frames).
   std::optional<long> frameLimit;
 

@@ -12,6 +12,8 @@
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/record/audio_tap.h"
+#include "engine/record/recorder.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/localisation/ManTranslate.h"
@@ -45,6 +47,11 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool with
     backend = engine::MakeDeviceAudioBackend();
   else
     backend = std::make_unique<engine::RecordingAudioBackend>();
+  // A run that can record mixes its sound a second time for the video: the window always (V
+  // starts a recording at any time), headless with --record.
+  const bool canRecord = engine::RecordFormatAvailable(engine::RecordFormat::Gif);
+  if ((withSoundDevice && canRecord) || !options.recordPath.empty())
+    backend = std::make_unique<engine::AudioTap>(std::move(backend));
   engine->SetAudio(std::make_unique<engine::Audio>(std::move(backend)));
   // Debug lines are kept only when they are drawn: from the start, as a headless screenshot at
   // the end shows the lines of the last frames.

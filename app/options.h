@@ -50,6 +50,10 @@ struct Options {
   std::vector<std::string> merge;      // --merge: history files of shards to sum up
   std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
   int progressFd = -1;  // internal: a batch process writes a byte there for every round it ends
+  // Recording.
+  std::string recordPath;                         // --record: a video of the run from its start
+  std::optional<std::pair<int, int>> recordSize;  // --record-size WxH
+  std::optional<int> recordFps;                   // --record-fps 30|60
 };
 
 // Runs the game without a window on the headless host; returns the exit code.

@@ -8,6 +8,7 @@
 #include "app/game_host.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
+#include "app/recording.h"
 #include "app/run_end.h"
 #include "app/scene_bridge.h"
 #include "app/study_host.h"
@@ -62,6 +63,9 @@ int RunWindow(const Options& options) {
   driver.beforeFrame.push_back([&](long frame) { ImportFiles(*engine, options, frame); });
   driver.beforeFrame.push_back([&](long frame) { PlayScriptedClicks(*engine, options, frame); });
   driver.beforeFrame.push_back([&](long frame) { ApplyScriptedScrolls(*engine, options, frame); });
+  WindowRecording recording(*engine, *window, render, options);
+  driver.beforeFrame.push_back([&](long frame) { recording.BeforeFrame(frame); });
+  driver.afterFrame.push_back([&](long frame) { recording.AfterFrame(frame); });
   double last = engine::Window::Seconds();
   const double first = last;
   // The first displayed frame runs one game frame at once.
@@ -80,6 +84,7 @@ int RunWindow(const Options& options) {
     owed = 0;
     last = now;
     ServeWindowRequests(*window, *engine);
+    recording.Serve();
   }
   double seconds = engine::Window::Seconds() - first;
   // Frames shown, not game frames: a slow machine runs several game frames per shown one.
@@ -91,6 +96,7 @@ int RunWindow(const Options& options) {
   RememberWindow(*window, *engine);
   // Written however the run ends: the last frame, the window closed, or the game quitting.
   int status = 0;
+  if (!recording.StopAtExit()) status = 1;
   if (!FinishStudy(*engine)) status = 1;
   if (!options.screenshotPath.empty() &&
       !WriteWindowScreenshot(*window->renderer(), render, options.screenshotPath))

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/platform/player_presence.h"
+#include "engine/record/recorder.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
@@ -62,6 +63,26 @@ void PauseSwap::Start() {
   swap(false);
 }
 
+void RecordToggle::Start() {
+  // A build without the recorder (the browser's) shows no button for it.
+  if (!engine::RecordFormatAvailable(engine::RecordFormat::Gif)) {
+    object().SetActive(false);
+    return;
+  }
+  if (button)
+    button->onClick.Subscribe(
+        *this, [this] { engine::KeysOf(scene().engine()).RequestRecordingToggle(); });
+  shown_ = true;  // so the first update writes the label
+}
+
+void RecordToggle::Update() {
+  const bool on = engine::KeysOf(scene().engine()).recording();
+  if (!label || on == shown_) return;
+  shown_ = on;
+  label->text = on ? "\u25A0" : "\u25CF";
+  label->color = on ? palette::kText : engine::Color{0.95f, 0.25f, 0.25f, 1};
+}
+
 void AwayPause::Update() {
   bool away = !engine::WindowInView(scene().engine()) && (!toggle || toggle->isOn);
   if (away == holding_ || !ManTime::i) return;
@@ -92,6 +113,9 @@ void KeyControls::Apply(const engine::KeyPress& press) {
       if (speedButton) speedButton->Click();
       break;
     case Key::M: MuteAll(); break;
+    case Key::V:
+      if (recordButton && recordButton->object().activeInHierarchy()) recordButton->Click();
+      break;
     case Key::P:
       if (ManStudy::i) ManStudy::i->Replay();
       break;
@@ -143,7 +167,7 @@ void HelpLine(engine::Scene& s, Object& parent, int row, const char* key, const 
 void BuildPlayControls(engine::Scene& s, Object& canvas) {
   // A column above the settings button, bottom right.
   Object& column =
-      kit::Node(s, &canvas, "Play Controls", At({1, 0}, {-110, 200}, {130, 600}, {0.5f, 0}));
+      kit::Node(s, &canvas, "Play Controls", At({1, 0}, {-110, 200}, {130, 750}, {0.5f, 0}));
   auto place = [](float y) { return At({0.5f, 0}, {0, y}, {130, 130}, {0.5f, 0}); };
 
   engine::Button& pause =
@@ -167,9 +191,15 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
 
   engine::Button& help = kit::ButtonBox(s, &column, "Help Button", place(450), kButton, "?", 60);
 
+  engine::Button& record = kit::ButtonBox(s, &column, "Record Button", place(600), kButton);
+  auto& recordToggle = record.object().AddComponent<RecordToggle>();
+  recordToggle.button = record;
+  recordToggle.label = kit::Label(s, &record.object(), "Record Label", Fill(8), "\u25CF", 60,
+                                  engine::Color{0.95f, 0.25f, 0.25f, 1});
+
   // The help overlay: every key, over the arena, left of the control column; a tap on it or
   // Escape closes it.
-  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {900, 900}),
+  engine::UiImage& overlay = kit::Box(s, &canvas, "Help", At({0.5f, 0.5f}, {-40, 0}, {900, 980}),
                                       kPanelSolid, kit::RoundedSprite());
   Object& o = overlay.object();
   kit::Label(s, &o, "Help Title", At({0.5f, 1}, {0, -30}, {800, 90}, {0.5f, 1}), "Keys", 60, kText);
@@ -179,6 +209,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   HelpLine(s, o, row++, "F", "speed 1\u00D7 2\u00D7 4\u00D7");
   HelpLine(s, o, row++, "M", "mute all sound");
   HelpLine(s, o, row++, "P", "replay last round, any time");
+  HelpLine(s, o, row++, "V", "record a video");
   HelpLine(s, o, row++, "F11", "full screen");
   HelpLine(s, o, row++, "Escape", "close the panel");
   HelpLine(s, o, row++, "H or ?", "this help");
@@ -198,6 +229,7 @@ void BuildPlayControls(engine::Scene& s, Object& canvas) {
   keys.resumeButton = resume;
   keys.restartButton = restart;
   keys.speedButton = speed;
+  keys.recordButton = record;
   keys.helpOverlay = o;
   engine::Ref<KeyControls> keysRef = keys;
   help.onClick.Subscribe(help, [keysRef] {

@@ -35,6 +35,21 @@ class PauseSwap : public engine::Component {
   void Start() override;
 };
 
+// Asks the host to start or stop recording a video on each click; the label shows a red dot
+// while it does not record and a square (stop) while it does. Hidden where the build has no
+// recorder.
+class RecordToggle : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  engine::Ref<engine::Text> label;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool shown_ = false;
+};
+
 // Pauses the game while its window is in the background or minimised, when the player's switch
 // says so, and lets go of that pause when the window is back. It is one request of the nested
 // pause, so a pause of the player's own or a dialog's stays as it is.
@@ -55,6 +70,7 @@ class KeyControls : public engine::Component {
   engine::Ref<engine::Button> resumeButton;
   engine::Ref<engine::Button> restartButton;
   engine::Ref<engine::Button> speedButton;
+  engine::Ref<engine::Button> recordButton;
   engine::Ref<engine::Object> helpOverlay;
 
   void Update() override;

@@ -55,6 +55,8 @@ class ManStudy : public engine::Component {
   void Predict(int k);
   bool PredictionOpen() const;
   int predicted() const { return predicted_; }
+  // The seed of the round in play (0 before the first).
+  std::uint32_t roundSeed() const { return seed_; }
   const study::PopulationSampler& sampler() const { return sampler_; }
 
   // The stored score of the player's predictions.

@@ -200,6 +200,15 @@ TEST(PlayKeys, KeysActOnTheScene) {
       {"F11 asks for full screen",
        {{Key::F11}},
        [](FreshGame& g) { EXPECT_EQ(engine::KeysOf(g.engine).TakeFullscreenToggles(), 1); }},
+      {"V asks to start or stop a recording, and the button shows that one runs",
+       {{Key::V}},
+       [](FreshGame& g) {
+         EXPECT_EQ(engine::KeysOf(g.engine).TakeRecordingToggles(), 1);
+         engine::KeysOf(g.engine).SetRecording(true);
+         g.host.Step();
+         EXPECT_EQ(g.TextOf("Record Label"), "\u25A0");
+         engine::KeysOf(g.engine).SetRecording(false);
+       }},
       {"H shows the help",
        {{Key::H}},
        [](FreshGame& g) { EXPECT_TRUE(g.Find("Help")->activeSelf()); }},

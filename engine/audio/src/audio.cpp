@@ -18,6 +18,7 @@ void AudioCore::Update(float realDt) {
   for (const auto& weak : sources) {
     if (auto source = weak.lock()) source->Tick(*backend, mixer.Level(source->Group()), realDt);
   }
+  backend->AfterSources();
 }
 
 }  // namespace detail

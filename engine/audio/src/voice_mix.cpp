@@ -66,7 +66,11 @@ void VoiceMix::Stop(VoiceId voice) {
 
 void VoiceMix::SetGain(VoiceId voice, float gain) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(voice)) v->gain = SafeGain(gain);
+  if (Voice* v = Find(voice)) {
+    v->gain = SafeGain(gain);
+    // A voice not heard yet starts at its gain: a ramp would let the start gain be heard.
+    if (v->position == 0) v->lastGain = v->gain;
+  }
 }
 
 bool VoiceMix::IsActive(VoiceId voice) const {

@@ -159,6 +159,7 @@ Key KeyOf(const SDL_Keysym& k) {
     case SDLK_p: return Key::P;
     case SDLK_q: return Key::Q;
     case SDLK_r: return Key::R;
+    case SDLK_v: return Key::V;
     default: return Key::Other;
   }
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -37,7 +41,71 @@ bool ClipSegment(Vec2& a, Vec2& b, float w, float h) {
 }
 }  // namespace
 
+// Threads that each draw one band of the frame, started once and woken for every frame.
+struct OffscreenRenderer::Workers {
+  explicit Workers(OffscreenRenderer& owner, int count) : owner(owner) {
+    for (int k = 1; k < count; ++k) threads.emplace_back([this, k] { Run(k); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads) t.join();
+  }
+  int count() const { return static_cast<int>(threads.size()) + 1; }
+  Band BandOf(int k) const {
+    const int h = owner.frame_.height, n = count();
+    return {h * k / n, h * (k + 1) / n};
+  }
+  void Draw(const DrawList& frameList) {
+    {
+      std::lock_guard lock(mutex);
+      list = &frameList;
+      pending = static_cast<int>(threads.size());
+      ++generation;
+    }
+    wake.notify_all();
+    owner.DrawBand(frameList, BandOf(0));
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return pending == 0; });
+  }
+  void Run(int k) {
+    std::uint64_t seen = 0;
+    while (true) {
+      const DrawList* work = nullptr;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stopping || generation != seen; });
+        if (stopping) return;
+        seen = generation;
+        work = list;
+      }
+      owner.DrawBand(*work, BandOf(k));
+      std::lock_guard lock(mutex);
+      if (--pending == 0) done.notify_one();
+    }
+  }
+
+  OffscreenRenderer& owner;
+  std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::condition_variable wake, done;
+  const DrawList* list = nullptr;
+  std::uint64_t generation = 0;
+  int pending = 0;
+  bool stopping = false;
+};
+
 OffscreenRenderer::OffscreenRenderer(int width, int height) { Resize(width, height); }
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+void OffscreenRenderer::SetThreads(int threads) {
+  workers_.reset();
+  if (threads > 1) workers_ = std::make_unique<Workers>(*this, threads);
+}
 
 void OffscreenRenderer::Resize(int width, int height) {
   frame_.width = std::max(0, width);
@@ -61,19 +129,32 @@ bool OffscreenRenderer::SavePng(const std::string& path) const {
 }
 
 void OffscreenRenderer::Present(const DrawList& list) {
-  Fill(list.background());
-  for (const DrawCommand& cmd : list.commands()) {
-    if (cmd.kind == DrawCommand::Kind::Quad)
-      DrawQuad(cmd.quad);
-    else
-      DrawLine(cmd.line.from, cmd.line.to, cmd.line.color);
-  }
+  if (workers_)
+    workers_->Draw(list);
+  else
+    DrawBand(list, {0, frame_.height});
   ++framesPresented_;
 }
 
-void OffscreenRenderer::Fill(Color c) {
+void OffscreenRenderer::DrawBand(const DrawList& list, Band band) {
+  Fill(list.background(), band);
+  const std::size_t end = list.pictureEnd();
+  for (std::size_t k = 0; k < end; ++k) {
+    const DrawCommand& cmd = list.commands()[k];
+    if (cmd.kind == DrawCommand::Kind::Quad)
+      DrawQuad(cmd.quad, band);
+    else
+      DrawLine(cmd.line.from, cmd.line.to, cmd.line.color, band);
+  }
+}
+
+void OffscreenRenderer::Fill(Color c, Band band) {
   const std::uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-  for (std::size_t i = 0; i < frame_.rgba.size(); i += 4) std::copy_n(px, 4, &frame_.rgba[i]);
+  // Rows from the bottom are stored from the top.
+  const std::size_t row = static_cast<std::size_t>(frame_.width) * 4;
+  const std::size_t from = static_cast<std::size_t>(frame_.height - band.y1) * row;
+  const std::size_t to = static_cast<std::size_t>(frame_.height - band.y0) * row;
+  for (std::size_t i = from; i < to; i += 4) std::copy_n(px, 4, &frame_.rgba[i]);
 }
 
 void OffscreenRenderer::Blend(int x, int y, float r, float g, float b, float a) {
@@ -87,7 +168,7 @@ void OffscreenRenderer::Blend(int x, int y, float r, float g, float b, float a) 
   p[3] = ToByte(a + p[3] * kInv255 * keep);
 }
 
-void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
+void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q, Band band) {
   const Rect& d = q.dest;
   if (!(d.width > 0) || !(d.height > 0) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
       !std::isfinite(d.width) || !std::isfinite(d.height) || !std::isfinite(q.rotation))
@@ -129,6 +210,8 @@ void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
   int x0 = pixel(std::max(minX, limX0), fw),
       x1 = pixel(std::min(maxX, limX1), fw);  // x1, y1 exclusive
   int y0 = pixel(std::max(minY, limY0), fh), y1 = pixel(std::min(maxY, limY1), fh);
+  y0 = std::max(y0, band.y0);
+  y1 = std::min(y1, band.y1);
   if (x0 >= x1 || y0 >= y1) return;
 
   float rad = -q.rotation * kDegToRad;
@@ -160,7 +243,7 @@ void OffscreenRenderer::DrawQuad(const engine::DrawQuad& q) {
   }
 }
 
-void OffscreenRenderer::DrawLine(Vec2 a, Vec2 b, Color c) {
+void OffscreenRenderer::DrawLine(Vec2 a, Vec2 b, Color c, Band band) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
     return;
   if (frame_.width == 0 || frame_.height == 0) return;
@@ -175,7 +258,7 @@ void OffscreenRenderer::DrawLine(Vec2 a, Vec2 b, Color c) {
   int sx = x < xEnd ? 1 : -1, sy = y < yEnd ? 1 : -1;
   int err = dx + dy;
   while (true) {
-    Blend(x, y, c.r, c.g, c.b, c.a);
+    if (y >= band.y0 && y < band.y1) Blend(x, y, c.r, c.g, c.b, c.a);
     if (x == xEnd && y == yEnd) break;
     int e2 = 2 * err;
     if (e2 >= dy) {

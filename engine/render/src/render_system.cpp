@@ -81,6 +81,8 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
     }
   }
   overlays_.Invoke(list);
+  list.MarkScreenOnly();
+  screenOverlays_.Invoke(list);
 }
 
 void RenderSystem::AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,

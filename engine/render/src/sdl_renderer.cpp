@@ -61,12 +61,13 @@ void SdlRenderer::Present(const DrawList& list) {
     SaveScreenshot(*pendingScreenshot_);
     pendingScreenshot_.reset();
   }
+  if (pictureTap_) pictureTap_(*this);
+  DrawCommands(list, list.pictureEnd(), list.commands().size());
   SDL_RenderPresent(renderer_);
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
   if (!renderer_) return;
-  const int height = OutputHeight();
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipSet_ = false;
   clip_.reset();
@@ -75,8 +76,14 @@ void SdlRenderer::Draw(const DrawList& list) {
   SDL_SetRenderDrawColor(renderer_, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), ToByte(bg.a));
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawCommands(list, 0, list.pictureEnd());
+}
 
-  for (const DrawCommand& cmd : list.commands()) {
+void SdlRenderer::DrawCommands(const DrawList& list, std::size_t from, std::size_t to) {
+  if (!renderer_ || from >= to) return;
+  const int height = OutputHeight();
+  for (std::size_t k = from; k < to; ++k) {
+    const DrawCommand& cmd = list.commands()[k];
     if (cmd.kind == DrawCommand::Kind::Quad) {
       if (batching_)
         AddToBatch(cmd.quad, height);
@@ -271,16 +278,16 @@ bool SdlRenderer::ReadFrame(Image& out) const {
     Log::Error(std::string("SdlRenderer | ReadFrame | no output to read: ") + SDL_GetError());
     return false;
   }
-  Image image{};
-  image.width = w;
-  image.height = h;
-  image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) !=
+  // The picture's own buffer is used again when it is big enough: a recording reads every frame.
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) !=
       0) {
     Log::Error(std::string("SdlRenderer | ReadFrame | ") + SDL_GetError());
+    out = Image{};
     return false;
   }
-  out = std::move(image);
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The heard mix: headroom and the limiter keep every sample under the ceiling however many
-// sounds overlap, overlapping effects are capped, and gain changes ramp.
+// sounds overlap, overlapping effects are capped, and gain changes ramp once a voice is heard.
 #include "engine/audio/voice_mix.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,18 @@ TEST(VoiceMix, PauseHoldsAVoiceAndAGainChangeRampsOverOneBuffer) {
   EXPECT_TRUE(mix.IsActive(id));
   mix.Stop(id);
   EXPECT_FALSE(mix.IsActive(id));
+}
+
+TEST(VoiceMix, AVoiceNotHeardYetStartsAtTheGainSetBeforeItsFirstSample) {
+  // A source starts its voice at the group's level of that moment and corrects it in the same
+  // frame (a switched-off channel at launch): nothing of the first gain may be heard.
+  VoiceMix mix;
+  auto clip = engine::MakeAudioClip("dc", std::vector<float>(44100, 1.0f));
+  engine::VoiceId id = mix.Start({clip, AudioGroup::Music, true, false, 1.0f});
+  mix.SetGain(id, 0.0f);
+  std::vector<float> out(100);
+  mix.Render(out.data(), 100);
+  EXPECT_EQ(Peak(out), 0);
 }
 
 }  // namespace

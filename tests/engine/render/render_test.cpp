@@ -373,6 +373,46 @@ TEST_P(RenderBackends, SdlAndOffscreenAgree) {
 
 INSTANTIATE_TEST_SUITE_P(OneByOneAndBatched, RenderBackends, ::testing::Bool());
 
+// A frame drawn in bands of rows on several threads is the frame drawn whole, and what follows
+// the screen-only mark (the recording's dot) is in neither the offscreen picture nor the SDL
+// back end's picture that screenshots and recordings read.
+TEST(RenderBackends, BandsDrawTheSamePictureAndTheScreenOnlyPartStaysOut) {
+  auto tex = std::make_shared<Texture>(3, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) tex->SetPixel(x, y, Color{x / 2.0f, y / 2.0f, 0.5f, 0.8f});
+  tex->Apply();
+  DrawList list;
+  list.Clear(kBackground);
+  // Across every band edge of 1 to 7 bands: turned, half transparent, and a slanted line.
+  list.Add({tex, {}, {5, 3, 80, 150}, {0.3f, 0.6f}, 33, Color::White(), std::nullopt});
+  list.Add({nullptr, {}, {20, 20, 50, 120}, {0.5f, 0.5f}, 0, Color{0, 0, 1, 0.5f}, std::nullopt});
+  list.AddLine({2, 1}, {88, 158}, Color::White());
+  list.MarkScreenOnly();
+  list.Add({nullptr, {}, {0, 0, 90, 160}, {0.5f, 0.5f}, 0, kRed, std::nullopt});
+
+  OffscreenRenderer whole(90, 160);
+  whole.Present(list);
+  EXPECT_NE(whole.GetPixel(1, 158), kRed);
+  for (int threads = 2; threads <= 7; ++threads) {
+    SCOPED_TRACE(std::to_string(threads) + " bands");
+    OffscreenRenderer bands(90, 160);
+    bands.SetThreads(threads);
+    bands.Present(list);
+    bands.Present(list);  // the workers wake for every frame
+    EXPECT_TRUE(bands.frame().rgba == whole.frame().rgba);
+  }
+  auto sdl = SdlRenderer::CreateSoftware(90, 160);
+  ASSERT_TRUE(sdl);
+  Image picture{};
+  sdl->SetPictureTap([&](const SdlRenderer& r) { ASSERT_TRUE(r.ReadFrame(picture)); });
+  sdl->Present(list);
+  ASSERT_EQ(picture.width, 90);
+  EXPECT_NE(picture.At(1, 1), (Rgba8{255, 0, 0, 255}));
+  Image shown{};
+  ASSERT_TRUE(sdl->ReadFrame(shown));
+  EXPECT_EQ(shown.At(1, 1), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST(RenderBackends, PicturesOfOneTextureGoInOneCall) {
   auto sdl = SdlRenderer::CreateSoftware(64, 64);
   ASSERT_TRUE(sdl);

@@ -34,6 +34,8 @@ class AudioBackend {
   virtual bool IsActive(VoiceId voice) const = 0;
   // Called once per frame with real seconds.
   virtual void Update(float realDt) = 0;
+  // Called after each update once the sources have applied the frame's gains.
+  virtual void AfterSources() {}
   // False when nothing is heard (recording back end, or no device could be opened).
   virtual bool HasDevice() const = 0;
 };

@@ -12,4 +12,9 @@ namespace engine {
 
 std::filesystem::path UserBaseFolder(const char* variable, const std::filesystem::path& homeTail);
 
+// The desktop's videos folder, as `xdg-user-dir VIDEOS` names it: XDG_VIDEOS_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), "$HOME/..." expanded; a
+// missing entry, or one that is the home folder itself, gives ~/Videos. Empty without a home.
+std::filesystem::path VideosFolder();
+
 }  // namespace engine

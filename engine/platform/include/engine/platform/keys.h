@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class Key { Other, Space, Escape, F11, Question, A, F, H, M, P, Q, R };
+enum class Key { Other, Space, Escape, F11, Question, A, F, H, M, P, Q, R, V };
 
 struct KeyPress {
   Key key = Key::Other;
@@ -41,10 +41,21 @@ class KeyInput {
     fullscreenToggles_ = 0;
     return n;
   }
+  // Start or stop recording a video (counted the same way); the host says whether it records.
+  void RequestRecordingToggle() { ++recordingToggles_; }
+  int TakeRecordingToggles() {
+    int n = recordingToggles_;
+    recordingToggles_ = 0;
+    return n;
+  }
+  void SetRecording(bool on) { recording_ = on; }
+  bool recording() const { return recording_; }
 
  private:
   std::vector<KeyPress> queue_;
   int fullscreenToggles_ = 0;
+  int recordingToggles_ = 0;
+  bool recording_ = false;
 };
 
 // The engine's keyboard; it lives as long as the engine, across scene loads.

@@ -1,6 +1,8 @@
 #pragma once
 // What a frame draws, in screen pixels (origin bottom-left, y up), in order. The world renderer
 // and the interface append to it; a back end (SDL window, offscreen software) turns it into pixels.
+// Commands after the screen-only mark are for the player's eyes only (the recording's dot): the
+// picture that screenshots and recordings take ends before them.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +41,7 @@ class DrawList {
   void Clear(Color background) {
     commands_.clear();
     background_ = background;
+    pictureEnd_ = kNoMark;
   }
   void Add(DrawQuad q) { commands_.push_back({DrawCommand::Kind::Quad, std::move(q), {}}); }
   void AddLine(Vec2 from, Vec2 to, Color c) {
@@ -47,8 +50,14 @@ class DrawList {
   Color background() const { return background_; }
   void SetBackground(Color c) { background_ = c; }
   const std::vector<DrawCommand>& commands() const { return commands_; }
+  // What is added from now on is drawn on the screen only.
+  void MarkScreenOnly() { pictureEnd_ = commands_.size(); }
+  // The commands of the picture: all of them before the mark.
+  std::size_t pictureEnd() const { return pictureEnd_ == kNoMark ? commands_.size() : pictureEnd_; }
 
  private:
+  static constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
+  std::size_t pictureEnd_ = kNoMark;
   Color background_ = Color::Black();
   std::vector<DrawCommand> commands_;
 };

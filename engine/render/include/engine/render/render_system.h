@@ -41,6 +41,10 @@ class RenderSystem : public System {
     return overlays_.Subscribe(owner, std::move(drawer));
   }
   void RemoveOverlay(SubscriptionId id) { overlays_.Unsubscribe(id); }
+  // Drawers called last, on the screen only: never in a screenshot or a recording.
+  SubscriptionId AddScreenOverlay(Overlay drawer) {
+    return screenOverlays_.Subscribe(std::move(drawer));
+  }
 
   // Fills `list` with the current frame for a screen of `screenSize` pixels.
   void BuildFrame(DrawList& list, Vec2 screenSize);
@@ -65,6 +69,7 @@ class RenderSystem : public System {
   bool debugLines_ = false;
   bool drawing_ = true;
   Event<DrawList&> overlays_;
+  Event<DrawList&> screenOverlays_;
   DrawList frame_;
 };
 

@@ -4,6 +4,7 @@
 // clip rectangles through its clip, lines through its line drawing. Destroy this before the
 // SDL_Renderer: it owns the uploaded copies.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +31,14 @@ class SdlRenderer : public RenderBackend {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // Draws the list, writes a requested screenshot, then shows the frame.
+  // Draws the list's picture, writes a requested screenshot, calls the picture tap, draws the
+  // screen-only rest of the list over it, then shows the frame.
   void Present(const DrawList& list) override;
-  // Draws the list into the back buffer without showing it.
+  // Draws the list's picture (not its screen-only part) into the back buffer without showing it.
   void Draw(const DrawList& list);
+  // Called by Present once the picture is drawn and before the screen-only part: ReadFrame then
+  // reads the picture (a recording takes its frames here). Empty: none.
+  void SetPictureTap(std::function<void(const SdlRenderer&)> tap) { pictureTap_ = std::move(tap); }
 
   // Reads back what has been drawn since the last present (rows from the top).
   bool ReadFrame(Image& out) const;
@@ -61,6 +66,7 @@ class SdlRenderer : public RenderBackend {
     std::weak_ptr<const Texture> source;
   };
 
+  void DrawCommands(const DrawList& list, std::size_t from, std::size_t to);
   SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
   SDL_Texture* White();
   void DrawQuad(const engine::DrawQuad& q, int outputHeight);
@@ -81,6 +87,7 @@ class SdlRenderer : public RenderBackend {
   std::optional<Rect> clip_;
   bool clipSet_ = false;
   std::optional<std::string> pendingScreenshot_;
+  std::function<void(const SdlRenderer&)> pictureTap_;
   std::uint64_t uploads_ = 0;
   std::uint64_t drawCalls_ = 0;
   bool batching_ = true;
