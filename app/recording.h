@@ -15,7 +15,6 @@
 #include "engine/render/fwd.h"
 #include "engine/runtime/fwd.h"
 
-
 namespace app {
 
 // The status of a recording that could not start before the run: the usage error's.

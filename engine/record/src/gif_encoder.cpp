@@ -188,7 +188,9 @@ class Quantiser {
     int worstSquare = 0;    // over the cells
   };
   // A palette serves the pixels when they lie within a few levels of their entries.
-  static bool Fits(Fit fit) { return fit.meanSquare <= 3 * 5 * 5 && fit.worstSquare <= 3 * 24 * 24; }
+  static bool Fits(Fit fit) {
+    return fit.meanSquare <= 3 * 5 * 5 && fit.worstSquare <= 3 * 24 * 24;
+  }
 
   std::uint64_t PixelsIn(const Box& b) const {
     std::uint64_t n = 0;
@@ -330,7 +332,7 @@ class Quantiser {
   std::vector<GifPixelType> cellIndex_;
   std::unordered_map<std::uint32_t, GifPixelType> exactIndex_;
   bool exact_ = false;
-  std::vector<GifColorType> palette_;  // the last frame's, without its transparent entry
+  std::vector<GifColorType> palette_;   // the last frame's, without its transparent entry
   static constexpr int kColours = 255;  // and one transparent
 };
 
