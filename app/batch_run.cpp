@@ -28,7 +28,7 @@
 #include "app/options.h"
 #include "app/study_host.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
+#include "engine/io/atomic_file.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
@@ -418,8 +418,7 @@ int RunMerge(const Options& options) {
     std::cerr << "merge: " << error << "\n";
     return 1;
   }
-  std::printf("merge of %zu files\n%s", options.merge.size(),
-              study::FormatBatchTable(all).c_str());
+  std::printf("merge of %zu files\n%s", options.merge.size(), study::FormatBatchTable(all).c_str());
   std::fflush(stdout);
   if (!options.historyPath.empty()) {
     // One history file of the whole study, the one a run of it unsharded writes: its rounds in

@@ -163,8 +163,7 @@ void Interpret(const CLI::App& cli, const std::map<std::string, std::string>& te
           "for the default folder)"};
   }
   if (given("--resize-drag"))
-    options.resizeDrag =
-        Whole<int>("--resize-drag", texts.at("--resize-drag"), 1, kMaxResizeDrag);
+    options.resizeDrag = Whole<int>("--resize-drag", texts.at("--resize-drag"), 1, kMaxResizeDrag);
   AtFrames("--click", "NAME", clicks, options.clicks);
   AtFrames("--drop", "PATH", drops, options.drops);
   AtFrames("--scroll", "NAME", scrolls, options.scrolls);

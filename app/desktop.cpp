@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/runtime/engine.h"
+#include "engine/host/window.h"
 #include "engine/platform/keys.h"
-#include "engine/platform/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/image_decode.h"
+#include "engine/runtime/engine.h"
 #include "game/settings/PrefKeys.h"
 
 namespace app {

@@ -3,13 +3,10 @@
 // what the scene asks of the window (full screen).
 #include <string>
 
+#include "engine/host/fwd.h"
+#include "engine/prefs/fwd.h"
 #include "engine/render/image.h"
-
-namespace engine {
-class Engine;
-class PrefsStore;
-class Window;
-}  // namespace engine
+#include "engine/runtime/fwd.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/host/window.h"
 #include "engine/platform/desktop_file_picker.h"
-#include "engine/platform/window.h"
 #include "game/collections/ManCollectionUI.h"
 #include "game/collections/UserCollectionStore.h"
 #include "scene/collection_browser.h"

@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/host/fwd.h"
 #include "engine/runtime/engine.h"
-
-namespace engine {
-class Window;
-struct WindowInput;
-}  // namespace engine
 
 namespace app {
 

@@ -27,14 +27,14 @@ namespace app {
 
 std::unique_ptr<engine::Engine> MakeGameEngine(const Options& options, bool withSoundDevice) {
   engine::EngineConfig config;
-  config.seed = options.seedGiven
-                    ? options.seed
-                    : static_cast<std::uint64_t>(
-                          std::chrono::steady_clock::now().time_since_epoch().count());
+  config.seed =
+      options.seedGiven
+          ? options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   auto engine = std::make_unique<engine::Engine>(config);
-  std::filesystem::path prefs =
-      options.prefsPath.empty() ? engine::FilePrefsStore::DefaultPath()
-                                : std::filesystem::path(options.prefsPath);
+  std::filesystem::path prefs = options.prefsPath.empty()
+                                    ? engine::FilePrefsStore::DefaultPath()
+                                    : std::filesystem::path(options.prefsPath);
   if (options.prefsInMemory)
     engine->SetPrefs(std::make_unique<engine::MemoryPrefsStore>());
   else

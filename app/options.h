@@ -13,17 +13,17 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::optional<long> frames;  // stop after this many frames
-  std::optional<int> rounds;   // headless: stop after this many ended rounds
-  std::optional<int> count;    // elements per kind at start, instead of the scene's default
-  std::optional<int> area;     // arena size (camera half-height) at start
-  std::optional<float> speed;  // the speed setting at start
+  std::optional<long> frames;   // stop after this many frames
+  std::optional<int> rounds;    // headless: stop after this many ended rounds
+  std::optional<int> count;     // elements per kind at start, instead of the scene's default
+  std::optional<int> area;      // arena size (camera half-height) at start
+  std::optional<float> speed;   // the speed setting at start
   std::optional<bool> turning;  // turning mode (true) or sliding (false), for this run
   std::optional<bool> extra;    // the extra mode and its wider ranges, for this run
-  std::uint64_t seed = 0;      // 0: from the clock
+  std::uint64_t seed = 0;       // 0: from the clock
   bool seedGiven = false;
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string prefsPath;  // empty: the default place
+  std::string prefsPath;       // empty: the default place
   bool prefsInMemory = false;  // no preferences file at all (the processes of a batch)
   std::string screenshotPath;  // a PNG of the last frame, written at exit
   bool debugLines = false;
@@ -44,10 +44,10 @@ struct Options {
   std::optional<std::uint32_t> replaySeed;  // --replay: the first round plays this seed
   // --replay with a --history file that holds the round: the file's rounds, kept and added to.
   std::vector<study::RoundRecord> earlierRounds;
-  std::optional<int> batch;                 // --batch N: N headless rounds over several processes
-  std::optional<int> jobs;                  // --jobs J: that many processes
-  int shardIndex = 1, shardCount = 1;       // --shard K/M: the K-th of M equal parts of the batch
-  std::vector<std::string> merge;           // --merge: history files of shards to sum up
+  std::optional<int> batch;            // --batch N: N headless rounds over several processes
+  std::optional<int> jobs;             // --jobs J: that many processes
+  int shardIndex = 1, shardCount = 1;  // --shard K/M: the K-th of M equal parts of the batch
+  std::vector<std::string> merge;      // --merge: history files of shards to sum up
   std::optional<std::pair<int, int>> batchPart;  // internal: (first round, rounds) for one process
   int progressFd = -1;  // internal: a batch process writes a byte there for every round it ends
   // Recording.

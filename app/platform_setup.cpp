@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/system.h"
-#include "engine/platform/desktop_services.h"
+#include "engine/host/desktop_services.h"
+#include "engine/host/window.h"
 #include "engine/platform/player_presence.h"
-#include "engine/platform/window.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 namespace {

@@ -2,11 +2,8 @@
 // The platform services of a run: the desktop's in a window; in headless runs the recording
 // ones, with nobody at the screen so that prompts answer themselves.
 #include "app/options.h"
-
-namespace engine {
-class Engine;
-class Window;
-}  // namespace engine
+#include "engine/host/fwd.h"
+#include "engine/runtime/fwd.h"
 
 namespace app {
 

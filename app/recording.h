@@ -10,19 +10,10 @@
 #include <string>
 
 #include "app/options.h"
-
-namespace engine {
-class AudioTap;
-class Engine;
-class RenderSystem;
-class OffscreenRenderer;
-class Recorder;
-class SdlRenderer;
-class Texture;
-class TextRasterizer;
-class Window;
-class DrawList;
-}  // namespace engine
+#include "engine/host/fwd.h"
+#include "engine/record/fwd.h"
+#include "engine/render/fwd.h"
+#include "engine/runtime/fwd.h"
 
 namespace app {
 

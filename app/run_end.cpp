@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/scene_bridge.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

@@ -3,12 +3,9 @@
 // write, each turned into the exit status (0, or 1 with an error line saying what was lost).
 #include <string>
 
-namespace engine {
-class Engine;
-class PrefsStore;
-class RenderSystem;
-class SdlRenderer;
-}  // namespace engine
+#include "engine/prefs/fwd.h"
+#include "engine/render/fwd.h"
+#include "engine/runtime/fwd.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/scene_bridge.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui_system.h"
 
 namespace app {

@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "engine/core/system.h"
-
-namespace engine {
-class Engine;
-class RenderSystem;
-}  // namespace engine
+#include "engine/render/fwd.h"
+#include "engine/runtime/fwd.h"
 
 namespace app {
 

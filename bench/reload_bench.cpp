@@ -2,9 +2,9 @@
 // what a window resize costs, since every change of the window's size reloads the scene.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
-#include "engine/core/log.h"
 #include "scene/game_scene.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
-#include "game/simulation/ElementType.h"
 #include "engine/runtime/headless.h"
-#include "engine/core/log.h"
+#include "game/simulation/ElementType.h"
 #include "game/simulation/ManElement.h"
 #include "game/simulation/ManGame.h"
 #include "scene/game_scene.h"
@@ -35,14 +35,14 @@ void RunningRound(benchmark::State& state) {
   for (auto _ : state) host.Step(60);
   state.counters["elements"] = static_cast<double>(ManElement::i->activeElementList.size());
   // Elements still in the kinds' lists: 0 would mean the round ended and the arena was empty.
-  state.counters["inPlay"] = static_cast<double>(
-      ManElement::i->rockType->list.size() + ManElement::i->paperType->list.size() +
-      ManElement::i->scissorsType->list.size());
+  state.counters["inPlay"] = static_cast<double>(ManElement::i->rockType->list.size() +
+                                                 ManElement::i->paperType->list.size() +
+                                                 ManElement::i->scissorsType->list.size());
   state.counters["frame_ms"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 60, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60,
-                                             benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * 60,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 60, benchmark::Counter::kIsRate);
   engine::Log::SetMinLevel(engine::LogLevel::Info);
 }
 

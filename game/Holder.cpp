@@ -2,10 +2,10 @@
 
 #include "engine/physics/physics_components.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/widgets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/presentation/Anim.h"
 
 namespace {

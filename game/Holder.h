@@ -4,16 +4,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/physics/fwd.h"
+#include "engine/render/fwd.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class RectTransform;
-class Rigidbody2D;
-class Collider2D;
-class SpriteRenderer;
-class Button;
-class UiImage;
-class CanvasGroup;
-}  // namespace engine
 class Anim;
 
 class Holder : public engine::Component {

@@ -2,8 +2,8 @@
 // Marks a panel that the Escape key closes (through its disappear animation). The topmost open
 // one closes first.
 #include "engine/core/component.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/ref.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/widgets.h"
 #include "game/presentation/Anim.h"
 

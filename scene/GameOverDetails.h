@@ -6,10 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Text;
-}
 class ElementType;
 
 namespace scene {

@@ -4,15 +4,10 @@
 #include <array>
 
 #include "engine/core/component.h"
+#include "engine/core/fwd.h"
 #include "engine/core/ref.h"
 #include "engine/platform/keys.h"
-
-namespace engine {
-class Button;
-class Object;
-class Scene;
-class Text;
-}  // namespace engine
+#include "engine/ui/fwd.h"
 
 class ToggleSlider;
 

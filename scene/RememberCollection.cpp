@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 #include "game/collections/Collection.h"
 #include "game/collections/ManCollection.h"
 #include "game/settings/PrefKeys.h"

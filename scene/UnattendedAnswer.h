@@ -2,12 +2,12 @@
 // Answers a panel that waits for the player when nobody is at the screen (headless batch runs):
 // after `after` seconds of real time it presses `answer`, so the run goes on.
 #include "engine/core/component.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 #include "engine/platform/player_presence.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/widgets.h"
 
 namespace scene {

@@ -4,8 +4,8 @@
 // dropped on the window.
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace scene {
 

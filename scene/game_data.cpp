@@ -21,8 +21,7 @@ struct FolderSetting {
 };
 
 FolderSetting& FolderOf(engine::Engine& engine) {
-  return engine.Shared<FolderSetting>("scene.userCollectionFolder",
-                                      [] { return std::make_shared<FolderSetting>(); });
+  return engine.Shared<FolderSetting>([] { return std::make_shared<FolderSetting>(); });
 }
 
 std::shared_ptr<GameData> MakeGameData(const std::string& userFolder) {
@@ -55,7 +54,7 @@ std::shared_ptr<GameData> MakeGameData(const std::string& userFolder) {
 
 GameData& SharedGameData(engine::Engine& engine) {
   std::string folder = FolderOf(engine).folder;
-  return engine.Shared<GameData>("game-data", [folder] { return MakeGameData(folder); });
+  return engine.Shared<GameData>([folder] { return MakeGameData(folder); });
 }
 
 void SetUserCollectionFolder(engine::Engine& engine, std::string folder) {

@@ -18,8 +18,8 @@ struct GameData {
   std::shared_ptr<ElementType> rock, paper, scissors;
   std::vector<std::shared_ptr<Collection>> collections;  // built-in ones, then the user's
   std::shared_ptr<Collection> userCollection;
-  engine::SpriteRef userPlaceholder;  // empty places of the user collection
-  engine::SpriteRef drawPicture;      // the game-over panel's picture for a draw
+  engine::SpriteRef userPlaceholder;         // empty places of the user collection
+  engine::SpriteRef drawPicture;             // the game-over panel's picture for a draw
   std::vector<engine::SpriteRef> emojiGrid;  // the collection browser's emoji tiles
   std::string userCollectionFolder;          // where the user collection is kept; empty: not kept
 };

@@ -109,8 +109,9 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
   auto& stats = block.AddComponent<ManStatistics>();
   stats.prefKey = PrefKeys::Key::statisticsBool;
   // Each line carries its own backdrop, so the block reads over the arena and hides with it.
-  engine::UiImage& headBack = kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}),
-                                       kPanel, kit::RoundedSprite());
+  engine::UiImage& headBack =
+      kit::Box(s, &block, "Simulations And Round", At({0, 1}, {0, 0}, {440, 76}, {0, 1}), kPanel,
+               kit::RoundedSprite());
   kit::Label(s, &headBack.object(), "Simulations And Round Caption",
              At({0, 0.5f}, {22, 0}, {160, 70}, {0, 0.5f}), "Games", 40, kDim,
              engine::TextAnchor::MiddleLeft);
@@ -130,11 +131,11 @@ void BuildStatistics(Scene& s, Object& canvas, GameData& d) {
                 {"Scissors", d.scissors.get(), &stats.scissorsTextObj, &stats.scissorsTextValue}};
   float y = -80;
   for (Row& r : rows) {
-    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins", At({0, 1}, {0, y}, {340, 70}, {0, 1}), kPanel,
-                           kit::RoundedSprite())
+    Object& row = kit::Box(s, &block, std::string(r.name) + " Wins",
+                           At({0, 1}, {0, y}, {340, 70}, {0, 1}), kPanel, kit::RoundedSprite())
                       .object();
-    engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon", At({0, 0.5f}, {32, 0}, {62, 62}),
-                                     Color::White());
+    engine::UiImage& icon = kit::Box(s, &row, std::string(r.name) + " Wins Icon",
+                                     At({0, 0.5f}, {32, 0}, {62, 62}), Color::White());
     icon.preserveAspect = true;
     auto& draw = icon.object().AddComponent<DrawIcon>();
     draw.manEmoji = s.FindComponent<ManCollection>();
@@ -192,33 +193,41 @@ void BuildGameOver(Scene& s, Object& canvas, GameData& d) {
 // steps by one, so its label, the camera and the spawn all see the same number.
 SliderElement& SliderRow(Scene& s, Object& parent, const char* name, float y, float min, float max,
                          float extraMax, const char* suffix, bool whole) {
-  Object& row = kit::Node(s, &parent, std::string(name) + " Row", At({0.5f, 1}, {0, y}, {900, 190}, {0.5f, 1}));
-  kit::Label(s, &row, std::string(name) + " Name", At({0, 1}, {0, 0}, {560, 70}, {0, 1}), name, 46, kText,
-             engine::TextAnchor::MiddleLeft);
+  Object& row = kit::Node(s, &parent, std::string(name) + " Row",
+                          At({0.5f, 1}, {0, y}, {900, 190}, {0.5f, 1}));
+  kit::Label(s, &row, std::string(name) + " Name", At({0, 1}, {0, 0}, {560, 70}, {0, 1}), name, 46,
+             kText, engine::TextAnchor::MiddleLeft);
   auto& el = row.AddComponent<SliderElement>();
-  el.valueText = kit::Label(s, &row, std::string(name) + " Value", At({1, 1}, {-70, 0}, {260, 70}, {1, 1}), "", 46, kWarm,
-                            engine::TextAnchor::MiddleRight);
-  el.ripObj = kit::Label(s, &row, std::string(name) + " Max", At({1, 1}, {0, 0}, {64, 70}, {1, 1}), "\U0001F525", 46, kWarm)
+  el.valueText =
+      kit::Label(s, &row, std::string(name) + " Value", At({1, 1}, {-70, 0}, {260, 70}, {1, 1}), "",
+                 46, kWarm, engine::TextAnchor::MiddleRight);
+  el.ripObj = kit::Label(s, &row, std::string(name) + " Max", At({1, 1}, {0, 0}, {64, 70}, {1, 1}),
+                         "\U0001F525", 46, kWarm)
                   .object();
-  engine::UiImage& bar = kit::Box(s, &row, std::string(name) + " Slider", At({0.5f, 0.5f}, {0, -10}, {860, 34}),
-                                  kPanelLight, kit::RoundedSprite());
+  engine::UiImage& bar =
+      kit::Box(s, &row, std::string(name) + " Slider", At({0.5f, 0.5f}, {0, -10}, {860, 34}),
+               kPanelLight, kit::RoundedSprite());
   auto& slider = bar.object().AddComponent<engine::Slider>();
   slider.targetGraphic = &bar;
   slider.SetWholeNumbers(whole);
-  engine::UiImage& fill = kit::Box(s, &bar.object(), std::string(name) + " Fill", {{0, 0}, {0.5f, 1}, {}, {}, {0, 0.5f}},
-                                   kAccent, kit::RoundedSprite());
+  engine::UiImage& fill =
+      kit::Box(s, &bar.object(), std::string(name) + " Fill",
+               {{0, 0}, {0.5f, 1}, {}, {}, {0, 0.5f}}, kAccent, kit::RoundedSprite());
   fill.raycastTarget = false;
-  engine::UiImage& handle = kit::Box(s, &bar.object(), std::string(name) + " Handle", At({0.5f, 0.5f}, {}, {84, 84}),
-                                     Color::White(), kit::DiscSprite());
+  engine::UiImage& handle =
+      kit::Box(s, &bar.object(), std::string(name) + " Handle", At({0.5f, 0.5f}, {}, {84, 84}),
+               Color::White(), kit::DiscSprite());
   handle.raycastTarget = false;
   slider.fillRect = fill.object().GetComponent<engine::RectTransform>();
   slider.handleRect = handle.object().GetComponent<engine::RectTransform>();
   el.slider = slider;
   el.eventTrigger = bar.object().AddComponent<engine::PointerRelay>();
-  el.minText = kit::Label(s, &row, std::string(name) + " Min", At({0, 0}, {0, 0}, {200, 56}, {0, 0}), "", 34, kDim,
-                          engine::TextAnchor::MiddleLeft);
-  el.maxText = kit::Label(s, &row, std::string(name) + " Max Value", At({1, 0}, {0, 0}, {200, 56}, {1, 0}), "", 34, kDim,
-                          engine::TextAnchor::MiddleRight);
+  el.minText =
+      kit::Label(s, &row, std::string(name) + " Min", At({0, 0}, {0, 0}, {200, 56}, {0, 0}), "", 34,
+                 kDim, engine::TextAnchor::MiddleLeft);
+  el.maxText =
+      kit::Label(s, &row, std::string(name) + " Max Value", At({1, 0}, {0, 0}, {200, 56}, {1, 0}),
+                 "", 34, kDim, engine::TextAnchor::MiddleRight);
   el.addAfterValue = suffix;
   el.min = min;
   el.max = max;
@@ -227,17 +236,21 @@ SliderElement& SliderRow(Scene& s, Object& parent, const char* name, float y, fl
 }
 
 // A labelled on/off switch.
-ToggleSlider& SwitchRow(Scene& s, Object& parent, const char* name, float y, bool save, PrefKeys::Key key) {
-  Object& row = kit::Node(s, &parent, std::string(name) + " Row", At({0.5f, 1}, {0, y}, {900, 100}, {0.5f, 1}));
-  kit::Label(s, &row, std::string(name) + " Name", At({0, 0.5f}, {0, 0}, {640, 90}, {0, 0.5f}), name, 46, kText,
-             engine::TextAnchor::MiddleLeft);
-  engine::UiImage& back = kit::Box(s, &row, std::string(name) + " Switch", At({1, 0.5f}, {-90, 0}, {180, 88}), kSwitchOff,
-                                   kit::RoundedSprite());
+ToggleSlider& SwitchRow(Scene& s, Object& parent, const char* name, float y, bool save,
+                        PrefKeys::Key key) {
+  Object& row = kit::Node(s, &parent, std::string(name) + " Row",
+                          At({0.5f, 1}, {0, y}, {900, 100}, {0.5f, 1}));
+  kit::Label(s, &row, std::string(name) + " Name", At({0, 0.5f}, {0, 0}, {640, 90}, {0, 0.5f}),
+             name, 46, kText, engine::TextAnchor::MiddleLeft);
+  engine::UiImage& back =
+      kit::Box(s, &row, std::string(name) + " Switch", At({1, 0.5f}, {-90, 0}, {180, 88}),
+               kSwitchOff, kit::RoundedSprite());
   Object& sw = back.object();
   sw.AddComponent<engine::Button>().targetGraphic = &back;
   sw.AddComponent<Holder>();
-  engine::UiImage& knob = kit::Box(s, &sw, std::string(name) + " Knob", At({0.5f, 0.5f}, {}, {72, 72}), Color::White(),
-                                   kit::DiscSprite());
+  engine::UiImage& knob =
+      kit::Box(s, &sw, std::string(name) + " Knob", At({0.5f, 0.5f}, {}, {72, 72}), Color::White(),
+               kit::DiscSprite());
   knob.raycastTarget = false;
   knob.transform().SetLocalPosition({-46, 0, 0});
   auto& toggle = sw.AddComponent<ToggleSlider>();
@@ -274,7 +287,15 @@ engine::Template FpsDisplay() {
           }};
 }
 
-void BuildOptions(Scene& s, Object& canvas, GameData& d) {
+// The panel: a backdrop that closes it, the box with its title and close button, the tab row
+// and the scroll view that holds the Game page.
+struct OptionsPanel {
+  Object* panel;
+  Anim* anim;
+  Object* page;
+};
+
+OptionsPanel BuildOptionsPanel(Scene& s, Object& canvas) {
   // A tap beside the open panel closes it; the backdrop also dims the arena behind.
   engine::UiImage& backdrop = kit::Box(s, &canvas, "Options Backdrop", Fill(), {0, 0, 0, 0.35f});
   engine::Button& backdropButton = backdrop.object().AddComponent<engine::Button>();
@@ -289,9 +310,10 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   if (Object* controls = s.Find("Play Controls"))
     shownWith.givesWay = *controls;  // the panel covers them
   Anim& anim = PanelAnim(p, true);
-  kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64, kText);
-  engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}), kButton, "\u2715", 56);
-  engine::Ref<Anim> panelAnim = anim;
+  kit::Label(s, &p, "Options Title", At({0.5f, 1}, {0, -30}, {700, 100}, {0.5f, 1}), "Settings", 64,
+             kText);
+  engine::Button& close = kit::ButtonBox(s, &p, "Close Options", At({1, 1}, {-80, -80}, {110, 110}),
+                                         kButton, "\u2715", 56);
   kit::ClosesOnClick(close, anim);
   kit::ClosesOnClick(backdropButton, anim);
 
@@ -326,18 +348,14 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   tabs.tabPlace = tabRow.transform();
   tabs.scrollRect = scroll;
 
-  auto& options = p.AddComponent<ManOption>();
+  return {&p, &anim, &g};
+}
+
+// The Game page: the sliders of a round and the switches of the game's modes and displays.
+void BuildGamePage(Scene& s, Object& canvas, Object& g, ManOption& options) {
   options.areaSizeSlideElement = SliderRow(s, g, "Arena size", -10, 4, 30, 80, "", true);
   options.countSlideElement = SliderRow(s, g, "Elements per kind", -200, 1, 150, 1000, "", true);
   options.speedSlideElement = SliderRow(s, g, "Speed", -390, 0.5f, 6, 20, "", false);
-  engine::Ref<engine::PointerRelay> areaUp = options.areaSizeSlideElement->eventTrigger;
-  areaUp->onPointerUp.Subscribe(*areaUp, [] {
-    if (ManOption::i) ManOption::i->ChangeAreaSize_PointerUp();
-  });
-  engine::Ref<engine::PointerRelay> countUp = options.countSlideElement->eventTrigger;
-  countUp->onPointerUp.Subscribe(*countUp, [] {
-    if (ManOption::i) ManOption::i->ChangeCount_PointerUp();
-  });
   options.turningModeToggleSlider =
       SwitchRow(s, g, "Turning mode", -595, true, PrefKeys::Key::turningBool);
   options.japaneseModeToggleSlider =
@@ -351,9 +369,11 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
       SwitchRow(s, g, "Pause when away", -1015, true, PrefKeys::Key::pauseAwayBool);
   awaySwitch.onWhenUnset = true;
   if (auto* away = canvas.GetComponent<AwayPause>()) away->toggle = awaySwitch;
-  options.sword = d.sounds.sword;
+}
 
-  // Last row: background colour, music, effects, reset, 24 px apart.
+// The page's last row: background colour, music, effects and reset.
+void BuildOptionsFooter(Scene& s, Object& g, ManOption& options) {
+  // 24 px apart.
   const float y = -1190;
   engine::Button& colour =
       kit::ButtonBox(s, &g, "Background Colour", At({0, 1}, {154, y}, {260, 130}), kButton);
@@ -376,28 +396,43 @@ void BuildOptions(Scene& s, Object& canvas, GameData& d) {
   auto& music = musicButton.object().AddComponent<ButtonChangeMusic>();
   musicButton.object().AddComponent<engine::CanvasGroup>();
   musicButton.object().AddComponent<Holder>();
-  music.objEnableSound = kit::Label(s, &musicButton.object(), "Music On", Fill(), "\u266B", 64, kText).object();
-  music.objDisableSound = kit::Label(s, &musicButton.object(), "Music Off", Fill(), "\u2715", 64, kDim).object();
+  music.objEnableSound =
+      kit::Label(s, &musicButton.object(), "Music On", Fill(), "\u266B", 64, kText).object();
+  music.objDisableSound =
+      kit::Label(s, &musicButton.object(), "Music Off", Fill(), "\u2715", 64, kDim).object();
 
   engine::Button& sfxButton =
       kit::ButtonBox(s, &g, "Effects", At({0, 1}, {557, y}, {150, 130}), kButton);
   auto& sfx = sfxButton.object().AddComponent<ButtonChangeSFX>();
   sfxButton.object().AddComponent<engine::CanvasGroup>();
   sfxButton.object().AddComponent<Holder>();
-  sfx.objEnableSound = kit::Label(s, &sfxButton.object(), "Effects On", Fill(), "\U0001F50A", 60, kText).object();
-  sfx.objDisableSound = kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
+  sfx.objEnableSound =
+      kit::Label(s, &sfxButton.object(), "Effects On", Fill(), "\U0001F50A", 60, kText).object();
+  sfx.objDisableSound =
+      kit::Label(s, &sfxButton.object(), "Effects Off", Fill(), "\U0001F507", 60, kDim).object();
 
   // Reset asks for a hold: it wipes the look of the game and reloads everything.
   kit::HoldButtonParts reset = kit::HoldButton(s, &g, "Reset", At({1, 1}, {-154, y}, {260, 130}),
                                                kWarm, kInk, "Reset", 48, "hold", 1.2f);
   options.defaultButton = *reset.action;
+}
+
+void BuildOptions(Scene& s, Object& canvas, GameData& d) {
+  const OptionsPanel built = BuildOptionsPanel(s, canvas);
+  Object& p = *built.panel;
+  Anim& anim = *built.anim;
+  auto& options = p.AddComponent<ManOption>();
+  BuildGamePage(s, canvas, *built.page, options);
+  options.sword = d.sounds.sword;
+  BuildOptionsFooter(s, *built.page, options);
 
   // Shown by the settings button; hidden once every widget in it has started.
   p.AddComponent<HideAfterStart>();
   p.AddComponent<EscapeCloses>().anim = anim;
 
-  engine::Button& open = kit::ButtonBox(s, &canvas, "Settings Button", At({1, 0}, {-110, 110}, {150, 150}), kButton,
-                                        "\u2699", 84);
+  engine::Ref<Anim> panelAnim = anim;
+  engine::Button& open = kit::ButtonBox(s, &canvas, "Settings Button",
+                                        At({1, 0}, {-110, 110}, {150, 150}), kButton, "\u2699", 84);
   open.onClick.Subscribe(open, [panelAnim] {
     if (panelAnim) panelAnim->AnimStart();
   });

@@ -126,7 +126,8 @@ void BuildArena(Scene& s, GameData& d) {
 
   auto& audio = managers.AddComponent<ManAudio>();
   engine::Audio& service = s.engine().audio();
-  audio.musicNormalSnapshot = service.Mixer().AddSnapshot(engine::AudioGroup::Music, "Normal", 0.55f);
+  audio.musicNormalSnapshot =
+      service.Mixer().AddSnapshot(engine::AudioGroup::Music, "Normal", 0.55f);
   audio.musicMutedSnapshot = service.Mixer().AddSnapshot(engine::AudioGroup::Music, "Muted", 0);
   audio.effectsNormalSnapshot =
       service.Mixer().AddSnapshot(engine::AudioGroup::Effects, "Normal", 0.8f);

@@ -8,7 +8,7 @@ namespace scene::values {
 // Round driver defaults (the options start from these at every scene load).
 inline constexpr bool turningModeDefault = false;
 inline constexpr bool japaneseModeDefault = false;
-inline constexpr int countDefault = 30;      // per kind
+inline constexpr int countDefault = 30;  // per kind
 // Camera half-height in world units, laid on the play area: at 8, over three seeds of four
 // default rounds at 1080 x 1920, rounds ran 5-29 s from spawn to win.
 inline constexpr int areaSizeDefault = 8;

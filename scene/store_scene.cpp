@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/interstitial.h"
+#include "engine/runtime/engine.h"
 #include "engine/tween/easing.h"
 #include "engine/ui/ui.h"
 #include "game/Holder.h"
@@ -111,7 +111,7 @@ float MouthDistance(float x, float y, float bend) {
 }
 
 RatingPictures& Pictures(engine::Engine& engine) {
-  return engine.Shared<RatingPictures>("scene.ratingPictures", [] {
+  return engine.Shared<RatingPictures>([] {
     auto p = std::make_shared<RatingPictures>();
     p->starFull = kit::ShapeSprite(
         128, 128, [](float x, float y) { return StarDistance(x, y, 64, 61, 62, 27); }, "star-full");

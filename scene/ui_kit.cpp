@@ -133,18 +133,20 @@ struct Shapes {
 
 // Made once per run and kept with the engine's shared data.
 Shapes& TheShapes() {
-  return engine::Engine::Current().Shared<Shapes>("scene.shapes", [] {
+  return engine::Engine::Current().Shared<Shapes>([] {
     auto shapes = std::make_shared<Shapes>();
-    shapes->disc = Shape(128, 128, [](float x, float y) {
-      return std::hypot(x - 64, y - 64) - 62;
-    }, "disc");
+    shapes->disc = Shape(
+        128, 128, [](float x, float y) { return std::hypot(x - 64, y - 64) - 62; }, "disc");
     // Stretched over any box, so the corners scale with it; soft enough to read as rounded.
-    shapes->rounded = Shape(96, 96, [](float x, float y) {
-      float r = 28;
-      float qx = std::max(std::abs(x - 48) - (48 - r - 1), 0.0f);
-      float qy = std::max(std::abs(y - 48) - (48 - r - 1), 0.0f);
-      return std::hypot(qx, qy) - r;
-    }, "rounded");
+    shapes->rounded = Shape(
+        96, 96,
+        [](float x, float y) {
+          float r = 28;
+          float qx = std::max(std::abs(x - 48) - (48 - r - 1), 0.0f);
+          float qy = std::max(std::abs(y - 48) - (48 - r - 1), 0.0f);
+          return std::hypot(qx, qy) - r;
+        },
+        "rounded");
     return shapes;
   });
 }

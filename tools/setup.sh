@@ -14,13 +14,13 @@ RPS_PLAY_PACKAGES=(
 )
 # What the tests and benchmarks add (./check): the test libraries, a virtual display for the
 # window tests, the desktop-file and AppStream checkers, the manual reader and the Debian
-# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets, and
-# FFmpeg's programs (ffprobe) to look into recorded videos, and Slurm, munge and GNU parallel for
-# the batch-study tools' tests on a one-node cluster.
+# packaging tools for the install tests, clang with its fuzzer runtime for the fuzz targets,
+# clang-format for the formatting check, FFmpeg's programs (ffprobe) to look into recorded videos,
+# and Slurm, munge and GNU parallel for the batch-study tools' tests on a one-node cluster.
 RPS_CHECK_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils appstream man-db dpkg-dev binutils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3
   ffmpeg
   slurm-wlm munge parallel

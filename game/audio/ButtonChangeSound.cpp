@@ -1,8 +1,8 @@
 #include "game/audio/ButtonChangeSound.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/Holder.h"

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/fwd.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class CanvasGroup;
-class Object;
-}  // namespace engine
 class Holder;
 
 class ButtonChangeSound : public engine::Component {

@@ -1,7 +1,7 @@
 #include "game/audio/ManAudio.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 // The names of PlayerPrefKeys::Key::musicBool and sfxBool.

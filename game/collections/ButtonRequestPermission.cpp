@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/runtime/engine.h"
 #include "engine/platform/file_picker.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/widgets.h"
 
 void ButtonRequestPermission::Start() {

@@ -5,11 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
-
-namespace engine {
-class Button;
-class UiImage;
-}  // namespace engine
+#include "engine/ui/fwd.h"
 
 class ButtonRequestPermission : public engine::Component {
  public:

@@ -4,10 +4,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class UiImage;
-}
 class Holder;
 
 class CollectionItemIcon : public engine::Component {

@@ -35,8 +35,8 @@ CollectionListParse ParseCollectionList(std::string_view text, std::size_t posit
     const std::string_view file =
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     if (space == 0 || space == std::string_view::npos || ec != std::errc() || p != numberEnd ||
-        file.empty() || file.find_first_of("/ \r\t") != std::string_view::npos ||
-        file == "." || file == "..") {
+        file.empty() || file.find_first_of("/ \r\t") != std::string_view::npos || file == "." ||
+        file == "..") {
       skip(line, "skipped a broken line");
       continue;
     }

@@ -2,10 +2,8 @@
 // Shows one kind's current picture on an image widget.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class UiImage;
-}
 class ElementType;
 class ManCollection;
 

@@ -13,12 +13,9 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/render/texture.h"
+#include "engine/ui/fwd.h"
 #include "game/localisation/LocalText.h"
 
-namespace engine {
-class Button;
-class Text;
-}  // namespace engine
 class CollectionItemIcon;
 class Emoji;
 class EmojiGenerator;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/file_picker.h"
 #include "engine/render/image_decode.h"
+#include "engine/runtime/engine.h"
 #include "game/diagnostics/L.h"
 #include "game/presentation/Format.h"
 

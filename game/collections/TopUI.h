@@ -3,10 +3,8 @@
 // through the collections.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Button;
-}
 class Anim;
 
 class TopUI : public engine::Component {

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/bounded_read.h"
-#include "engine/platform/user_folders.h"
+#include "engine/io/atomic_file.h"
+#include "engine/io/bounded_read.h"
+#include "engine/io/user_folders.h"
 #include "engine/render/image_decode.h"
 #include "game/collections/Collection.h"
 #include "game/collections/CollectionList.h"
@@ -76,8 +76,8 @@ int UserCollectionStore::Restore(Collection& collection) const {
     LocalMessage refused =
         ManImageImport::ReadUserImage((folder / file).string(), *texture, &detail);
     if (!refused.empty()) {
-      L::W("position " + std::to_string(entry.position) + " stays empty: " +
-           (folder / file).string() + ": " + detail);
+      L::W("position " + std::to_string(entry.position) +
+           " stays empty: " + (folder / file).string() + ": " + detail);
       continue;
     }
     float side = static_cast<float>(texture->width());

@@ -5,8 +5,8 @@
 // Every file is written next to its place and renamed over it, so a crash leaves the old or the
 // new file. The list is read only when it is a regular file of at most 64 KB, a line a position
 // (a later line for a listed position is ignored, with a warning; see CollectionList.h). A listed
-// picture that is missing or does not decode leaves its position empty, with a warning; the scene's placeholder then fills it. Only the pictures are kept: the full-size
-// loaded images are not.
+// picture that is missing or does not decode leaves its position empty, with a warning; the scene's
+// placeholder then fills it. Only the pictures are kept: the full-size loaded images are not.
 #include <filesystem>
 
 #include "engine/render/texture.h"

@@ -1,20 +1,27 @@
 #include "game/diagnostics/L.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 void Write(engine::LogLevel level, std::string_view text, const std::source_location& where) {
-  engine::Log::Write(level, L::Generate(text, where.file_name(), L::MethodName(where.function_name())));
+  engine::Log::Write(level,
+                     L::Generate(text, where.file_name(), L::MethodName(where.function_name())));
 }
 }  // namespace
 
 void L::O(std::source_location where) { Write(engine::LogLevel::Info, {}, where); }
-void L::O(std::string_view s, std::source_location where) { Write(engine::LogLevel::Info, s, where); }
+void L::O(std::string_view s, std::source_location where) {
+  Write(engine::LogLevel::Info, s, where);
+}
 void L::W(std::source_location where) { Write(engine::LogLevel::Warning, {}, where); }
-void L::W(std::string_view s, std::source_location where) { Write(engine::LogLevel::Warning, s, where); }
+void L::W(std::string_view s, std::source_location where) {
+  Write(engine::LogLevel::Warning, s, where);
+}
 void L::E(std::source_location where) { Write(engine::LogLevel::Error, {}, where); }
-void L::E(std::string_view s, std::source_location where) { Write(engine::LogLevel::Error, s, where); }
+void L::E(std::string_view s, std::source_location where) {
+  Write(engine::LogLevel::Error, s, where);
+}
 
 std::string L::Generate(std::string_view theString, std::string_view filePath,
                         std::string_view callerName) {
@@ -42,8 +49,10 @@ std::string L::MethodName(std::string_view sig) {
   std::size_t end = sig.size();
   for (std::size_t k = 0; k < sig.size(); ++k) {
     char c = sig[k];
-    if (c == '<') ++depth;
-    else if (c == '>' && depth > 0) --depth;
+    if (c == '<')
+      ++depth;
+    else if (c == '>' && depth > 0)
+      --depth;
     else if (c == '(' && depth == 0) {
       end = k;
       break;
@@ -64,5 +73,6 @@ std::string L::MethodName(std::string_view sig) {
 void L::DrawLine(engine::Vec3 startPos, std::optional<engine::Vec3> endPos, engine::Color color,
                  float dur) {
   engine::Vec3 end = endPos.value_or(startPos + engine::Vec3{0, 0, 50});
-  if (auto* e = engine::Engine::TryCurrent()) e->debugLines().Add(startPos, end, color, dur, e->time().time);
+  if (auto* e = engine::Engine::TryCurrent())
+    e->debugLines().Add(startPos, end, color, dur, e->time().time);
 }

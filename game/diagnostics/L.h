@@ -11,11 +11,14 @@
 class L {
  public:
   static void O(std::source_location where = std::source_location::current());
-  static void O(std::string_view theString, std::source_location where = std::source_location::current());
+  static void O(std::string_view theString,
+                std::source_location where = std::source_location::current());
   static void W(std::source_location where = std::source_location::current());
-  static void W(std::string_view theString, std::source_location where = std::source_location::current());
+  static void W(std::string_view theString,
+                std::source_location where = std::source_location::current());
   static void E(std::source_location where = std::source_location::current());
-  static void E(std::string_view theString, std::source_location where = std::source_location::current());
+  static void E(std::string_view theString,
+                std::source_location where = std::source_location::current());
 
   static void DrawLine(engine::Vec3 startPos, std::optional<engine::Vec3> endPos,
                        engine::Color color, float dur = 2);

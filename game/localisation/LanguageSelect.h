@@ -2,10 +2,7 @@
 // The language button: every tap steps to the next of the ten languages.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-}
+#include "engine/ui/fwd.h"
 
 class LanguageSelect : public engine::Component {
  public:

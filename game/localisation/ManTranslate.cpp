@@ -1,9 +1,9 @@
 #include "game/localisation/ManTranslate.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/device_language.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 #include "game/diagnostics/L.h"
 #include "game/localisation/Translation.h"
 #include "game/localisation/TranslationExtra.h"

@@ -9,10 +9,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Text;
-}
 class Holder;
 
 class TextTranslate : public engine::Component {

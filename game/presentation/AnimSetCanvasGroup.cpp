@@ -1,5 +1,6 @@
 #include "game/presentation/AnimSetCanvasGroup.h"
 
+#include "engine/core/object.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/diagnostics/L.h"
 

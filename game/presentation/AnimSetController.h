@@ -7,10 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class RectTransform;
-}
 class AnimSetMove;
 class AnimSetScale;
 class AnimSetRotate;

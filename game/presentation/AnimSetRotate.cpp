@@ -1,5 +1,6 @@
 #include "game/presentation/AnimSetRotate.h"
 
+#include "engine/core/object.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/rect_transform.h"
 

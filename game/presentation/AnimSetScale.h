@@ -4,10 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/tween/easing.h"
-
-namespace engine {
-class RectTransform;
-}
+#include "engine/ui/fwd.h"
 
 class AnimSetScale : public engine::Component {
  public:

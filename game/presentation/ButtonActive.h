@@ -3,10 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Outline;
-}  // namespace engine
 class Holder;
 class SelectHolder;
 

@@ -3,11 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-class Text;
-}  // namespace engine
+#include "engine/ui/fwd.h"
 
 class ButtonBackground : public engine::Component {
  public:

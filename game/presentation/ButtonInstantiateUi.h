@@ -5,10 +5,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
-
-namespace engine {
-class Button;
-}  // namespace engine
+#include "engine/ui/fwd.h"
 
 class ButtonInstantiateUi : public engine::Component {
  public:

@@ -7,12 +7,9 @@
 #include "engine/core/ref.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/fwd.h"
 #include "engine/ui/pointer.h"
 
-namespace engine {
-class Button;
-class Slider;
-}  // namespace engine
 class Anim;
 
 class ButtonLongPress : public engine::Component,

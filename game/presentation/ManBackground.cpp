@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "game/presentation/Format.h"
 #include "game/simulation/Cam.h"
 

@@ -6,10 +6,8 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class RectTransform;
-}
 class AnimSetController;
 
 class ManMoveObject : public engine::Component {

@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/fwd.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class RectTransform;
-class ScrollView;
-class Transform;
-}  // namespace engine
 class Tab;
 
 class ManTab : public engine::Component {

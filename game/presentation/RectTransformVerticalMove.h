@@ -6,10 +6,7 @@
 #include "engine/core/ref.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/tween.h"
-
-namespace engine {
-class RectTransform;
-}  // namespace engine
+#include "engine/ui/fwd.h"
 
 class RectTransformVerticalMove : public engine::Component {
  public:

@@ -1,13 +1,11 @@
 #pragma once
 // One tab button: a tap makes its panel the one shown and scrolled.
 #include "engine/core/component.h"
+#include "engine/core/fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Object;
-class RectTransform;
-}  // namespace engine
 class Holder;
 
 class Tab : public engine::Component {

@@ -2,10 +2,7 @@
 // A button that wipes the whole preferences store at once, with no confirmation.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-}
+#include "engine/ui/fwd.h"
 
 class ButtonPrefDeleteAll : public engine::Component {
  public:

@@ -28,6 +28,17 @@ int Truncate(float value) {
 }
 }  // namespace
 
+void ManOption::OnCreate() {
+  i = this;
+  // A round's size and crowd change when their slider is let go, not at every step of a drag.
+  if (areaSizeSlideElement && areaSizeSlideElement->eventTrigger)
+    areaSizeSlideElement->eventTrigger->onPointerUp.Subscribe(
+        *this, [this] { ChangeAreaSize_PointerUp(); });
+  if (countSlideElement && countSlideElement->eventTrigger)
+    countSlideElement->eventTrigger->onPointerUp.Subscribe(*this,
+                                                           [this] { ChangeCount_PointerUp(); });
+}
+
 void ManOption::Start() {
   ToggleIsOnCheck();
   if (defaultButton) defaultButton->onClick.Subscribe(*this, [this] { SetDefault(); });

@@ -6,10 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Button;
-}
 class ToggleSlider;
 class SliderElement;
 
@@ -26,7 +24,7 @@ class ManOption : public engine::Component {
   engine::Event<> onUpdate;  // the extra mode changed: sliders recompute their limits
   engine::AudioClipPtr sword;
 
-  void OnCreate() override { i = this; }
+  void OnCreate() override;
   void Start() override;
 
   void ToggleIsOnCheck();

@@ -6,11 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 #include "game/settings/PrefKeys.h"
-
-namespace engine {
-class Text;
-}
 
 class ManStatistics : public engine::Component {
  public:

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/runtime/engine.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/runtime/engine.h"
 #include "game/diagnostics/L.h"
 
 namespace {

@@ -7,13 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 #include "game/settings/EventFloat.h"
-
-namespace engine {
-class PointerRelay;
-class Slider;
-class Text;
-}  // namespace engine
 
 class SliderElement : public engine::Component {
  public:
@@ -22,7 +17,7 @@ class SliderElement : public engine::Component {
   engine::Ref<engine::Text> valueText;
   engine::Ref<engine::Text> minText;
   engine::Ref<engine::Text> maxText;
-  engine::Ref<engine::PointerRelay> eventTrigger;  // its pointer-up is bound in the scene
+  engine::Ref<engine::PointerRelay> eventTrigger;  // its pointer-up is bound by ManOption
   std::string addAfterValue;
   float min = 0;
   float max = 1;

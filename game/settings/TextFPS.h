@@ -3,10 +3,7 @@
 // shown on screen.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Text;
-}
+#include "engine/ui/fwd.h"
 
 class TextFPS : public engine::Component {
  public:

@@ -7,12 +7,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/fwd.h"
 #include "game/settings/EventBool.h"
 #include "game/settings/PrefKeys.h"
 
-namespace engine {
-class UiImage;
-}
 class Holder;
 
 class ToggleSlider : public engine::Component {

@@ -2,10 +2,7 @@
 // A button that reloads the scene.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-}
+#include "engine/ui/fwd.h"
 
 class ButtonRestart : public engine::Component {
  public:

@@ -2,10 +2,7 @@
 // A button that asks for a pause, or lets one go.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-}
+#include "engine/ui/fwd.h"
 
 class ButtonTimeScale : public engine::Component {
  public:

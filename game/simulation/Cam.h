@@ -3,10 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
-
-namespace engine {
-class Camera;
-}
+#include "engine/render/fwd.h"
 
 class Cam : public engine::Component {
  public:

@@ -81,28 +81,11 @@ engine::Vec3 Element::NoteNearestElement(const ElementType& kind,
 }
 
 void Element::Update() {
-  if (MoveElementExists()) Move();
+  if (moveCheck_.Exists(moveElement)) Move();
 }
 
 void Element::PrepareUpdate() const {
   if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
-}
-
-bool Element::MoveElementExists() {
-  // The same reference as at the last check, which found its element, and no element has ended
-  // since: it still exists, and its (far away) element need not be read.
-  if (checkedMoveAt_ == ended_ && moveElement == checkedMove_ &&
-      !(checkedMove_ == engine::Ref<Element>{})) {
-    assert(moveElement);
-    return true;
-  }
-  checkedMoveAt_ = ended_;
-  if (moveElement) {
-    checkedMove_ = moveElement;
-    return true;
-  }
-  checkedMove_.reset();
-  return false;
 }
 
 void Element::Move() {

@@ -5,14 +5,13 @@
 #include <limits>
 
 #include "engine/core/component.h"
+#include "engine/core/end_count.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "engine/physics/fwd.h"
 #include "game/simulation/Heading.h"
 
-namespace engine {
-class Rigidbody2D;
-}
 class Holder;
 class Anim;
 class ElementType;
@@ -37,11 +36,7 @@ class Element : public engine::Component {
   float randSpeed = 0;
   engine::Vec3 directionNormalized;
 
-  ~Element() override { ++ended_; }
-
-  // How many elements have ended so far. While it stays the same, a reference that named a live
-  // element still does, so per-frame loops need not ask each far-away element whether it exists.
-  static std::uint64_t EndedCount() { return ended_; }
+  ~Element() override { engine::EndCount<Element>::Note(); }
 
   void OnEdit() override;
   void OnCreate() override;
@@ -63,17 +58,13 @@ class Element : public engine::Component {
 
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
-  bool MoveElementExists();
 
-  static inline std::uint64_t ended_ = 0;
   // The list this element noted its place in, and the place: kept by ElementList.
   std::uint32_t listedAt_ = 0;
   ElementList* listedIn_ = nullptr;
   // The hold of the list this element last left, until a list takes it over.
   engine::Ref<Element> listHold_;
-  // moveElement as last found to exist (empty when it did not), and EndedCount() then.
-  engine::Ref<Element> checkedMove_;
-  std::uint64_t checkedMoveAt_ = 0;
+  engine::ExistenceCheck<Element> moveCheck_;  // of moveElement
   Heading heading_;
   // The holder's body, taken at the first push (the holder's references are set with the object
   // and stay): the pushes of every frame then read neither the holder nor its slot.

@@ -1,7 +1,6 @@
 #include "game/simulation/ElementIndicator.h"
 
 #include "engine/ui/graphic.h"
-#include "engine/ui/graphic.h"
 #include "game/simulation/ElementType.h"
 
 void ElementIndicator::OnCreate() {

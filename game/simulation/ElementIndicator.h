@@ -4,11 +4,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class UiImage;
-class Text;
-}  // namespace engine
 class ElementType;
 
 class ElementIndicator : public engine::Component {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "game/simulation/Element.h"
 
 namespace {
@@ -60,8 +61,8 @@ bool ElementList::Remove(Element& element) {
 
 bool ElementList::AnyGone() const {
   // Entries are added for live elements only, so only an element's end can make one gone.
-  if (goneAt_ != Element::EndedCount()) {
-    goneAt_ = Element::EndedCount();
+  if (goneAt_ != engine::EndCount<Element>::Now()) {
+    goneAt_ = engine::EndCount<Element>::Now();
     anyGone_ = false;
     for (const Slot& s : slots_)
       if (!IsHole(s.entry) && !s.entry) {
@@ -99,7 +100,8 @@ void ElementList::Compact() {
   std::size_t to = 0;
   for (std::size_t from = 0; from < slots_.size(); ++from) {
     if (from + kAhead < slots_.size() && !anyGone)
-      if (Element* ahead = slots_[from + kAhead].element) __builtin_prefetch(&ahead->listedIn_, 1);
+      if (Element* ahead = slots_[from + kAhead].element)
+        engine::PrefetchForWrite(&ahead->listedIn_);
     Slot& s = slots_[from];
     if (IsHole(s.entry)) continue;
     if (to != from) {

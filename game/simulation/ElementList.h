@@ -11,11 +11,10 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/fwd.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
 
-namespace engine {
-class Transform;
-}
 class Element;
 
 class ElementList {
@@ -94,7 +93,7 @@ class ElementList {
   const engine::Transform* TransformAt(std::size_t place) const;
   // Starts fetching that transform: a walk over every place reads transforms spread over memory.
   void PrefetchTransformAt(std::size_t place) const {
-    if (place < slots_.size()) __builtin_prefetch(slots_[place].transform);
+    if (place < slots_.size()) engine::Prefetch(slots_[place].transform);
   }
 
   // Appends the element. An element listed twice (here or in another list) makes removals from
@@ -116,7 +115,7 @@ class ElementList {
   std::size_t live_ = 0;
   // Set when some entry is not the place its element notes: removals then search.
   bool search_ = false;
-  // Whether an entry names a gone element, as found when Element::EndedCount() was goneAt_.
+  // Whether an entry names a gone element, as found when engine::EndCount<Element> was goneAt_.
   mutable bool anyGone_ = false;
   mutable std::uint64_t goneAt_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/prefetch.h"
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/Holder.h"
@@ -11,17 +12,17 @@
 void ElementType::AddElement(Element& element) {
   // The picture change below reads the holder, far away in memory: start fetching it now, so
   // that the wait overlaps the tag change.
-  if (Holder* h = element.holder.get()) __builtin_prefetch(&h->sr);
+  if (Holder* h = element.holder.get()) engine::Prefetch(&h->sr);
   element.object().SetTag(typeTag);
   list.Add(element);
-  ++listVersion_;
+  index_.ListChanged();
   element.type = this;
   if (element.holder && element.holder->sr) element.holder->sr->sprite = GetCollectionIndexSprite();
   if (ManElement::i) ManElement::i->UpdateElementVisualValue();
 }
 
 void ElementType::RemoveElement(Element& element) {
-  if (list.Remove(element)) ++listVersion_;
+  if (list.Remove(element)) index_.ListChanged();
 }
 
 void ElementType::DestroyElements() {
@@ -29,7 +30,7 @@ void ElementType::DestroyElements() {
   for (auto& e : list)
     if (e && e->holder && e->holder->obj) e->holder->obj->Destroy();
   list.Clear();
-  ++listVersion_;
+  index_.ListChanged();
 }
 
 ElementType::Nearest ElementType::FindNearestByScan(engine::Vec3 from) const {
@@ -46,26 +47,10 @@ ElementType::Nearest ElementType::FindNearestByScan(engine::Vec3 from) const {
 
 ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
   if (searchByScan) return FindNearestByScan(from);
-  const std::uint64_t epoch = engine::Transform::placementEpoch();
-  if (!indexBuilt_ || epoch != indexEpoch_ || listVersion_ != indexListVersion_ ||
-      list.places() != indexSize_) {
-    // A hole or a gone element gets a place that is not finite, so that it is never found.
-    constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
-    indexPoints_.resize(list.places());
-    constexpr std::size_t kAhead = 32;
-    for (std::size_t k = 0; k < list.places(); ++k) {
-      list.PrefetchTransformAt(k + kAhead);
-      const engine::Transform* t = list.TransformAt(k);
-      indexPoints_[k] = t ? t->position() : engine::Vec3{kGone, kGone, kGone};
-    }
-    index_.Build(indexPoints_);
-    indexBuilt_ = true;
-    indexEpoch_ = epoch;
-    indexListVersion_ = listVersion_;
-    indexSize_ = list.places();
-  }
-  engine::NearestGrid::Hit hit = index_.Nearest(from);
+  // A hole or a gone element has no transform: the index never finds it.
+  engine::NearestGrid::Hit hit = index_.Nearest(
+      from, list.places(), [this](std::size_t k) { return list.TransformAt(k); },
+      [this](std::size_t k) { list.PrefetchTransformAt(k); });
   if (hit.index == engine::NearestGrid::kNone) return {};
-  // The index holds every place as read since the last change of any transform: still current.
-  return {static_cast<int>(hit.index), hit.distance, indexPoints_[hit.index]};
+  return {static_cast<int>(hit.index), hit.distance, index_.PointAt(hit.index)};
 }

@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/nearest_grid.h"
+#include "engine/physics/transform_index.h"
 #include "engine/render/texture.h"
 #include "game/simulation/ElementList.h"
 
@@ -55,13 +56,6 @@ class ElementType : public engine::Trackable {
   engine::SpriteRef GetCollectionIndexSprite();
 
  private:
-  // The index over `list`, rebuilt on the first search after the list or any placement changed
-  // (in play: at most once a frame). Changes of `list` go through the three operations above.
-  mutable engine::NearestGrid index_;
-  mutable std::vector<engine::Vec3> indexPoints_;
-  mutable std::uint64_t indexEpoch_ = 0;
-  mutable std::uint64_t indexListVersion_ = 0;
-  mutable std::size_t indexSize_ = 0;
-  mutable bool indexBuilt_ = false;
-  std::uint64_t listVersion_ = 0;
+  // The index over `list`. Changes of `list` go through the three operations above.
+  mutable engine::TransformIndex index_;
 };

@@ -4,11 +4,8 @@
 // so the last answers are kept and given again instead of being worked out again.
 #include <cstdint>
 
+#include "engine/core/fwd.h"
 #include "engine/core/math.h"
-
-namespace engine {
-class Transform;
-}
 
 class Heading {
  public:

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/random.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/graphic.h"
 #include "game/collections/ManCollection.h"
 #include "game/settings/ManOption.h"

@@ -2,11 +2,8 @@
 // The round driver and the holder of the game settings the options change.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/fwd.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Transform;
-}
 
 class ManGame : public engine::Component {
  public:

@@ -4,10 +4,8 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/render/texture.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class UiImage;
-}
 class Anim;
 class ElementType;
 

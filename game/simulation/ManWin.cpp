@@ -55,8 +55,10 @@ void ManWin::Win(engine::Ref<ElementType> winType) {
       Pref::Get_Set_Increce_Int(ManStatistics::i->totalSimulation);
       if (ManLiaderboard::i) ManLiaderboard::i->SetLeaderboardData();
       if (ManElement::i) {
-        if (winType == ManElement::i->rockType) Pref::Get_Set_Increce_Int(ManStatistics::i->totalRock);
-        if (winType == ManElement::i->paperType) Pref::Get_Set_Increce_Int(ManStatistics::i->totalPaper);
+        if (winType == ManElement::i->rockType)
+          Pref::Get_Set_Increce_Int(ManStatistics::i->totalRock);
+        if (winType == ManElement::i->paperType)
+          Pref::Get_Set_Increce_Int(ManStatistics::i->totalPaper);
         if (winType == ManElement::i->scissorsType)
           Pref::Get_Set_Increce_Int(ManStatistics::i->totalScissors);
       }

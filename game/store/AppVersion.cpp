@@ -1,7 +1,7 @@
 #include "game/store/AppVersion.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/platform/app_identity.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/graphic.h"
 
 void AppVersion::OnEdit() {

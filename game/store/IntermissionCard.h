@@ -10,13 +10,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 #include "engine/render/texture.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Button;
-class RectTransform;
-class Text;
-class UiImage;
-}  // namespace engine
 class Holder;
 
 class IntermissionCard : public engine::Component {

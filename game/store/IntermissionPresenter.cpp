@@ -1,7 +1,7 @@
 #include "game/store/IntermissionPresenter.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/platform/interstitial.h"
+#include "engine/runtime/engine.h"
 #include "game/Holder.h"
 #include "game/diagnostics/L.h"
 #include "game/presentation/ManCanvas.h"

@@ -9,12 +9,8 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "engine/ui/fwd.h"
 
-namespace engine {
-class Button;
-class UiImage;
-class Text;
-}  // namespace engine
 class Anim;
 class Holder;
 class RatingSmile;

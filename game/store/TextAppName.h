@@ -2,10 +2,7 @@
 // A label that shows the application's product name.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Text;
-}
+#include "engine/ui/fwd.h"
 
 class TextAppName : public engine::Component {
  public:

@@ -1,8 +1,8 @@
 #include "game/store/Url.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/core/object.h"
 #include "engine/platform/address_opener.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/widgets.h"
 #include "game/diagnostics/L.h"
 

@@ -5,10 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Button;
-}
+#include "engine/ui/fwd.h"
 
 class Url : public engine::Component {
  public:

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/runtime/engine.h"
 #include "engine/core/time.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/ui.h"
 #include "game/diagnostics/L.h"
 #include "game/localisation/LocalText.h"

@@ -10,14 +10,11 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
+#include "engine/ui/fwd.h"
 #include "game/study/PopulationSampler.h"
 #include "game/study/Prediction.h"
 #include "game/study/StudyRun.h"
 
-namespace engine {
-class Button;
-class Text;
-}  // namespace engine
 class ElementType;
 class PopulationChart;
 

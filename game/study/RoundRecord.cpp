@@ -18,8 +18,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/platform/atomic_file.h"
-#include "engine/platform/bounded_read.h"
+#include "engine/io/atomic_file.h"
+#include "engine/io/bounded_read.h"
 
 namespace study {
 namespace {

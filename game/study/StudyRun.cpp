@@ -7,7 +7,7 @@
 namespace study {
 
 StudyRun& StudyRunOf(engine::Engine& engine) {
-  return engine.Shared<StudyRun>("study.run", [] { return std::make_shared<StudyRun>(); });
+  return engine.Shared<StudyRun>([] { return std::make_shared<StudyRun>(); });
 }
 
 }  // namespace study

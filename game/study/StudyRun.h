@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/fwd.h"
 #include "game/study/RoundRecord.h"
-
-namespace engine {
-class Engine;
-}
 
 namespace study {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/platform/window.h"
+#include "engine/host/window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/image.h"
 #include "engine/render/image_decode.h"

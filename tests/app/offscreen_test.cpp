@@ -29,7 +29,8 @@ TEST_F(EngineFixture, OffscreenFrameShowsTheClearColourAndElementsWhereTheCamera
   scene::GameData& d = scene::SharedGameData(engine);
   Element& rock = *d.rock->list.front();
   // The others far away, so nothing converts; the rock grows in.
-  for (auto* kind : {d.paper.get(), d.scissors.get()}) kind->list.front()->transform().SetPosition({100, 100, 0});
+  for (auto* kind : {d.paper.get(), d.scissors.get()})
+    kind->list.front()->transform().SetPosition({100, 100, 0});
   Step(30);
   engine::Time::SetTimeScale(0);  // hold it where it is put
   rock.transform().SetPosition({2, -3, 0});
@@ -49,7 +50,8 @@ TEST_F(EngineFixture, OffscreenFrameShowsTheClearColourAndElementsWhereTheCamera
   EXPECT_NEAR(bg.g, clear.g, 0.01f);
   EXPECT_NEAR(bg.b, clear.b, 0.01f);
   engine::Color centre = offscreen->GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
-  float diff = std::abs(centre.r - clear.r) + std::abs(centre.g - clear.g) + std::abs(centre.b - clear.b);
+  float diff =
+      std::abs(centre.r - clear.r) + std::abs(centre.g - clear.g) + std::abs(centre.b - clear.b);
   EXPECT_GT(diff, 0.2f) << "no picture at the rock's projected centre " << at.x << ", " << at.y;
 }
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/headless.h"
-#include "engine/core/log.h"
 #include "engine/ui/widgets.h"
 
 class EngineFixture : public ::testing::Test {

@@ -1,0 +1,104 @@
+#include "pair_reports.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace engine::physics_detail {
+
+void PairReports::PlaceShapes(BodySlots& bodies) {
+  proxies.clear();
+  largestExtent = 0;
+  for (std::uint32_t i = 0; i < bodies.slots.size(); ++i) {
+    BodySlots::Slot& slot = bodies.slots[i];
+    slot.stepGroup = 0;
+    slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
+    if (!slot.alive) continue;
+    // Where the step left the body: read here, once for all that follows. A body asleep
+    // before the step was not moved by it, and nothing woke it.
+    if (slot.awake) {
+      slot.position = Box2dBodies::Position(slot.body);
+      bodies.SetAwake(slot, Box2dBodies::Awake(slot.body));
+    }
+    if (slot.firstShape == kNone) continue;
+    if (groupsEnabled) slot.stepGroup = slot.group;
+    const Vec2 at = slot.position;
+    const Vec2 turn = slot.Turn();
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = bodies.shapes[s].next) {
+      Proxy& p = proxies.emplace_back(Place(bodies.shapes[s], at, turn));
+      p.body = i;
+      p.group = slot.stepGroup;
+      p.dynamic = slot.dynamic;
+      const Bounds b = BoundsOf(p);
+      largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
+    }
+    slot.endProxy = static_cast<std::uint32_t>(proxies.size());
+  }
+}
+
+void PairReports::OrderByRank(const BodySlots& bodies) {
+  if (!orderStale) return;
+  orderStale = false;
+  scratchKeys.clear();
+  for (std::uint32_t i = 0; i < bodies.slots.size(); ++i)
+    scratchKeys.push_back((std::uint64_t{bodies.slots[i].rank} << 32) | i);
+  std::sort(scratchKeys.begin(), scratchKeys.end());
+  placeOf.resize(bodies.slots.size());
+  slotAt.resize(bodies.slots.size());
+  for (std::uint32_t k = 0; k < bodies.slots.size(); ++k) {
+    slotAt[k] = KeyHigh(scratchKeys[k]);
+    placeOf[slotAt[k]] = k;
+  }
+}
+
+void PairReports::FindPairs(BodySlots& bodies) {
+  OrderByRank(bodies);
+  PlaceShapes(bodies);
+  touching.clear();
+  if (proxies.empty()) return;
+  grid.Build(proxies, largestExtent);
+  for (std::uint32_t i = 0; i < proxies.size(); ++i) {
+    const Proxy& a = proxies[i];
+    grid.Query(grid.lower(i), grid.upper(i), i + 1, GroupFilter::OtherGroups(a.body, a.group),
+               [&](std::uint32_t k) {
+                 const Proxy& b = proxies[k];
+                 if (!a.dynamic && !b.dynamic) return;
+                 // Tested with the area of the lower place first, as the pair is keyed.
+                 const bool aFirst = placeOf[a.body] < placeOf[b.body];
+                 if (aFirst ? Overlap(a, b) : Overlap(b, a))
+                   touching.push_back(KeyOf(a.body, b.body));
+               });
+  }
+  // A pair with several touching areas, or found from two buckets, is one pair.
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < bodies.slots.size()) ++bits;
+  SortUniqueKeys(touching, scratchKeys, bits);
+}
+
+void PairReports::TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index) {
+  BodySlots::Slot& slot = bodies.slots[index];
+  if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
+  slot.releasedIn = stepNumber;
+  for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k)
+    proxies[grid.placedAt(k)].released = true;
+  const GroupFilter sameGroup = GroupFilter::SameGroup(index, slot.stepGroup);
+  takenBack.clear();
+  for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
+    const std::uint32_t at = grid.placedAt(k);
+    const Proxy& a = proxies[at];
+    grid.Query(grid.lower(at), grid.upper(at), 0, sameGroup, [&](std::uint32_t j) {
+      const Proxy& b = proxies[j];
+      // The partner's area tells what its slot would: no read of the slot, not at hand.
+      if ((a.dynamic || b.dynamic) && !b.released && Overlap(a, b)) takenBack.push_back(b.body);
+    });
+  }
+  std::sort(takenBack.begin(), takenBack.end());
+  takenBack.erase(std::unique(takenBack.begin(), takenBack.end()), takenBack.end());
+  for (std::uint32_t other : takenBack) {
+    const std::uint64_t key = KeyOf(index, other);
+    if (key <= cursor) continue;  // passed already, while the groups were still one
+    queued.push_back(key);
+    std::push_heap(queued.begin(), queued.end(), std::greater<>());
+  }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,307 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "body_slots.h"
+#include "box2d_bodies.h"
+#include "engine/core/log.h"
+#include "engine/core/prefetch.h"
+#include "pair_reports.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+// The world: its table of bodies (body_slots.h), the pass that finds and orders their overlaps
+// (pair_reports.h) and what a step's reports need besides.
+struct PhysicsWorld::Impl : BodySlots, PairReports {
+  void FindPairs() { PairReports::FindPairs(*this); }
+  void TakeBackSkippedPairs(std::uint32_t index) {
+    PairReports::TakeBackSkippedPairs(*this, index);
+  }
+
+  PairHandler handler;
+  PairPreview preview;
+  bool stepping = false;
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+  if (!Finite(desc.position) || !Finite(desc.angle)) {
+    Log::Error("PhysicsWorld::CreateBody: position and angle must be finite numbers");
+    return {};
+  }
+  float mass = desc.mass;
+  float drag = desc.linearDrag;
+  if (desc.dynamic && !(mass > 0 && Finite(mass))) {
+    Log::Warning("PhysicsWorld::CreateBody: mass must be positive; using 1");
+    mass = 1;
+  }
+  if (!(drag >= 0 && Finite(drag))) {
+    Log::Warning("PhysicsWorld::CreateBody: linear drag must be zero or positive; using 0");
+    drag = 0;
+  }
+
+  const std::uint32_t index = impl_->TakeSlot();
+  b2Body* body = impl_->box2d.Create(desc.dynamic, desc.position, mass, drag, index);
+
+  Impl::Slot& slot = impl_->slots[index];
+  slot.body = body;
+  slot.user = desc.user;
+  slot.rank = desc.rank;
+  impl_->orderStale = true;
+  slot.dynamic = desc.dynamic;
+  slot.alive = true;
+  slot.angle = desc.angle;
+  slot.position = Box2dBodies::Position(body);
+  impl_->SetAwake(slot, Box2dBodies::Awake(body));
+  slot.group = 0;
+  slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
+  slot.firstProxy = slot.endProxy = 0;
+  return {index, slot.generation};
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+  if (impl_->Find(id) == nullptr) return;  // destroying twice is harmless
+  impl_->slots[id.index].alive = false;
+  if (impl_->stepping) {
+    impl_->doomed.push_back(id.index);
+  } else {
+    impl_->ReleaseBody(id.index);
+  }
+}
+
+bool PhysicsWorld::IsAlive(BodyId body) const { return impl_->Find(body) != nullptr; }
+
+std::uint64_t PhysicsWorld::GetUser(BodyId body) const {
+  const Impl::Slot* slot = impl_->Find(body);
+  return slot ? slot->user : 0;
+}
+
+std::uint32_t PhysicsWorld::GetRank(BodyId body) const {
+  const Impl::Slot* slot = impl_->Find(body);
+  return slot ? slot->rank : 0;
+}
+
+std::size_t PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
+
+bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
+  if (impl_->BodyOf(id, "AddCircleTrigger") == nullptr) return false;
+  if (!(radius > 0 && Finite(radius)) || !Finite(offset)) {
+    Log::Warning("PhysicsWorld::AddCircleTrigger: radius must be positive and finite");
+    return false;
+  }
+  Shape shape;
+  shape.offset = offset;
+  shape.radius = radius;
+  return impl_->AddShape(id, shape);
+}
+
+bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float angle) {
+  if (impl_->BodyOf(id, "AddBoxTrigger") == nullptr) return false;
+  if (!(halfExtents.x > 0 && halfExtents.y > 0 && Finite(halfExtents)) || !Finite(offset) ||
+      !Finite(angle)) {
+    Log::Warning("PhysicsWorld::AddBoxTrigger: half extents must be positive and finite");
+    return false;
+  }
+  Shape shape;
+  shape.box = true;
+  shape.offset = offset;
+  shape.half = halfExtents;
+  shape.rotation = {std::cos(angle), std::sin(angle)};
+  return impl_->AddShape(id, shape);
+}
+
+void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
+  b2Body* body = impl_->BodyOf(id, "SetPose");
+  if (body == nullptr) return;
+  if (!Finite(position) || !Finite(angle)) {
+    Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
+    return;
+  }
+  Impl::Slot& slot = impl_->slots[id.index];
+  slot.angle = angle;
+  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
+  // at rest that code moves each frame would otherwise be an island of its own in every step.
+  // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
+  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
+    slot.position = position;
+    slot.moveWaits = true;
+    impl_->movesWait = true;
+  }
+}
+
+BodyPose PhysicsWorld::GetPose(BodyId id) const {
+  b2Body* body = impl_->BodyOf(id, "GetPose");
+  if (body == nullptr) return {};
+  const Impl::Slot& slot = impl_->slots[id.index];
+  return {slot.position, slot.angle};
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
+  b2Body* body = impl_->BodyOf(id, "SetVelocity");
+  if (body == nullptr) return;
+  if (!Finite(velocity)) {
+    Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
+    return;
+  }
+  Impl::Slot& slot = impl_->slots[id.index];
+  impl_->HandOverImpulses(slot);
+  Box2dBodies::SetVelocity(body, velocity);
+  impl_->SetAwake(slot, Box2dBodies::Awake(body));
+}
+
+Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
+  b2Body* body = impl_->BodyOf(id, "GetVelocity");
+  if (body == nullptr) return {};
+  impl_->HandOverImpulses(impl_->slots[id.index]);
+  return Box2dBodies::Velocity(body);
+}
+
+void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
+  b2Body* body = impl_->BodyOf(id, "ApplyImpulse");
+  if (body == nullptr) return;
+  if (!Finite(impulse)) {
+    Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
+    return;
+  }
+  // Box2D ignores pushes on bodies that are not dynamic (they are not even woken).
+  if (!impl_->slots[id.index].dynamic) return;
+  // During the reports a push counts at once: it may wake a body, and the step lists the bodies
+  // awake after its reports. Nothing waits then: the step handed everything over first.
+  if (impl_->stepping) {
+    Box2dBodies::Push(body, impulse);
+    impl_->SetAwake(impl_->slots[id.index], Box2dBodies::Awake(body));
+  } else {
+    impl_->QueueImpulse(id.index, impulse);
+  }
+}
+
+void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
+  if (impl_->BodyOf(id, "SetGroup") == nullptr) return;
+  Impl::Slot& slot = impl_->slots[id.index];
+  if (slot.group == group) return;
+  slot.group = group;
+  if (impl_->stepping) impl_->TakeBackSkippedPairs(id.index);
+}
+
+std::uint32_t PhysicsWorld::GetGroup(BodyId id) const {
+  const Impl::Slot* slot = impl_->Find(id);
+  return slot ? slot->group : 0;
+}
+
+void PhysicsWorld::SetGroupsEnabled(bool on) {
+  if (impl_->stepping) {
+    Log::Error("PhysicsWorld::SetGroupsEnabled: called from inside a pair report; ignored");
+    return;
+  }
+  impl_->groupsEnabled = on;
+}
+
+void PhysicsWorld::SetPairHandler(PairHandler handler) { impl_->handler = std::move(handler); }
+
+void PhysicsWorld::SetPairPreview(PairPreview preview) { impl_->preview = std::move(preview); }
+
+void PhysicsWorld::Step(float dt) {
+  Impl& im = *impl_;
+  if (im.stepping) {
+    Log::Error("PhysicsWorld::Step: called from inside a pair report; ignored");
+    return;
+  }
+  if (!(dt > 0 && Finite(dt))) {
+    im.moved.clear();
+    im.movedPositions.clear();
+    im.pairCount = 0;
+    return;
+  }
+
+  im.HandOverAll();
+  im.stepping = true;
+  ++im.stepNumber;
+  // With every body asleep, Box2D's step would walk them all and change nothing: no contacts,
+  // no joints.
+  if (im.awakeBodies > 0) im.box2d.Step(dt);
+  im.FindPairs();
+
+  // A copy, so that a handler may replace the handler while it runs.
+  PairHandler handler = im.handler;
+  const PairPreview preview = im.preview;
+  std::size_t reported = 0;
+  im.queued.clear();
+  // The found pairs ahead are known: their slots are asked for early, and their users are shown
+  // to the preview once those slots are at hand.
+  const auto prefetchSlots = [&im](std::size_t at) {
+    if (at >= im.touching.size()) return;
+    for (const std::uint32_t place : {KeyLow(im.touching[at]), KeyHigh(im.touching[at])})
+      PrefetchAll(&im.slots[im.slotAt[place]]);
+  };
+  std::size_t previewed = 0;  // found pairs shown to the preview so far
+  for (std::size_t k = 0; k < kPreviewAhead; ++k) prefetchSlots(k);
+  for (std::size_t next = 0;;) {
+    for (; previewed < next + kPreviewAhead && previewed < im.touching.size(); ++previewed) {
+      prefetchSlots(previewed + kPreviewAhead);
+      const std::uint64_t ahead = im.touching[previewed];
+      if (preview)
+        preview(im.slots[im.slotAt[KeyLow(ahead)]].user, im.slots[im.slotAt[KeyHigh(ahead)]].user);
+    }
+    // The found pairs and the ones taken back, merged in key order.
+    std::uint64_t key;
+    if (!im.queued.empty() &&
+        (next == im.touching.size() || im.queued.front() < im.touching[next])) {
+      std::pop_heap(im.queued.begin(), im.queued.end(), std::greater<>());
+      key = im.queued.back();
+      im.queued.pop_back();
+    } else if (next < im.touching.size()) {
+      key = im.touching[next++];
+    } else {
+      break;
+    }
+    im.cursor = key;
+    // Looked up afresh for every pair: the handler may have destroyed either body, changed its
+    // group, or created bodies and so grown the slot table.
+    const Impl::Slot& a = im.slots[im.slotAt[KeyLow(key)]];
+    const Impl::Slot& b = im.slots[im.slotAt[KeyHigh(key)]];
+    if (!a.alive || !b.alive) continue;
+    if (im.groupsEnabled && a.group != 0 && a.group == b.group) continue;
+    ++reported;
+    if (handler) handler(a.user, b.user);  // by value: the references may dangle afterwards
+  }
+  im.pairCount = reported;
+  im.stepping = false;
+
+  for (std::uint32_t index : im.doomed) im.ReleaseBody(index);
+  im.doomed.clear();
+  im.FindMovedBodies();
+}
+
+const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->moved; }
+
+const std::vector<Vec2>& PhysicsWorld::MovedPositions() const { return impl_->movedPositions; }
+
+std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
+
+std::vector<std::uint64_t> PhysicsWorld::QueryPoint(Vec2 point) const {
+  std::vector<std::uint64_t> hits;
+  for (const Impl::Slot& slot : impl_->slots) {
+    if (!slot.alive) continue;
+    const Vec2 at = slot.position;
+    const Vec2 turn = slot.Turn();
+    for (std::uint32_t s = slot.firstShape; s != kNone; s = impl_->shapes[s].next) {
+      if (Contains(Place(impl_->shapes[s], at, turn), point)) {
+        hits.push_back(slot.user);
+        break;
+      }
+    }
+  }
+  return hits;
+}
+
+}  // namespace engine
