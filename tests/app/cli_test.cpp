@@ -17,32 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Program(const std::string& args, const std::string& environment = "") {
-  fs::path errFile = fs::temp_directory_path() / ("rps-cli-err-" + std::to_string(::getpid()));
-  std::string cmd = environment + std::string(RPS_BINARY) + " " + args + " 2>" + errFile.string();
-  Outcome r{-1, {}, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  r.status = ::pclose(p);
-  std::ifstream e(errFile);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  r.err = ss.str();
-  fs::remove(errFile);
-  return r;
-}
 
 class CliTest : public ::testing::Test {
  protected:

@@ -99,23 +99,12 @@ class Quantiser {
     if (previous) out.palette.push_back({0, 0, 0});
     out.indexes.resize(static_cast<std::size_t>(rect.width) * rect.height);
     GifPixelType* dst = out.indexes.data();
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::size_t at =
-          (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(rect.x)) * 4;
-      const std::uint8_t* p = &picture.rgba[at];
-      const std::uint8_t* q = previous ? &previous->rgba[at] : nullptr;
-      for (int x = 0; x < rect.width; ++x, p += 4) {
-        if (q) {
-          const bool same = std::memcmp(p, q, 3) == 0;
-          q += 4;
-          if (same) {
-            *dst++ = static_cast<GifPixelType>(out.transparent);
-            continue;
-          }
-        }
+    EachPixel(picture, rect, previous, [&](const std::uint8_t* p, bool changed) {
+      if (!changed)
+        *dst++ = static_cast<GifPixelType>(out.transparent);
+      else
         *dst++ = exact ? exactIndex_.at(Key(p)) : cellIndex_[Cell(p)];
-      }
-    }
+    });
   }
 
  private:
@@ -124,6 +113,23 @@ class Quantiser {
     std::uint64_t pixels = 0;
   };
   static constexpr int kCells = 1 << 15;
+
+  // Calls visit(pixel, changed) for each pixel of the rectangle, row by row; a pixel is changed
+  // when there is no previous picture or its colour differs from the previous picture's there.
+  template <typename Visit>
+  static void EachPixel(const Image& picture, Rect rect, const Image* previous, Visit visit) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(rect.x)) * 4;
+      const std::uint8_t* p = &picture.rgba[at];
+      const std::uint8_t* q = previous ? &previous->rgba[at] : nullptr;
+      for (int x = 0; x < rect.width; ++x, p += 4) {
+        const bool changed = !q || std::memcmp(p, q, 3) != 0;
+        if (q) q += 4;
+        visit(p, changed);
+      }
+    }
+  }
 
   static int Cell(const std::uint8_t* p) {
     return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3;
@@ -140,35 +146,25 @@ class Quantiser {
     exactIndex_.clear();
     const std::size_t most = static_cast<std::size_t>(colours);
     bool exact = true;
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::size_t at =
-          (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(rect.x)) * 4;
-      const std::uint8_t* p = &picture.rgba[at];
-      const std::uint8_t* q = previous ? &previous->rgba[at] : nullptr;
-      for (int x = 0; x < rect.width; ++x, p += 4) {
-        if (q) {
-          const bool same = std::memcmp(p, q, 3) == 0;
-          q += 4;
-          if (same) continue;
-        }
-        const int c = Cell(p);
-        const std::uint32_t key = Key(p);
-        if (count_[c] == 0) {
-          first_[c] = key;
-          firstCount_[c] = 1;
-        } else if (first_[c] == key) {
-          ++firstCount_[c];
-        }
-        ++count_[c];
-        sum_[c * 3] += p[0];
-        sum_[c * 3 + 1] += p[1];
-        sum_[c * 3 + 2] += p[2];
-        if (exact) {
-          exactIndex_.emplace(Key(p), 0);
-          exact = exactIndex_.size() <= most;
-        }
+    EachPixel(picture, rect, previous, [&](const std::uint8_t* p, bool changed) {
+      if (!changed) return;
+      const int c = Cell(p);
+      const std::uint32_t key = Key(p);
+      if (count_[c] == 0) {
+        first_[c] = key;
+        firstCount_[c] = 1;
+      } else if (first_[c] == key) {
+        ++firstCount_[c];
       }
-    }
+      ++count_[c];
+      sum_[c * 3] += p[0];
+      sum_[c * 3 + 1] += p[1];
+      sum_[c * 3 + 2] += p[2];
+      if (exact) {
+        exactIndex_.emplace(Key(p), 0);
+        exact = exactIndex_.size() <= most;
+      }
+    });
     exact_ = exact;
   }
 
