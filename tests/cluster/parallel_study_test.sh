@@ -16,13 +16,14 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/rps-parallel-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-# The remote side of ssh gets one text, which the login shell reads.
+# The remote side of ssh gets one text, which the login shell reads; a login sets SHELL, which
+# parallel's worker on the host starts the job with (the caller's may be unset, as under CI).
 cat > "$tmp/ssh" << 'EOF2'
 #!/usr/bin/env bash
 while [ $# -gt 0 ]; do case $1 in -l | -o | -p) shift 2 ;; -*) shift ;; *) break ;; esac; done
 shift
 [ "${1-}" = "--" ] && shift
-exec bash -c "$*"
+SHELL=/bin/bash exec bash -c "$*"
 EOF2
 chmod +x "$tmp/ssh"
 export PARALLEL="--ssh $tmp/ssh -S 2/far-host,2/:"
@@ -51,4 +52,15 @@ fi
 grep -q "shard 3 cannot run here" "$tmp/failed/shard-3.out.err" ||
   fail "shard-3.out.err does not say why"
 echo "a failed shard stops the study: $(tail -n 1 <<< "$out")"
+
+# A host whose login leaves SHELL unset runs nothing, and parallel reports the job as ended well.
+sed 's/^SHELL=[^ ]* exec/unset SHELL; exec/' "$tmp/ssh" > "$tmp/ssh-no-shell"
+chmod +x "$tmp/ssh-no-shell"
+if out=$(PARALLEL="--ssh $tmp/ssh-no-shell -S 2/far-host" RPS_ARENA=$bin \
+  "$src/tools/parallel-study" 8 5 2 "$tmp/no-shell" 2>&1); then
+  fail "a study whose shards ran nothing ended well: $out"
+fi
+[ ! -e "$tmp/no-shell/table.txt" ] || fail "a study whose shards ran nothing was merged"
+grep -q "ended without writing" <<< "$out" || fail "no word of the shard that ran nothing: $out"
+echo "a host without SHELL fails the study: $(tail -n 1 <<< "$out")"
 echo "passed"
