@@ -81,11 +81,13 @@ BENCHMARK(Frame)
     ->Args({1000, 1, 1, 60})
     ->Args({10000, 1, 0, 60})
     ->Args({10000, 1, 1, 10})
+    ->Args({33334, 0, 0, 60})
+    ->Args({33334, 1, 0, 60})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A whole round at 10,000 a kind, from its start to the win or the first 60 simulated seconds.
+// A whole round at 1,000, 10,000 and 33,334 a kind, from its start to the win or the first 60 simulated seconds.
 void WholeRound(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
@@ -110,8 +112,12 @@ void WholeRound(benchmark::State& state) {
 
 BENCHMARK(WholeRound)
     ->ArgNames({"perKind", "turning"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Args({33334, 0})
+    ->Args({33334, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
