@@ -81,8 +81,7 @@ struct BodySlots {
     awakeBodies += static_cast<std::size_t>(awake) - static_cast<std::size_t>(slot.awake);
     slot.awake = awake;
   }
-  // Wakes a sleeping body, as any push or a velocity other than zero does: it starts its
-  // half second of rest anew.
+  // Wakes a sleeping body, as any push does: it starts its half second of rest anew.
   void Wake(Slot& slot) {
     if (slot.awake) return;
     SetAwake(slot, true);
@@ -95,8 +94,12 @@ struct BodySlots {
     slot.velocity.x += slot.inverseMass * impulse.x;
     slot.velocity.y += slot.inverseMass * impulse.y;
   }
+  // A velocity other than zero wakes the body and starts its rest anew, even when awake.
   void SetVelocity(Slot& slot, Vec2 velocity) {
-    if (velocity.x * velocity.x + velocity.y * velocity.y > 0.0f) Wake(slot);
+    if (velocity.x * velocity.x + velocity.y * velocity.y > 0.0f) {
+      SetAwake(slot, true);
+      slot.sleepTime = 0;
+    }
     slot.velocity = velocity;
   }
   // Moves every awake body by dt seconds (see the top of this file).
