@@ -10,7 +10,6 @@
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 #include "engine/physics/fwd.h"
-#include "game/simulation/Heading.h"
 
 class Holder;
 class Anim;
@@ -65,7 +64,6 @@ class Element : public engine::Component {
   // The hold of the list this element last left, until a list takes it over.
   engine::Ref<Element> listHold_;
   engine::ExistenceCheck<Element> moveCheck_;  // of moveElement
-  Heading heading_;
   // The holder's body, taken at the first push (the holder's references are set with the object
   // and stay): the pushes of every frame then read neither the holder nor its slot.
   engine::Ref<engine::Rigidbody2D> body_;

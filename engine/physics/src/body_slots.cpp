@@ -1,6 +1,7 @@
 #include "body_slots.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 namespace engine::physics_detail {
@@ -55,6 +56,16 @@ void BodySlots::Integrate(float dt) {
         slot.velocity = {0.0f, 0.0f};
       }
     }
+  }
+}
+
+void BodySlots::Place(Slot& slot, Vec2 position) {
+  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
+  // at rest that code moves each frame need not be stepped. A body only turned keeps its place
+  // bit for bit.
+  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
+    slot.position = position;
+    slot.placed = true;
   }
 }
 

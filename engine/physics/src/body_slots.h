@@ -36,8 +36,10 @@ struct BodySlots {
     // The step in which the body's skipped pairs were taken back into the reports.
     std::uint32_t releasedIn = 0;
     // The body's turn: bodies never turn by themselves, so the angle plays no part in their
-    // motion. Only areas off the centre or boxes read it.
+    // motion. Only areas off the centre or boxes read it, and GetPose. While `angleUnknown`, it
+    // is the one of the direction `up` (see SetPoseFacing), not yet worked out.
     float angle = 0;
+    Vec2 up;
     // Where the body is and how it moves. `awake` is written through SetAwake only, which keeps
     // the count.
     Vec2 position;
@@ -47,6 +49,7 @@ struct BodySlots {
     float sleepTime = 0;  // how long the body has been slow enough to sleep
     bool awake = false;
     bool turned = false;  // some area reads the angle
+    bool angleUnknown = false;
     // Code placed the body since it last moved: the step that next moves it starts from
     // `position` plus zero, as Box2D starts from a teleported body's centre of mass (which turns
     // a place of -0 into +0); a body that moves on from its own step starts from `position`.
@@ -54,7 +57,15 @@ struct BodySlots {
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
     // The rotation of the areas: a circle round the centre looks the same at every angle.
-    Vec2 Turn() const { return turned ? Vec2{std::cos(angle), std::sin(angle)} : Vec2{1, 0}; }
+    Vec2 Turn() const {
+      if (!turned) return {1, 0};
+      const float a = Angle();
+      return {std::cos(a), std::sin(a)};
+    }
+    // As the transform works out the degrees of its facing, then made radians.
+    float Angle() const {
+      return angleUnknown ? std::atan2(-up.x, up.y) * kRadToDeg * kDegToRad : angle;
+    }
   };
 
   const Slot* Find(BodyId id) const {
@@ -102,6 +113,8 @@ struct BodySlots {
     }
     slot.velocity = velocity;
   }
+  // A teleport by code (see PhysicsWorld::SetPose).
+  void Place(Slot& slot, Vec2 position);
   // Moves every awake body by dt seconds (see the top of this file).
   void Integrate(float dt);
   bool AddShape(BodyId id, const Shape& shape);

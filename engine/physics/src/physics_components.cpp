@@ -210,7 +210,11 @@ void PhysicsSystem::OnFixedStep(float dt) {
     Transform& t = *placement.transform;
     if (t.version() != placement.version) {
       Vec3 p = t.position();
-      world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
+      // A transform turned by its facing has not worked its angle out, and need not for this.
+      if (t.hasFacing() && t.parent() == nullptr)
+        world_.SetPoseFacing(placement.body, {p.x, p.y}, t.facing());
+      else
+        world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
       placement.version = t.version();
     }
   }

@@ -57,6 +57,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   slot.dynamic = desc.dynamic;
   slot.alive = true;
   slot.angle = desc.angle;
+  slot.angleUnknown = false;
   slot.position = desc.position;
   slot.velocity = {0, 0};
   slot.inverseMass = desc.dynamic ? 1.0f / mass : 0.0f;
@@ -131,19 +132,26 @@ void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
     return;
   }
   slot->angle = angle;
-  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
-  // at rest that code moves each frame need not be stepped. A body only turned keeps its place
-  // bit for bit.
-  if (std::bit_cast<std::uint64_t>(slot->position) != std::bit_cast<std::uint64_t>(position)) {
-    slot->position = position;
-    slot->placed = true;
+  slot->angleUnknown = false;
+  impl_->Place(*slot, position);
+}
+
+void PhysicsWorld::SetPoseFacing(BodyId id, Vec2 position, Vec2 up) {
+  Impl::Slot* slot = impl_->BodyOf(id, "SetPoseFacing");
+  if (slot == nullptr) return;
+  if (!Finite(position) || !Finite(up)) {
+    Log::Warning("PhysicsWorld::SetPoseFacing: position and turn must be finite numbers");
+    return;
   }
+  slot->up = up;
+  slot->angleUnknown = true;
+  impl_->Place(*slot, position);
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
   const Impl::Slot* slot = impl_->BodyOf(id, "GetPose");
   if (slot == nullptr) return {};
-  return {slot->position, slot->angle};
+  return {slot->position, slot->Angle()};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {

@@ -27,9 +27,13 @@ class Transform {
     localPosition_ = p;
     Touch();
   }
-  float localRotation() const { return localRotation_; }
+  float localRotation() const {
+    if (angleUnknown_) AngleFromFacing();
+    return localRotation_;
+  }
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
+    hasFacing_ = angleUnknown_ = false;
     Touch();
   }
   Vec3 localScale() const { return localScale_; }
@@ -50,6 +54,16 @@ class Transform {
   // The object's own y axis in world space; setting it turns the object about z.
   Vec3 up() const;
   void SetUp(Vec3 direction);
+  // Turns an object without a parent so that its y axis points along `up`, a unit vector, kept
+  // as given: up() and facing() give it back to the bit, and the angle in degrees (what SetUp
+  // would have set) is worked out only when something asks for it, so that an object turned
+  // every frame costs no arc tangent, sine and cosine while nothing reads its angle. An object
+  // with a parent is turned by SetUp.
+  void SetFacing(Vec2 up);
+  // The direction last given to SetFacing, while nothing has turned the object since (its own
+  // y axis in its parent's axes, should it have been given a parent since).
+  bool hasFacing() const { return hasFacing_; }
+  Vec2 facing() const { return facing_; }
   Vec3 right() const;
   // Moves by a vector given in the object's own axes (rotation only, not scale).
   void Translate(Vec3 v);
@@ -70,14 +84,18 @@ class Transform {
     ++version_;
     ++placementEpoch_;
   }
+  void AngleFromFacing() const;
   static inline std::uint64_t placementEpoch_ = 0;
   friend class Object;
 
   Transform* parent_ = nullptr;  // the parent object's transform, kept by Object::SetParent
   Vec3 localPosition_{};
-  float localRotation_ = 0;
+  mutable float localRotation_ = 0;  // while angleUnknown_, not yet worked out from facing_
   Vec3 localScale_{1, 1, 1};
   std::uint32_t version_ = 0;
+  Vec2 facing_;
+  bool hasFacing_ = false;
+  mutable bool angleUnknown_ = false;
 };
 
 Vec2 Rotate(Vec2 v, float degrees);
