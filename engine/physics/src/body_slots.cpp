@@ -116,11 +116,14 @@ std::uint32_t BodySlots::TakeSlot() {
 void BodySlots::FindMovedBodies() {
   moved.clear();
   movedPositions.clear();
+  movedUsers.clear();
+  if (awakeBodies == 0) return;  // the count is exact: no need to look
   for (std::uint32_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
     if (slot.alive && slot.awake) {
       moved.push_back({i, slot.generation});
       movedPositions.push_back(slot.position);
+      movedUsers.push_back(slot.user);
     }
   }
 }

@@ -132,6 +132,7 @@ struct BodySlots {
   std::size_t awakeBodies = 0;
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;  // the slots' positions when the list is made
+  std::vector<std::uint64_t> movedUsers;  // and their users
 };
 
 }  // namespace engine::physics_detail

@@ -219,14 +219,15 @@ void PhysicsSystem::OnFixedStep(float dt) {
     }
   }
   world_.Step(dt);
-  const std::vector<BodyId>& moved = world_.MovedBodies();
+  // Every body listed is alive: nothing runs between the step and this.
+  const std::vector<std::uint64_t>& users = world_.MovedUsers();
   const std::vector<Vec2>& positions = world_.MovedPositions();
-  for (std::size_t k = 0; k < moved.size(); ++k) {
-    if (k + kAhead < moved.size()) {
-      const std::uint64_t ahead = world_.GetUser(moved[k + kAhead]);
+  for (std::size_t k = 0; k < users.size(); ++k) {
+    if (k + kAhead < users.size()) {
+      const std::uint64_t ahead = users[k + kAhead];
       if (ahead != 0 && ahead <= placements_.size()) PrefetchAll(placements_[ahead - 1].transform);
     }
-    std::uint64_t user = world_.GetUser(moved[k]);
+    const std::uint64_t user = users[k];
     if (user == 0 || user > placements_.size()) continue;
     Placement& placement = placements_[user - 1];
     if (!placement.transform) continue;

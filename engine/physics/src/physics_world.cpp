@@ -215,6 +215,7 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0 && Finite(dt))) {
     im.moved.clear();
     im.movedPositions.clear();
+    im.movedUsers.clear();
     im.pairCount = 0;
     return;
   }
@@ -278,6 +279,8 @@ void PhysicsWorld::Step(float dt) {
 const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->moved; }
 
 const std::vector<Vec2>& PhysicsWorld::MovedPositions() const { return impl_->movedPositions; }
+
+const std::vector<std::uint64_t>& PhysicsWorld::MovedUsers() const { return impl_->movedUsers; }
 
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 

@@ -113,6 +113,8 @@ class PhysicsWorld {
   const std::vector<BodyId>& MovedBodies() const;
   // Their positions when the list was made, side by side with MovedBodies.
   const std::vector<Vec2>& MovedPositions() const;
+  // Their user values, side by side with MovedBodies.
+  const std::vector<std::uint64_t>& MovedUsers() const;
   // Number of distinct overlapping body pairs reported after the last step (pairs of one group
   // are not reported).
   std::size_t PairCount() const;
