@@ -131,7 +131,7 @@ struct BodySlots {
   std::vector<std::uint32_t> freeShapes;
   std::size_t awakeBodies = 0;
   std::vector<BodyId> moved;
-  std::vector<Vec2> movedPositions;  // the slots' positions when the list is made
+  std::vector<Vec2> movedPositions;       // the slots' positions when the list is made
   std::vector<std::uint64_t> movedUsers;  // and their users
 };
 

@@ -63,8 +63,8 @@ TEST(FreeMotion, MovesBitForBitAsBox2dWould) {
   for (std::uint64_t i = 0; i < 40; ++i) {
     const bool dynamic = i % 8 != 7;
     const Vec2 at = i == 0 ? Vec2{-0.0f, 0.0f} : Vec2{uniform(-20, 20), uniform(-20, 20)};
-    twins.push_back(MakeTwin(ours, theirs, dynamic, at, uniform(0.1f, 5), i % 5 == 0 ? 0 : uniform(0, 3),
-                             i + 1));
+    twins.push_back(MakeTwin(ours, theirs, dynamic, at, uniform(0.1f, 5),
+                             i % 5 == 0 ? 0 : uniform(0, 3), i + 1));
   }
   const float dts[] = {1.0f / 60, 0.02f, 1.0f / 30};
   int asleep = 0, capped = 0;  // what the script must have reached, seen in Box2D's world
@@ -106,8 +106,8 @@ TEST(FreeMotion, MovesBitForBitAsBox2dWould) {
           << "body " << k << " step " << step << ": at " << p.x << ", " << p.y << " against "
           << bp.x << ", " << bp.y;
       ASSERT_TRUE(SameBits(v.x, bv.x) && SameBits(v.y, bv.y))
-          << "body " << k << " step " << step << ": velocity " << v.x << ", " << v.y
-          << " against " << bv.x << ", " << bv.y;
+          << "body " << k << " step " << step << ": velocity " << v.x << ", " << v.y << " against "
+          << bv.x << ", " << bv.y;
       const bool listed = std::find(moved.begin(), moved.end(), t.ours) != moved.end();
       ASSERT_EQ(listed, t.theirs->IsAwake()) << "body " << k << " step " << step;
       asleep += !t.theirs->IsAwake();
