@@ -9,6 +9,17 @@
 namespace engine {
 
 class Object;
+class Transform;
+
+// Told of every change made through a transform it listens to, as it is made, with the number
+// it gave when it started listening.
+class TransformListener {
+ public:
+  virtual void TransformChanged(Transform& t, std::uint32_t number) = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
 
 class Transform {
  public:
@@ -71,9 +82,15 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
-  // Bumped by every change made through this transform; the physics world uses it to notice
-  // bodies that code has moved.
+  // Bumped by every change made through this transform.
   std::uint32_t version() const { return version_; }
+  // One listener at most (null: none), told of every change from now on; the physics system's
+  // bodies follow their transforms so. The listener must stop before it goes.
+  void SetListener(TransformListener* listener, std::uint32_t number) {
+    listener_ = listener;
+    listenerNumber_ = number;
+  }
+  TransformListener* listener() const { return listener_; }
   // Bumped by every change of any transform, a re-parenting and the end of a transform: while
   // it holds still, every world position read since is still current. Spatial indexes built
   // from positions use it to know when they must be rebuilt.
@@ -83,6 +100,7 @@ class Transform {
   void Touch() {
     ++version_;
     ++placementEpoch_;
+    if (listener_) listener_->TransformChanged(*this, listenerNumber_);
   }
   void AngleFromFacing() const;
   static inline std::uint64_t placementEpoch_ = 0;
@@ -93,6 +111,8 @@ class Transform {
   mutable float localRotation_ = 0;  // while angleUnknown_, not yet worked out from facing_
   Vec3 localScale_{1, 1, 1};
   std::uint32_t version_ = 0;
+  std::uint32_t listenerNumber_ = 0;
+  TransformListener* listener_ = nullptr;
   Vec2 facing_;
   bool hasFacing_ = false;
   mutable bool angleUnknown_ = false;
