@@ -106,14 +106,15 @@ class Transform {
   static inline std::uint64_t placementEpoch_ = 0;
   friend class Object;
 
+  // What a moving element touches every frame comes first, the scale last: 64 bytes in all.
   Transform* parent_ = nullptr;  // the parent object's transform, kept by Object::SetParent
   Vec3 localPosition_{};
   mutable float localRotation_ = 0;  // while angleUnknown_, not yet worked out from facing_
-  Vec3 localScale_{1, 1, 1};
-  std::uint32_t version_ = 0;
-  std::uint32_t listenerNumber_ = 0;
-  TransformListener* listener_ = nullptr;
   Vec2 facing_;
+  TransformListener* listener_ = nullptr;
+  std::uint32_t listenerNumber_ = 0;
+  std::uint32_t version_ = 0;
+  Vec3 localScale_{1, 1, 1};
   bool hasFacing_ = false;
   mutable bool angleUnknown_ = false;
 };
