@@ -86,6 +86,8 @@ void Element::Update() {
 }
 
 void Element::PrepareUpdate() const {
+  // The transform is moved or turned, and in turning mode the body pushed.
+  engine::PrefetchAll(&transform());
   if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
 }
 

@@ -111,12 +111,12 @@ class Transform {
   Vec3 localPosition_{};
   mutable float localRotation_ = 0;  // while angleUnknown_, not yet worked out from facing_
   Vec2 facing_;
-  TransformListener* listener_ = nullptr;
-  std::uint32_t listenerNumber_ = 0;
-  std::uint32_t version_ = 0;
-  Vec3 localScale_{1, 1, 1};
   bool hasFacing_ = false;
   mutable bool angleUnknown_ = false;
+  std::uint32_t listenerNumber_ = 0;
+  TransformListener* listener_ = nullptr;
+  std::uint32_t version_ = 0;
+  Vec3 localScale_{1, 1, 1};
 };
 
 Vec2 Rotate(Vec2 v, float degrees);
