@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -27,48 +28,67 @@ void RenderSystem::SetDebugLines(bool on) {
   engine_.Shared<DebugLines>().SetKept(on);
 }
 
-namespace {
-
 // Within each run of one sorting order, the sprites go picture by picture, each picture where it
 // first appears: a crowd of a few pictures is then a few draw calls rather than one per change
-// of picture from one sprite to the next.
-void GroupByPicture(std::vector<const SpriteRenderer*>& sprites) {
-  std::vector<const SpriteRenderer*> grouped;
-  std::vector<std::vector<const SpriteRenderer*>> groups;
-  std::unordered_map<const Texture*, std::size_t> groupOf;
-  grouped.reserve(sprites.size());
-  for (std::size_t start = 0; start < sprites.size();) {
-    std::size_t end = start;
-    groups.clear();
-    groupOf.clear();
-    for (; end < sprites.size() && sprites[end]->sortingOrder == sprites[start]->sortingOrder;
-         ++end) {
-      auto [at, added] = groupOf.try_emplace(sprites[end]->sprite->texture.get(), groups.size());
-      if (added) groups.emplace_back();
-      groups[at->second].push_back(sprites[end]);
-    }
-    for (const auto& group : groups) grouped.insert(grouped.end(), group.begin(), group.end());
-    start = end;
+// of picture from one sprite to the next. A counting sort: the run's pictures are few, so each
+// sprite finds its picture's group by a short search from the last one found.
+std::size_t RenderSystem::GroupOf(const Texture* picture) {
+  constexpr std::size_t kSearched = 16;  // beyond this many pictures in a run, look them up
+  std::size_t k = 0;
+  while (k < pictures_.size() && k < kSearched && pictures_[k].picture != picture) ++k;
+  if (k < pictures_.size() && k < kSearched) return k;
+  if (pictures_.size() >= kSearched) {
+    auto [at, added] = groupIndex_.try_emplace(picture, pictures_.size());
+    if (!added) return at->second;
   }
-  sprites.swap(grouped);
+  pictures_.push_back({picture, 0});
+  return pictures_.size() - 1;
 }
 
-}  // namespace
+void RenderSystem::GroupByPicture() {
+  grouped_.resize(sprites_.size());
+  groupOfSprite_.resize(sprites_.size());
+  for (std::size_t start = 0; start < sprites_.size();) {
+    const int order = sprites_[start]->sortingOrder;
+    pictures_.clear();
+    groupIndex_.clear();
+    std::size_t end = start, last = 0;
+    for (; end < sprites_.size() && sprites_[end]->sortingOrder == order; ++end) {
+      const Texture* picture = sprites_[end]->sprite->texture.get();
+      if (pictures_.empty() || pictures_[last].picture != picture) last = GroupOf(picture);
+      ++pictures_[last].count;
+      groupOfSprite_[end] = static_cast<std::uint32_t>(last);
+    }
+    if (pictures_.size() == 1) {
+      std::copy(sprites_.begin() + start, sprites_.begin() + end, grouped_.begin() + start);
+    } else {
+      // Each group's count becomes its first place in the run, then its next free place.
+      std::size_t first = start;
+      for (PictureGroup& g : pictures_) first += std::exchange(g.count, first);
+      for (std::size_t k = start; k < end; ++k)
+        grouped_[pictures_[groupOfSprite_[k]].count++] = sprites_[k];
+    }
+    start = end;
+  }
+  sprites_.swap(grouped_);
+}
 
 void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   Camera* camera = Camera::main();
   list.Clear(camera ? camera->backgroundColor : Color::Black());
   if (camera) {
-    std::vector<const SpriteRenderer*> sprites;
+    sprites_.clear();
     for (SpriteRenderer* sr : engine_.scene().GetSystem<ComponentList<SpriteRenderer>>().Enabled())
       if (sr->sprite && sr->sprite->texture && !sr->sprite->texture->destroyed())
-        sprites.push_back(sr);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
-                       return a->sortingOrder < b->sortingOrder;
-                     });
-    GroupByPicture(sprites);
-    for (const SpriteRenderer* sr : sprites) AppendSprite(list, *camera, *sr, screenSize);
+        sprites_.push_back(sr);
+    auto byOrder = [](const SpriteRenderer* a, const SpriteRenderer* b) {
+      return a->sortingOrder < b->sortingOrder;
+    };
+    // Orders rarely change from frame to frame: the check is one pass, the sort only when needed.
+    if (!std::is_sorted(sprites_.begin(), sprites_.end(), byOrder))
+      std::stable_sort(sprites_.begin(), sprites_.end(), byOrder);
+    GroupByPicture();
+    for (const SpriteRenderer* sr : sprites_) AppendSprite(list, *camera, *sr, screenSize);
 
     if (debugLines_) {
       double now = engine_.time().time;

@@ -15,8 +15,10 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     batching_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    prescaling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
@@ -35,11 +37,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) 
   auto r = std::make_unique<SdlRenderer>(renderer);
   r->ownedSurface_ = surface;
   r->batching_ = false;
+  r->prescaling_ = true;
   return r;
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : prescaled_) SDL_DestroyTexture(e.texture);
   if (white_) SDL_DestroyTexture(white_);
   if (ownedSurface_) {
     SDL_DestroyRenderer(renderer_);
@@ -64,6 +68,8 @@ void SdlRenderer::Present(const DrawList& list) {
   if (pictureTap_) pictureTap_(*this);
   DrawCommands(list, list.pictureEnd(), list.commands().size());
   SDL_RenderPresent(renderer_);
+  DropUnusedPrescaled();
+  ++frame_;
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -252,10 +258,7 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   SDL_Texture* tex = SourceOf(q, sx, sy, sw, sh);
   if (!tex) return;
   const Rect& d = q.dest;
-  SDL_Rect src{sx, sy, sw, sh};
   SetClip(q.clip, height);
-  SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
-  SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
   SDL_FRect dst{d.x, static_cast<float>(height) - (d.y + d.height), d.width, d.height};
   // An upright picture goes on whole pixels, its edges rounded (not its corner and size apart,
   // as SDL's software renderer does): pictures that meet, like the pieces of a nine-slice box,
@@ -264,12 +267,97 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
   }
-  SDL_FPoint center{q.pivot.x * d.width, (1 - q.pivot.y) * d.height};
+  const double angle = -static_cast<double>(q.rotation);
   int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+  // SDL shows the copy on the whole pixels of its rectangle's integer parts, turned (or
+  // mirrored) unless it is upright to the whole turn.
+  const int shownW = static_cast<int>(dst.w), shownH = static_cast<int>(dst.h);
+  const bool turned = flip != 0 || static_cast<int>(angle / 360) != angle / 360;
+  if (prescaling_ && (shownW != sw || shownH != sh))
+    if (SDL_Texture* scaled = Prescaled(q, tex, turned, sx, sy, sw, sh, shownW, shownH)) {
+      tex = scaled;
+      sx = 0, sy = 0, sw = shownW, sh = shownH;
+    }
+  SDL_Rect src{sx, sy, sw, sh};
+  SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
+  SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
+  SDL_FPoint center{q.pivot.x * d.width, (1 - q.pivot.y) * d.height};
   // Counter-clockwise with y up is clockwise-negative with y down.
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, -static_cast<double>(q.rotation), &center,
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center,
                     static_cast<SDL_RendererFlip>(flip));
   ++drawCalls_;
+}
+
+std::size_t SdlRenderer::PrescaledHash::operator()(const PrescaledKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>{}(k.texture);
+  for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, int{k.turned}})
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(static_cast<unsigned>(v));
+  return h;
+}
+
+SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* picture, bool turned,
+                                    int sx, int sy, int sw, int sh, int w, int h) {
+  // Large pictures are few and their copies cost their pixels rather than their set-up; sizes
+  // that change every frame (a growing picture) would only fill the cache.
+  constexpr int kLargestSide = 64;
+  constexpr std::size_t kMostKept = 1024;
+  if (!q.texture || w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return nullptr;
+  const PrescaledKey key{q.texture->id(), sx, sy, sw, sh, w, h, turned};
+  auto it = prescaled_.find(key);
+  if (it != prescaled_.end() && it->second.version == q.texture->version()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  if (it == prescaled_.end() && prescaled_.size() >= kMostKept) return nullptr;
+  SDL_Texture* scaled = it != prescaled_.end() ? it->second.texture : nullptr;
+  if (!scaled) {
+    // A turned copy is scaled by SDL into this format before it is turned; an upright one is
+    // blended from the picture's own format. Each kept in the format of its path blends as SDL's
+    // own scaled copy does, to the bit.
+    scaled = SDL_CreateTexture(renderer_, turned ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                               SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaled) return nullptr;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(picture, &mode);
+    SDL_SetTextureScaleMode(scaled, mode);
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  bool made = SDL_SetRenderTarget(renderer_, scaled) == 0;
+  if (made) {
+    // Every pixel of the target is written: the picture replaces what was there.
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    const SDL_Rect src{sx, sy, sw, sh};
+    made = SDL_RenderCopy(renderer_, picture, &src, nullptr) == 0;
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, target);
+  if (!made) {
+    SDL_DestroyTexture(scaled);
+    if (it != prescaled_.end()) prescaled_.erase(it);
+    return nullptr;
+  }
+  PrescaledEntry& e = prescaled_[key];
+  e.texture = scaled;
+  e.version = q.texture->version();
+  e.lastUsed = frame_;
+  return scaled;
+}
+
+void SdlRenderer::DropUnusedPrescaled() {
+  // Kept while drawn now and then; a size not drawn for a few seconds goes.
+  constexpr std::uint64_t kKeptFrames = 300;
+  if (frame_ % 60 != 0) return;
+  for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+    if (frame_ - it->second.lastUsed > kKeptFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = prescaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool SdlRenderer::ReadFrame(Image& out) const {

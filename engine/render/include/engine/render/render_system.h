@@ -4,8 +4,12 @@
 // on, then the overlays (the interface) in the order they were added. Engine-wide: add it once with
 // `engine.AddSystem<RenderSystem>(engine)`, with the engine as its services; it survives scene
 // loads.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -18,6 +22,7 @@ namespace engine {
 class Services;
 class Camera;
 class SpriteRenderer;
+class Texture;
 
 class RenderSystem : public System {
  public:
@@ -63,6 +68,8 @@ class RenderSystem : public System {
  private:
   static void AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,
                            Vec2 screenSize);
+  void GroupByPicture();
+  std::size_t GroupOf(const Texture* picture);
 
   Services& engine_;
   std::shared_ptr<RenderBackend> backend_;
@@ -71,6 +78,17 @@ class RenderSystem : public System {
   Event<DrawList&> overlays_;
   Event<DrawList&> screenOverlays_;
   DrawList frame_;
+  // The frame's sprites in drawing order, and the buffers that put them in it: kept from frame
+  // to frame, so a steady frame allocates nothing.
+  struct PictureGroup {
+    const Texture* picture;
+    std::size_t count;
+  };
+  std::vector<const SpriteRenderer*> sprites_;
+  std::vector<const SpriteRenderer*> grouped_;
+  std::vector<std::uint32_t> groupOfSprite_;
+  std::vector<PictureGroup> pictures_;
+  std::unordered_map<const Texture*, std::size_t> groupIndex_;  // pictures past the searched few
 };
 
 }  // namespace engine

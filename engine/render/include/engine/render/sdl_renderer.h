@@ -54,6 +54,15 @@ class SdlRenderer : public RenderBackend {
   bool batching() const { return batching_; }
   std::uint64_t drawCalls() const { return drawCalls_; }
 
+  // Drawn one copy at a time, a small picture is first scaled once to the size it is shown at
+  // and kept so: SDL then copies those pixels straight onto the screen (or turns them) instead
+  // of scaling the picture into a new buffer for each copy, which is most of the cost of a crowd
+  // of small sprites. The pixels are those SDL's own scaled copy gives. On by default for SDL's
+  // software renderer.
+  void SetPrescaling(bool on) { prescaling_ = on; }
+  bool prescaling() const { return prescaling_; }
+  std::size_t prescaledCount() const { return prescaled_.size(); }
+
   std::size_t cachedTextures() const { return cache_.size(); }
   std::uint64_t uploads() const { return uploads_; }
 
@@ -70,6 +79,11 @@ class SdlRenderer : public RenderBackend {
   SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
   SDL_Texture* White();
   void DrawQuad(const engine::DrawQuad& q, int outputHeight);
+  // The picture's source rectangle scaled to w by h pixels, made on first use; null when it
+  // cannot be made (the caller then copies from the picture itself).
+  SDL_Texture* Prescaled(const engine::DrawQuad& q, SDL_Texture* picture, bool turned, int sx,
+                         int sy, int sw, int sh, int w, int h);
+  void DropUnusedPrescaled();
   // The texture and source rectangle (SDL's pixels, from the top) of a quad; null to skip it.
   SDL_Texture* SourceOf(const engine::DrawQuad& q, int& x, int& y, int& w, int& h);
   void AddToBatch(const engine::DrawQuad& q, int outputHeight);
@@ -95,6 +109,24 @@ class SdlRenderer : public RenderBackend {
   std::optional<Rect> batchClip_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+
+  struct PrescaledKey {
+    std::uint64_t texture;
+    int sx, sy, sw, sh, w, h;
+    bool turned;
+    bool operator==(const PrescaledKey&) const = default;
+  };
+  struct PrescaledHash {
+    std::size_t operator()(const PrescaledKey& k) const;
+  };
+  struct PrescaledEntry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsed = 0;  // the frame it was last drawn in
+  };
+  bool prescaling_ = false;
+  std::uint64_t frame_ = 0;
+  std::unordered_map<PrescaledKey, PrescaledEntry, PrescaledHash> prescaled_;
 };
 
 }  // namespace engine
