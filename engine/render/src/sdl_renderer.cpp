@@ -16,8 +16,9 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
-    batching_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-    prescaling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    batching_ = !software_;
+    prescaling_ = software_;
   }
 }
 
@@ -260,14 +261,19 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   const Rect& d = q.dest;
   SetClip(q.clip, height);
   SDL_FRect dst{d.x, static_cast<float>(height) - (d.y + d.height), d.width, d.height};
+  // SDL's software renderer turns a copy by sampling between the scaled picture's pixels, so a
+  // picture shown less than two pixels wide or high comes out blank when turned: a dense crowd
+  // would vanish. Such a picture is a dot, the same at any angle: it is drawn upright.
+  const bool dot = software_ && (static_cast<int>(d.width) < 2 || static_cast<int>(d.height) < 2);
+  const float rotation = dot ? 0.0f : q.rotation;
   // An upright picture goes on whole pixels, its edges rounded (not its corner and size apart,
   // as SDL's software renderer does): pictures that meet, like the pieces of a nine-slice box,
   // then meet without a hairline gap or overlap.
-  if (q.rotation == 0) {
+  if (rotation == 0) {
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
   }
-  const double angle = -static_cast<double>(q.rotation);
+  const double angle = -static_cast<double>(rotation);
   int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   // SDL shows the copy on the whole pixels of its rectangle's integer parts, turned (or
   // mirrored) unless it is upright to the whole turn.

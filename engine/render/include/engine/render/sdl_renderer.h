@@ -104,6 +104,7 @@ class SdlRenderer : public RenderBackend {
   std::function<void(const SdlRenderer&)> pictureTap_;
   std::uint64_t uploads_ = 0;
   std::uint64_t drawCalls_ = 0;
+  bool software_ = false;  // SDL's own software renderer
   bool batching_ = true;
   SDL_Texture* batchTexture_ = nullptr;
   std::optional<Rect> batchClip_;
