@@ -315,6 +315,10 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
     return it->second.texture;
   }
   if (it == prescaled_.end() && prescaled_.size() >= kMostKept) return nullptr;
+  // A copy sampled to the nearest pixel is blended by SDL straight from the picture, on other
+  // pixels than a scaled copy holds: only smoothed pictures are kept scaled.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(picture, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
   SDL_Texture* scaled = it != prescaled_.end() ? it->second.texture : nullptr;
   if (!scaled) {
     // A turned copy is scaled by SDL into this format before it is turned; an upright one is
@@ -323,8 +327,6 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
     scaled = SDL_CreateTexture(renderer_, turned ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
                                SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scaled) return nullptr;
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(picture, &mode);
     SDL_SetTextureScaleMode(scaled, mode);
     SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
   }
