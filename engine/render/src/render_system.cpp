@@ -88,7 +88,9 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
     if (!std::is_sorted(sprites_.begin(), sprites_.end(), byOrder))
       std::stable_sort(sprites_.begin(), sprites_.end(), byOrder);
     GroupByPicture();
-    for (const SpriteRenderer* sr : sprites_) AppendSprite(list, *camera, *sr, screenSize);
+    SpriteView view{camera->ProjectionFor(screenSize), camera->PixelsPerUnit(screenSize),
+                          screenSize};
+    for (const SpriteRenderer* sr : sprites_) AppendSprite(list, view, *sr);
 
     if (debugLines_) {
       double now = engine_.time().time;
@@ -105,11 +107,10 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   screenOverlays_.Invoke(list);
 }
 
-void RenderSystem::AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,
-                                Vec2 screenSize) {
+void RenderSystem::AppendSprite(DrawList& list, SpriteView& view, const SpriteRenderer& sr) {
   const Sprite& sprite = *sr.sprite;
   const Texture& texture = *sprite.texture;
-  float ppu = camera.PixelsPerUnit(screenSize);
+  const float ppu = view.pixelsPerUnit;
   if (ppu <= 0 || sprite.pixelsPerUnit <= 0) return;
   Rect source = sprite.rect;
   if (source.width <= 0 || source.height <= 0)
@@ -121,9 +122,16 @@ void RenderSystem::AppendSprite(DrawList& list, const Camera& camera, const Spri
   float w = source.width / sprite.pixelsPerUnit * std::fabs(scale.x) * ppu;
   float h = source.height / sprite.pixelsPerUnit * std::fabs(scale.y) * ppu;
 
-  Vec3 at = camera.WorldToScreenPoint(t.position(), screenSize);
+  Vec3 at = view.project(t.position());
   // Nothing of the sprite is farther from its pivot than its diagonal: cull what cannot show.
-  float reach = std::hypot(w, h);
+  // A crowd's sprites share a few sizes: the diagonal of the last size is kept.
+  if (w != view.lastW || h != view.lastH) {
+    view.lastW = w;
+    view.lastH = h;
+    view.lastReach = std::hypot(w, h);
+  }
+  const float reach = view.lastReach;
+  const Vec2 screenSize = view.screenSize;
   if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach)) return;
   if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > screenSize.x ||
       at.y - reach > screenSize.y)
@@ -140,7 +148,7 @@ void RenderSystem::AppendSprite(DrawList& list, const Camera& camera, const Spri
   q.source = source;
   q.dest = {at.x - pivot.x * w, at.y - pivot.y * h, w, h};
   q.pivot = pivot;
-  q.rotation = t.rotation() - camera.transform().rotation();
+  q.rotation = t.rotation() - view.project.rotation;
   q.color = sr.color;
   q.flipX = flipX;
   q.flipY = flipY;

@@ -141,12 +141,21 @@ SDL_Texture* SdlRenderer::White() {
 
 SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   if (texture->destroyed() || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  // A crowd draws the same picture many times in a row.
+  if (lastUpload_ && lastUpload_->first == texture->id() &&
+      lastUpload_->second.version == texture->version())
+    return lastUpload_->second.texture;
+  lastUpload_ = nullptr;
   if (auto r = refused_.find(texture->id()); r != refused_.end()) {
     if (r->second == texture->version()) return nullptr;
     refused_.erase(r);  // changed since: try again
   }
-  Entry& e = cache_[texture->id()];
-  if (e.texture && e.version == texture->version()) return e.texture;
+  auto at = cache_.try_emplace(texture->id()).first;
+  Entry& e = at->second;
+  if (e.texture && e.version == texture->version()) {
+    lastUpload_ = &*at;
+    return e.texture;
+  }
   if (!e.texture || e.width != texture->width() || e.height != texture->height()) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -156,7 +165,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
                  " x " + std::to_string(texture->height()) + " texture '" + texture->name() +
                  "': " + SDL_GetError());
       refused_[texture->id()] = texture->version();
-      cache_.erase(texture->id());
+      cache_.erase(at);
       return nullptr;
     }
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -171,6 +180,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
 }
 
 void SdlRenderer::DropGone() {
+  lastUpload_ = nullptr;
   for (auto it = cache_.begin(); it != cache_.end();) {
     auto source = it->second.source.lock();
     if (!source || source->destroyed()) {
@@ -309,9 +319,17 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
   constexpr std::size_t kMostKept = 1024;
   if (!q.texture || w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return nullptr;
   const PrescaledKey key{q.texture->id(), sx, sy, sw, sh, w, h, turned};
+  // A crowd draws the same few sizes of a picture one after another.
+  if (lastPrescaled_ && lastPrescaled_->first == key &&
+      lastPrescaled_->second.version == q.texture->version()) {
+    lastPrescaled_->second.lastUsed = frame_;
+    return lastPrescaled_->second.texture;
+  }
+  lastPrescaled_ = nullptr;
   auto it = prescaled_.find(key);
   if (it != prescaled_.end() && it->second.version == q.texture->version()) {
     it->second.lastUsed = frame_;
+    lastPrescaled_ = &*it;
     return it->second.texture;
   }
   if (it == prescaled_.end() && prescaled_.size() >= kMostKept) return nullptr;
@@ -347,10 +365,9 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
     if (it != prescaled_.end()) prescaled_.erase(it);
     return nullptr;
   }
-  PrescaledEntry& e = prescaled_[key];
-  e.texture = scaled;
-  e.version = q.texture->version();
-  e.lastUsed = frame_;
+  auto& kept = *prescaled_.try_emplace(key).first;
+  kept.second = {scaled, q.texture->version(), frame_};
+  lastPrescaled_ = &kept;
   return scaled;
 }
 
@@ -358,6 +375,7 @@ void SdlRenderer::DropUnusedPrescaled() {
   // Kept while drawn now and then; a size not drawn for a few seconds goes.
   constexpr std::uint64_t kKeptFrames = 300;
   if (frame_ % 60 != 0) return;
+  lastPrescaled_ = nullptr;
   for (auto it = prescaled_.begin(); it != prescaled_.end();) {
     if (frame_ - it->second.lastUsed > kKeptFrames) {
       SDL_DestroyTexture(it->second.texture);

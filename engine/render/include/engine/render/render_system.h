@@ -14,13 +14,13 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
 
 class Services;
-class Camera;
 class SpriteRenderer;
 class Texture;
 
@@ -66,8 +66,14 @@ class RenderSystem : public System {
   }
 
  private:
-  static void AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,
-                           Vec2 screenSize);
+  // What every sprite of a frame is placed with.
+  struct SpriteView {
+    Camera::ScreenProjection project;
+    float pixelsPerUnit;
+    Vec2 screenSize;
+    float lastW = -1, lastH = -1, lastReach = 0;  // the last size placed, and its diagonal
+  };
+  static void AppendSprite(DrawList& list, SpriteView& view, const SpriteRenderer& sr);
   void GroupByPicture();
   std::size_t GroupOf(const Texture* picture);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/image.h"
@@ -96,6 +97,7 @@ class SdlRenderer : public RenderBackend {
   SDL_Surface* ownedSurface_ = nullptr;  // CreateSoftware only; renderer_ is then ours too
   SDL_Texture* white_ = nullptr;
   std::unordered_map<std::uint64_t, Entry> cache_;
+  std::pair<const std::uint64_t, Entry>* lastUpload_ = nullptr;  // the last picture drawn
   std::unordered_map<std::uint64_t, std::uint64_t>
       refused_;  // id → version whose upload failed, reported once
   std::optional<Rect> clip_;
@@ -128,6 +130,7 @@ class SdlRenderer : public RenderBackend {
   bool prescaling_ = false;
   std::uint64_t frame_ = 0;
   std::unordered_map<PrescaledKey, PrescaledEntry, PrescaledHash> prescaled_;
+  std::pair<const PrescaledKey, PrescaledEntry>* lastPrescaled_ = nullptr;  // the last one drawn
 };
 
 }  // namespace engine
