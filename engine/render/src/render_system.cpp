@@ -46,8 +46,7 @@ std::size_t RenderSystem::GroupOf(const Texture* picture) {
 }
 
 void RenderSystem::GroupByPicture() {
-  grouped_.resize(sprites_.size());
-  groupOfSprite_.resize(sprites_.size());
+  slotOf_.resize(sprites_.size());
   for (std::size_t start = 0; start < sprites_.size();) {
     const int order = sprites_[start]->sortingOrder;
     pictures_.clear();
@@ -57,20 +56,15 @@ void RenderSystem::GroupByPicture() {
       const Texture* picture = sprites_[end]->sprite->texture.get();
       if (pictures_.empty() || pictures_[last].picture != picture) last = GroupOf(picture);
       ++pictures_[last].count;
-      groupOfSprite_[end] = static_cast<std::uint32_t>(last);
+      slotOf_[end] = static_cast<std::uint32_t>(last);
     }
-    if (pictures_.size() == 1) {
-      std::copy(sprites_.begin() + start, sprites_.begin() + end, grouped_.begin() + start);
-    } else {
-      // Each group's count becomes its first place in the run, then its next free place.
-      std::size_t first = start;
-      for (PictureGroup& g : pictures_) first += std::exchange(g.count, first);
-      for (std::size_t k = start; k < end; ++k)
-        grouped_[pictures_[groupOfSprite_[k]].count++] = sprites_[k];
-    }
+    // Each group's count becomes its first place in the run, then its next free place.
+    std::size_t first = start;
+    for (PictureGroup& g : pictures_) first += std::exchange(g.count, first);
+    for (std::size_t k = start; k < end; ++k)
+      slotOf_[k] = static_cast<std::uint32_t>(pictures_[slotOf_[k]].count++);
     start = end;
   }
-  sprites_.swap(grouped_);
 }
 
 void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
@@ -88,9 +82,18 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
     if (!std::is_sorted(sprites_.begin(), sprites_.end(), byOrder))
       std::stable_sort(sprites_.begin(), sprites_.end(), byOrder);
     GroupByPicture();
+    // Placed in scene order, which is the order of their memory, each into its place in the
+    // drawing order.
     SpriteView view{camera->ProjectionFor(screenSize), camera->PixelsPerUnit(screenSize),
-                          screenSize};
-    for (const SpriteRenderer* sr : sprites_) AppendSprite(list, view, *sr);
+                    screenSize};
+    placed_.resize(sprites_.size());
+    shown_.assign(sprites_.size(), 0);
+    for (std::size_t k = 0; k < sprites_.size(); ++k)
+      shown_[slotOf_[k]] = PlaceSprite(view, *sprites_[k], placed_[slotOf_[k]]);
+    for (std::size_t slot = 0; slot < placed_.size(); ++slot) {
+      if (shown_[slot]) list.Add(std::move(placed_[slot]));
+      placed_[slot].texture.reset();  // no picture is held from one frame to the next
+    }
 
     if (debugLines_) {
       double now = engine_.time().time;
@@ -107,18 +110,18 @@ void RenderSystem::BuildFrame(DrawList& list, Vec2 screenSize) {
   screenOverlays_.Invoke(list);
 }
 
-void RenderSystem::AppendSprite(DrawList& list, SpriteView& view, const SpriteRenderer& sr) {
+bool RenderSystem::PlaceSprite(SpriteView& view, const SpriteRenderer& sr, DrawQuad& q) {
   const Sprite& sprite = *sr.sprite;
   const Texture& texture = *sprite.texture;
   const float ppu = view.pixelsPerUnit;
-  if (ppu <= 0 || sprite.pixelsPerUnit <= 0) return;
+  if (ppu <= 0 || sprite.pixelsPerUnit <= 0) return false;
   Rect source = sprite.rect;
   if (source.width <= 0 || source.height <= 0)
     source = {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
 
   const Transform& t = sr.transform();
   Vec3 scale = t.lossyScale();
-  if (scale.x == 0 || scale.y == 0) return;
+  if (scale.x == 0 || scale.y == 0) return false;
   float w = source.width / sprite.pixelsPerUnit * std::fabs(scale.x) * ppu;
   float h = source.height / sprite.pixelsPerUnit * std::fabs(scale.y) * ppu;
 
@@ -132,10 +135,10 @@ void RenderSystem::AppendSprite(DrawList& list, SpriteView& view, const SpriteRe
   }
   const float reach = view.lastReach;
   const Vec2 screenSize = view.screenSize;
-  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach)) return;
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(reach)) return false;
   if (at.x + reach < 0 || at.y + reach < 0 || at.x - reach > screenSize.x ||
       at.y - reach > screenSize.y)
-    return;
+    return false;
 
   // A negative scale mirrors about the pivot, as does the flip switch; both together cancel.
   bool flipX = sr.flipX != (scale.x < 0);
@@ -143,7 +146,6 @@ void RenderSystem::AppendSprite(DrawList& list, SpriteView& view, const SpriteRe
   Vec2 pivot{flipX ? 1 - sprite.pivot.x : sprite.pivot.x,
              flipY ? 1 - sprite.pivot.y : sprite.pivot.y};
 
-  DrawQuad q;
   q.texture = sprite.texture;
   q.source = source;
   q.dest = {at.x - pivot.x * w, at.y - pivot.y * h, w, h};
@@ -152,7 +154,8 @@ void RenderSystem::AppendSprite(DrawList& list, SpriteView& view, const SpriteRe
   q.color = sr.color;
   q.flipX = flipX;
   q.flipY = flipY;
-  list.Add(std::move(q));
+  q.clip.reset();
+  return true;
 }
 
 }  // namespace engine

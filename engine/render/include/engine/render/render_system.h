@@ -73,7 +73,8 @@ class RenderSystem : public System {
     Vec2 screenSize;
     float lastW = -1, lastH = -1, lastReach = 0;  // the last size placed, and its diagonal
   };
-  static void AppendSprite(DrawList& list, SpriteView& view, const SpriteRenderer& sr);
+  // Fills `q` with the sprite as the view shows it; false when nothing of it shows.
+  static bool PlaceSprite(SpriteView& view, const SpriteRenderer& sr, DrawQuad& q);
   void GroupByPicture();
   std::size_t GroupOf(const Texture* picture);
 
@@ -90,9 +91,10 @@ class RenderSystem : public System {
     const Texture* picture;
     std::size_t count;
   };
-  std::vector<const SpriteRenderer*> sprites_;
-  std::vector<const SpriteRenderer*> grouped_;
-  std::vector<std::uint32_t> groupOfSprite_;
+  std::vector<const SpriteRenderer*> sprites_;  // by sorting order, then scene order
+  std::vector<std::uint32_t> slotOf_;            // each one's place in the drawing order
+  std::vector<DrawQuad> placed_;                 // by place in the drawing order
+  std::vector<std::uint8_t> shown_;
   std::vector<PictureGroup> pictures_;
   std::unordered_map<const Texture*, std::size_t> groupIndex_;  // pictures past the searched few
 };
