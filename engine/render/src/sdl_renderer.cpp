@@ -200,14 +200,21 @@ SDL_Texture* SdlRenderer::SourceOf(const engine::DrawQuad& q, int& x, int& y, in
   if (!q.texture) return White();
   SDL_Texture* tex = Upload(q.texture);
   if (!tex) return nullptr;
-  Rect s = q.source;
-  if (s.width <= 0 || s.height <= 0)
-    s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
-  int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
-  // Source rectangles count from the bottom; SDL counts from the top.
-  int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
-  int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
-  x = x0, y = yTop, w = x1 - x0, h = yBottom - yTop;
+  // A crowd cuts the same rectangle from the same picture sprite after sprite.
+  SourcePixels& last = lastSource_;
+  if (last.texture != q.texture.get() || !(last.source == q.source) ||
+      last.height != q.texture->height() || last.width != q.texture->width()) {
+    Rect s = q.source;
+    if (s.width <= 0 || s.height <= 0)
+      s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
+    int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
+    // Source rectangles count from the bottom; SDL counts from the top.
+    int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
+    int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
+    last = {q.texture.get(), q.source, q.texture->width(), q.texture->height(),
+            x0, yTop, x1 - x0, yBottom - yTop};
+  }
+  x = last.x, y = last.y, w = last.w, h = last.h;
   return tex;
 }
 
@@ -319,17 +326,20 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
   constexpr std::size_t kMostKept = 1024;
   if (!q.texture || w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return nullptr;
   const PrescaledKey key{q.texture->id(), sx, sy, sw, sh, w, h, turned};
-  // A crowd draws the same few sizes of a picture one after another.
-  if (lastPrescaled_ && lastPrescaled_->first == key &&
-      lastPrescaled_->second.version == q.texture->version()) {
-    lastPrescaled_->second.lastUsed = frame_;
-    return lastPrescaled_->second.texture;
-  }
-  lastPrescaled_ = nullptr;
+  // A crowd draws the same few sizes of a picture one after another (a sprite of a pixel and a
+  // half is one or two pixels wide depending on where it stands).
+  for (auto* recent : recentPrescaled_)
+    if (recent && recent->first == key && recent->second.version == q.texture->version()) {
+      recent->second.lastUsed = frame_;
+      return recent->second.texture;
+    }
+  auto remember = [this](std::pair<const PrescaledKey, PrescaledEntry>* entry) {
+    recentPrescaled_[nextRecent_++ % recentPrescaled_.size()] = entry;
+  };
   auto it = prescaled_.find(key);
   if (it != prescaled_.end() && it->second.version == q.texture->version()) {
     it->second.lastUsed = frame_;
-    lastPrescaled_ = &*it;
+    remember(&*it);
     return it->second.texture;
   }
   if (it == prescaled_.end() && prescaled_.size() >= kMostKept) return nullptr;
@@ -362,12 +372,15 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
   SDL_SetRenderTarget(renderer_, target);
   if (!made) {
     SDL_DestroyTexture(scaled);
-    if (it != prescaled_.end()) prescaled_.erase(it);
+    if (it != prescaled_.end()) {
+      std::replace(recentPrescaled_.begin(), recentPrescaled_.end(), &*it, decltype(&*it){});
+      prescaled_.erase(it);
+    }
     return nullptr;
   }
   auto& kept = *prescaled_.try_emplace(key).first;
   kept.second = {scaled, q.texture->version(), frame_};
-  lastPrescaled_ = &kept;
+  remember(&kept);
   return scaled;
 }
 
@@ -375,7 +388,7 @@ void SdlRenderer::DropUnusedPrescaled() {
   // Kept while drawn now and then; a size not drawn for a few seconds goes.
   constexpr std::uint64_t kKeptFrames = 300;
   if (frame_ % 60 != 0) return;
-  lastPrescaled_ = nullptr;
+  recentPrescaled_.fill(nullptr);
   for (auto it = prescaled_.begin(); it != prescaled_.end();) {
     if (frame_ - it->second.lastUsed > kKeptFrames) {
       SDL_DestroyTexture(it->second.texture);

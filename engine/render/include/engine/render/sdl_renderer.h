@@ -3,6 +3,7 @@
 // Textures are uploaded once per texture id and version; quads go through SDL's rotated copy,
 // clip rectangles through its clip, lines through its line drawing. Destroy this before the
 // SDL_Renderer: it owns the uploaded copies.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,7 +131,15 @@ class SdlRenderer : public RenderBackend {
   bool prescaling_ = false;
   std::uint64_t frame_ = 0;
   std::unordered_map<PrescaledKey, PrescaledEntry, PrescaledHash> prescaled_;
-  std::pair<const PrescaledKey, PrescaledEntry>* lastPrescaled_ = nullptr;  // the last one drawn
+  std::array<std::pair<const PrescaledKey, PrescaledEntry>*, 4> recentPrescaled_{};  // last drawn
+  std::size_t nextRecent_ = 0;
+  struct SourcePixels {
+    const Texture* texture = nullptr;  // compared only, never followed
+    Rect source;
+    int width = 0, height = 0;  // the picture's size when the pixels were worked out
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  SourcePixels lastSource_;  // the last quad's source rectangle in SDL's pixels
 };
 
 }  // namespace engine
