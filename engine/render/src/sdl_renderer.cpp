@@ -17,6 +17,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     batching_ = !software_;
     prescaling_ = software_;
   }
@@ -71,6 +72,12 @@ void SdlRenderer::Present(const DrawList& list) {
   SDL_RenderPresent(renderer_);
   DropUnusedPrescaled();
   ++frame_;
+}
+
+void SdlRenderer::PresentAgain(const DrawList& list) {
+  // Without vsync the window shows the frame until the next one: drawing it again would only
+  // take the time the next game frame needs.
+  if (vsync_ || pendingScreenshot_) Present(list);
 }
 
 void SdlRenderer::Draw(const DrawList& list) {

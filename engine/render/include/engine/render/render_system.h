@@ -62,7 +62,7 @@ class RenderSystem : public System {
   void SetDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
   void PresentLast() {
-    if (backend_) backend_->Present(frame_);
+    if (backend_) backend_->PresentAgain(frame_);
   }
 
  private:

@@ -36,6 +36,8 @@ class SdlRenderer : public RenderBackend {
   // Draws the list's picture, writes a requested screenshot, calls the picture tap, draws the
   // screen-only rest of the list over it, then shows the frame.
   void Present(const DrawList& list) override;
+  // Presents the list again only where presents wait for the display's vsync.
+  void PresentAgain(const DrawList& list) override;
   // Draws the list's picture (not its screen-only part) into the back buffer without showing it.
   void Draw(const DrawList& list);
   // Called by Present once the picture is drawn and before the screen-only part: ReadFrame then
@@ -108,6 +110,7 @@ class SdlRenderer : public RenderBackend {
   std::uint64_t uploads_ = 0;
   std::uint64_t drawCalls_ = 0;
   bool software_ = false;  // SDL's own software renderer
+  bool vsync_ = false;     // presents wait for the display
   bool batching_ = true;
   SDL_Texture* batchTexture_ = nullptr;
   std::optional<Rect> batchClip_;
