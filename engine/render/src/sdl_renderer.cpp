@@ -234,8 +234,8 @@ void SdlRenderer::AddToBatch(const engine::DrawQuad& q, int height) {
     batchTexture_ = tex;
     batchClip_ = q.clip;
   }
-  int tw = 1, th = 1;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  // The uploaded copy has the picture's size (the white stand-in is one pixel).
+  const int tw = q.texture ? q.texture->width() : 1, th = q.texture ? q.texture->height() : 1;
   float u0 = static_cast<float>(sx) / static_cast<float>(tw);
   float u1 = static_cast<float>(sx + sw) / static_cast<float>(tw);
   float v0 = static_cast<float>(sy) / static_cast<float>(th);
@@ -246,8 +246,12 @@ void SdlRenderer::AddToBatch(const engine::DrawQuad& q, int height) {
   const Rect& d = q.dest;
   const float left = d.x, top = static_cast<float>(height) - (d.y + d.height);
   const float cx = left + q.pivot.x * d.width, cy = top + (1 - q.pivot.y) * d.height;
-  const double a = -static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  float c = 1, s = 0;  // an upright picture, the most common, needs no turn worked out
+  if (q.rotation != 0) {
+    const double a = -static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
+    c = static_cast<float>(std::cos(a));
+    s = static_cast<float>(std::sin(a));
+  }
   const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
   const float xs[4] = {left, left + d.width, left + d.width, left};
   const float ys[4] = {top, top, top + d.height, top + d.height};
@@ -330,7 +334,7 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
   // Large pictures are few and their copies cost their pixels rather than their set-up; sizes
   // that change every frame (a growing picture) would only fill the cache.
   constexpr int kLargestSide = 64;
-  constexpr std::size_t kMostKept = 1024;
+  constexpr std::size_t kMostKept = 256;  // at most 4 MB
   if (!q.texture || w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return nullptr;
   const PrescaledKey key{q.texture->id(), sx, sy, sw, sh, w, h, turned};
   // A crowd draws the same few sizes of a picture one after another (a sprite of a pixel and a
@@ -392,12 +396,13 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
 }
 
 void SdlRenderer::DropUnusedPrescaled() {
-  // Kept while drawn now and then; a size not drawn for a few seconds goes.
+  // Kept while drawn now and then; a size not drawn for a few seconds goes, as do the copies of
+  // a picture that is gone.
   constexpr std::uint64_t kKeptFrames = 300;
   if (frame_ % 60 != 0) return;
   recentPrescaled_.fill(nullptr);
   for (auto it = prescaled_.begin(); it != prescaled_.end();) {
-    if (frame_ - it->second.lastUsed > kKeptFrames) {
+    if (frame_ - it->second.lastUsed > kKeptFrames || !cache_.contains(it->first.texture)) {
       SDL_DestroyTexture(it->second.texture);
       it = prescaled_.erase(it);
     } else {

@@ -1,8 +1,9 @@
 #pragma once
 // The window back end over an SDL_Renderer that the caller creates and keeps (the window code).
-// Textures are uploaded once per texture id and version; quads go through SDL's rotated copy,
-// clip rectangles through its clip, lines through its line drawing. Destroy this before the
-// SDL_Renderer: it owns the uploaded copies.
+// Textures are uploaded once per texture id and version; quads go through SDL's rotated copy
+// (on SDL's software renderer from copies scaled once, see SetPrescaling) or, batched, through
+// its triangles; clip rectangles through its clip, lines through its line drawing. Destroy this
+// before the SDL_Renderer: it owns the uploaded copies.
 #include <array>
 #include <cstdint>
 #include <functional>
