@@ -218,8 +218,8 @@ SDL_Texture* SdlRenderer::SourceOf(const engine::DrawQuad& q, int& x, int& y, in
     // Source rectangles count from the bottom; SDL counts from the top.
     int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
     int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
-    last = {q.texture.get(), q.source, q.texture->width(), q.texture->height(),
-            x0, yTop, x1 - x0, yBottom - yTop};
+    last = {q.texture.get(), q.source,      q.texture->width(), q.texture->height(), x0, yTop,
+            x1 - x0,         yBottom - yTop};
   }
   x = last.x, y = last.y, w = last.w, h = last.h;
   return tex;
@@ -363,8 +363,9 @@ SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* pict
     // A turned copy is scaled by SDL into this format before it is turned; an upright one is
     // blended from the picture's own format. Each kept in the format of its path blends as SDL's
     // own scaled copy does, to the bit.
-    scaled = SDL_CreateTexture(renderer_, turned ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
-                               SDL_TEXTUREACCESS_TARGET, w, h);
+    scaled =
+        SDL_CreateTexture(renderer_, turned ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scaled) return nullptr;
     SDL_SetTextureScaleMode(scaled, mode);
     SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);

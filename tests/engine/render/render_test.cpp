@@ -441,7 +441,8 @@ TEST(RenderBackends, PrescaledPicturesDrawWhatScaledCopiesDraw) {
   auto tex = std::make_shared<Texture>(40, 36);
   for (int y = 0; y < 36; ++y)
     for (int x = 0; x < 40; ++x)
-      tex->SetPixel(x, y, Color{x / 39.0f, y / 35.0f, (x * y % 7) / 6.0f, (x + y) % 5 ? 1.0f : 0.4f});
+      tex->SetPixel(x, y,
+                    Color{x / 39.0f, y / 35.0f, (x * y % 7) / 6.0f, (x + y) % 5 ? 1.0f : 0.4f});
   tex->Apply();
   DrawList list;
   list.Clear(kBackground);
@@ -470,7 +471,8 @@ TEST(RenderBackends, PrescaledPicturesDrawWhatScaledCopiesDraw) {
   for (const char* mode : {"nearest", "linear"}) {
     SCOPED_TRACE(mode);
     ::setenv("SDL_RENDER_SCALE_QUALITY", mode, 1);  // read when SDL makes a texture
-    auto scaled = SdlRenderer::CreateSoftware(120, 120), kept = SdlRenderer::CreateSoftware(120, 120);
+    auto scaled = SdlRenderer::CreateSoftware(120, 120),
+         kept = SdlRenderer::CreateSoftware(120, 120);
     ASSERT_TRUE(scaled && kept);
     scaled->SetPrescaling(false);
     EXPECT_TRUE(kept->prescaling());
@@ -515,8 +517,8 @@ TEST(RenderBackends, TurnedDotsShowOnTheSoftwareRenderer) {
   for (float rotation : {0.0f, 37.0f, 90.0f, 200.0f}) {
     SCOPED_TRACE("rotation " + std::to_string(rotation));
     list.Clear(Color::Black());
-    list.Add({tex, {}, {7.2f, 7.3f, 1.7f, 1.7f}, {0.5f, 0.5f}, rotation, Color::White(),
-              std::nullopt});
+    list.Add(
+        {tex, {}, {7.2f, 7.3f, 1.7f, 1.7f}, {0.5f, 0.5f}, rotation, Color::White(), std::nullopt});
     sdl->Draw(list);
     Image frame{};
     ASSERT_TRUE(sdl->ReadFrame(frame));

@@ -92,8 +92,8 @@ class RenderSystem : public System {
     std::size_t count;
   };
   std::vector<const SpriteRenderer*> sprites_;  // by sorting order, then scene order
-  std::vector<std::uint32_t> slotOf_;            // each one's place in the drawing order
-  std::vector<DrawQuad> placed_;                 // by place in the drawing order
+  std::vector<std::uint32_t> slotOf_;           // each one's place in the drawing order
+  std::vector<DrawQuad> placed_;                // by place in the drawing order
   std::vector<std::uint8_t> shown_;
   std::vector<PictureGroup> pictures_;
   std::unordered_map<const Texture*, std::size_t> groupIndex_;  // pictures past the searched few
