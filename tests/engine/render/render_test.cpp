@@ -209,15 +209,25 @@ TEST_F(RenderScene, ClearsToTheCameraColourAndDrawsSpritesWhereTheCameraSeesThem
 TEST_F(RenderScene, EqualOrdersGoPictureByPictureInTheOrderPicturesFirstAppear) {
   SpriteRef a = SolidSprite(2, 2, kRed), b = SolidSprite(2, 2, kGreen);
   SpriteRef top = SolidSprite(2, 2, Color::White());
+  SpriteRenderer* lowest = nullptr;
   Run([&](Scene& s) {
     AddSprite(s, top, {0, 0, 0}, 2);  // first in the scene, drawn last
     for (SpriteRef* picture : {&b, &a, &b, &a, &a}) AddSprite(s, *picture, {0, 0, 0}, 1);
-    AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
+    AddSprite(s, b, {100, 0, 0}, 1);          // off the screen: culled, leaving no gap
+    lowest = &AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
   });
-  std::vector<const Texture*> drawn;
-  for (const DrawCommand& c : render.lastFrame().commands()) drawn.push_back(c.quad.texture.get());
+  auto drawn = [&] {
+    std::vector<const Texture*> textures;
+    for (const DrawCommand& c : render.lastFrame().commands())
+      textures.push_back(c.quad.texture.get());
+    return textures;
+  };
   const Texture *ta = a->texture.get(), *tb = b->texture.get(), *tt = top->texture.get();
-  EXPECT_EQ(drawn, (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
+  // An order changed from one frame to the next takes effect in that frame.
+  lowest->sortingOrder = 3;
+  e.Frame(1 / 60.0);
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{tb, tb, ta, ta, ta, tt, ta}));
 }
 
 TEST_F(RenderScene, SortingOrderColourAndTextureOrientation) {
