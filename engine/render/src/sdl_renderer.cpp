@@ -291,8 +291,9 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   SDL_FRect dst{d.x, static_cast<float>(height) - (d.y + d.height), d.width, d.height};
   // SDL's software renderer turns a copy by sampling between the scaled picture's pixels, so a
   // picture shown less than two pixels wide or high comes out blank when turned: a dense crowd
-  // would vanish. Such a picture is a dot, the same at any angle: it is drawn upright.
-  const bool dot = software_ && (static_cast<int>(d.width) < 2 || static_cast<int>(d.height) < 2);
+  // would vanish. One under two pixels both ways is a dot, the same at any angle: it is drawn
+  // upright.
+  const bool dot = software_ && static_cast<int>(d.width) < 2 && static_cast<int>(d.height) < 2;
   const float rotation = dot ? 0.0f : q.rotation;
   // An upright picture goes on whole pixels, its edges rounded (not its corner and size apart,
   // as SDL's software renderer does): pictures that meet, like the pieces of a nine-slice box,
