@@ -55,8 +55,8 @@ void ScreenLayout::ChangeShape(int wide) {
   if (engine::Object* o = scene().Find("Game Over"))
     if (auto* anim = o->GetComponent<Anim>()) {
       float scale = wide ? 0.8f : 1.0f;
-      anim->startScale = {scale, scale, 1};
-      if (o->activeSelf()) o->transform().SetLocalScale(anim->startScale);
+      anim->edit().startScale = {scale, scale, 1};
+      if (o->activeSelf()) o->transform().SetLocalScale(anim->settings().startScale);
     }
   place("Collection Browser", {0, wide ? -6.0f : -10.0f}, wide ? 1390.0f : 1500.0f);
   place("Emoji Grid", {0, -505}, wide ? 500.0f : 610.0f);

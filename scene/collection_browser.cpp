@@ -159,14 +159,14 @@ void BuildDots(Scene& s, Object& topBar, std::size_t count) {
                    // must not replay their start, or the marked dot would lose its look.
                    root.transform().SetLocalScale({0.55f, 0.55f, 1});
                    auto& anim = root.AddComponent<Anim>();
-                   anim.activeStart = false;
-                   anim.instantScale = {0.55f, 0.55f, 1};
-                   anim.startScale = {0.55f, 0.55f, 1};
-                   anim.startDur = 0.2f;
-                   anim.endScale = {1.15f, 1.15f, 1};
-                   anim.endDur = 0.25f;
-                   anim.endEase = engine::Ease::OutBack;
-                   anim.endFade = 1;  // the marked dot stays on
+                   anim.edit().activeStart = false;
+                   anim.edit().instantScale = {0.55f, 0.55f, 1};
+                   anim.edit().startScale = {0.55f, 0.55f, 1};
+                   anim.edit().startDur = 0.2f;
+                   anim.edit().endScale = {1.15f, 1.15f, 1};
+                   anim.edit().endDur = 0.25f;
+                   anim.edit().endEase = engine::Ease::OutBack;
+                   anim.edit().endFade = 1;  // the marked dot stays on
                    root.AddComponent<UiDot>().anim = anim;
                  }};
 }

@@ -56,9 +56,9 @@ using namespace palette;
 
 // A gentle pulse for buttons and pictures that invite a look.
 void Pulse(Anim& anim, float amount, float halfCycle) {
-  anim.liveScale = {amount, amount, 1};
-  anim.liveDur = halfCycle;
-  anim.liveEase = engine::Ease::InOutSine;
+  anim.edit().liveScale = {amount, amount, 1};
+  anim.edit().liveDur = halfCycle;
+  anim.edit().liveEase = engine::Ease::InOutSine;
 }
 
 void BuildTopBar(Scene& s, Object& canvas, GameData& d) {

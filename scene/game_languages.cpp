@@ -109,11 +109,11 @@ void BuildControls(Scene& s) {
   Object& box = clear.box->object();
   box.AddComponent<Holder>();
   auto& pop = box.AddComponent<Anim>();
-  pop.activeStart = false;
-  pop.instantScale = {0.9f, 0.9f, 1};
-  pop.startScale = {1, 1, 1};
-  pop.startDur = 0.3f;
-  pop.startEase = engine::Ease::OutBack;
+  pop.edit().activeStart = false;
+  pop.edit().instantScale = {0.9f, 0.9f, 1};
+  pop.edit().startScale = {1, 1, 1};
+  pop.edit().startDur = 0.3f;
+  pop.edit().startEase = engine::Ease::OutBack;
   clear.hold->comptiteAnim = pop;
   auto& info = box.AddComponent<InfoUpdate>();
   engine::Ref<InfoUpdate> infoRef = info;

@@ -40,6 +40,22 @@ using engine::Vec2;
 using engine::Vec3;
 namespace v = values;
 
+// Every element appears and goes the same way.
+const AnimSettings& ElementAnim() {
+  static const AnimSettings settings = [] {
+    AnimSettings s;
+    s.unscaledTime = false;
+    s.instantScale = {0, 0, 0};
+    s.startScale = {v::elementWorldSize, v::elementWorldSize, 1};
+    s.startDur = 0.35f;
+    s.startEase = engine::Ease::OutBack;
+    s.endScale = {v::elementWorldSize * 1.4f, v::elementWorldSize * 1.4f, 1};
+    s.endDur = 0.3f;
+    return s;
+  }();
+  return settings;
+}
+
 engine::Template ElementTemplate(ElementType& kind) {
   return {kind.name, [&kind](Object& root) {
             auto& element = root.AddComponent<Element>();
@@ -56,14 +72,7 @@ engine::Template ElementTemplate(ElementType& kind) {
             auto& trigger = root.AddComponent<engine::CircleCollider2D>();
             trigger.radius = v::triggerRadius;
             trigger.ignoreSameTag = true;  // two of one kind never convert
-            auto& anim = root.AddComponent<Anim>();
-            anim.unscaledTime = false;
-            anim.instantScale = {0, 0, 0};
-            anim.startScale = {v::elementWorldSize, v::elementWorldSize, 1};
-            anim.startDur = 0.35f;
-            anim.startEase = engine::Ease::OutBack;
-            anim.endScale = {v::elementWorldSize * 1.4f, v::elementWorldSize * 1.4f, 1};
-            anim.endDur = 0.3f;
+            root.AddComponent<Anim>().Share(ElementAnim());
           }};
 }
 

@@ -132,7 +132,7 @@ RatingPictures& Pictures(engine::Engine& engine) {
 // Shows in with a slight growth and a fade, closes the other way and is then destroyed.
 Anim& ClosingPanelAnim(Object& o) {
   Anim& anim = kit::PanelAnim(o, true, {0.92f, 0.3f, engine::Ease::OutCubic, 0.2f});
-  anim.destroy = true;
+  anim.edit().destroy = true;
   o.AddComponent<EscapeCloses>().anim = anim;
   return anim;
 }
@@ -162,11 +162,11 @@ engine::RectTransform& FillRoot(Object& root) {
 Anim& HiddenPopAnim(Object& o, float from, float startDur, float endDur) {
   o.AddComponent<Holder>();
   auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {from, from, 1};
-  anim.startDur = startDur;
-  anim.startEase = engine::Ease::OutBack;
-  anim.endDur = endDur;
-  anim.endEase = engine::Ease::InQuad;
+  anim.edit().instantScale = {from, from, 1};
+  anim.edit().startDur = startDur;
+  anim.edit().startEase = engine::Ease::OutBack;
+  anim.edit().endDur = endDur;
+  anim.edit().endEase = engine::Ease::InQuad;
   o.SetActive(false);
   return anim;
 }

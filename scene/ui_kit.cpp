@@ -62,15 +62,15 @@ Anim& PanelAnim(engine::Object& o, bool playOnEnable, const PanelMotion& motion)
   if (!o.GetComponent<engine::CanvasGroup>()) o.AddComponent<engine::CanvasGroup>();
   o.AddComponent<Holder>();
   auto& anim = o.AddComponent<Anim>();
-  anim.instantScale = {motion.scale, motion.scale, 1};
-  anim.startScale = {1, 1, 1};
-  anim.startDur = motion.startDur;
-  anim.startEase = motion.startEase;
-  anim.endScale = {motion.scale, motion.scale, 1};
-  anim.endDur = motion.endDur;
-  anim.endEase = engine::Ease::InQuad;
-  anim.endFade = 0;
-  anim.activeStart = playOnEnable;
+  anim.edit().instantScale = {motion.scale, motion.scale, 1};
+  anim.edit().startScale = {1, 1, 1};
+  anim.edit().startDur = motion.startDur;
+  anim.edit().startEase = motion.startEase;
+  anim.edit().endScale = {motion.scale, motion.scale, 1};
+  anim.edit().endDur = motion.endDur;
+  anim.edit().endEase = engine::Ease::InQuad;
+  anim.edit().endFade = 0;
+  anim.edit().activeStart = playOnEnable;
   return anim;
 }
 

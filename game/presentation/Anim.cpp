@@ -18,13 +18,31 @@ void Kill(engine::TweenHandle& handle) {
 }
 }  // namespace
 
+const AnimSettings& Anim::Defaults() {
+  static const AnimSettings defaults;
+  return defaults;
+}
+
+AnimSettings& Anim::edit() {
+  if (!own_) {
+    own_ = std::make_unique<AnimSettings>(*settings_);
+    settings_ = own_.get();
+  }
+  return *own_;
+}
+
+void Anim::Share(const AnimSettings& shared) {
+  own_.reset();
+  settings_ = &shared;
+}
+
 void Anim::OnEdit() {
   if (!holder) holder = object().GetComponent<Holder>();
 }
 
 void Anim::OnEnable() {
   KillAll();
-  if (activeStart) AnimStart();
+  if (settings_->activeStart) AnimStart();
 }
 
 void Anim::OnDisable() {
@@ -51,26 +69,26 @@ void Anim::AnimStart() {
   // kill below replaces it, so one start is seen.
   holder->obj->SetActive(true);
   if (!holder || !holder->tr) return;
-  holder->tr->SetLocalScale(instantScale);
+  holder->tr->SetLocalScale(settings_->instantScale);
   Kill(startTween);
   // A start supersedes an end still under way: left running, the end's completion would switch
   // off the object that was just asked to show (a round that ends in the frame it starts would
   // leave the game-over panel hidden).
   Kill(endTween);
   engine::Ref<Anim> self(this);
-  startTween = engine::TweenScale(*holder->tr, startScale, startDur)
-                   .SetUpdate(unscaledTime)
-                   .SetDelay(startDelay)
-                   .SetEase(startEase)
+  startTween = engine::TweenScale(*holder->tr, settings_->startScale, settings_->startDur)
+                   .SetUpdate(settings_->unscaledTime)
+                   .SetDelay(settings_->startDelay)
+                   .SetEase(settings_->startEase)
                    .OnComplete([self] {
                      if (self) self->AnimStartComplete();
                    });
   if (holder->cg) {
     engine::Ref<engine::CanvasGroup> cg = holder->cg;
     cg->alpha = 0;
-    Fade(*cg, 1, startDur)
-        .SetUpdate(unscaledTime)
-        .SetDelay(startDelay)
+    Fade(*cg, 1, settings_->startDur)
+        .SetUpdate(settings_->unscaledTime)
+        .SetDelay(settings_->startDelay)
         .OnComplete([cg, self, endsBefore = endCount_] {
           // When the scale tween ended on the same frame and its handler began an end phase,
           // the group stays non-interactable for that fade-out.
@@ -82,8 +100,8 @@ void Anim::AnimStart() {
 }
 
 void Anim::AnimStartComplete() {
-  if (liveDur > 0 && endWaitDur == 0) AnimLive();
-  if (activeEnd) AnimEnd();
+  if (settings_->liveDur > 0 && settings_->endWaitDur == 0) AnimLive();
+  if (settings_->activeEnd) AnimEnd();
   onAnimStartComplite.Invoke();
 }
 
@@ -91,9 +109,9 @@ void Anim::AnimLive() {
   if (!holder || !holder->tr) return;
   Kill(liveTween);
   engine::Ref<Anim> self(this);
-  liveTween = engine::TweenScale(*holder->tr, liveScale, liveDur)
-                  .SetEase(liveEase)
-                  .SetUpdate(unscaledTime)
+  liveTween = engine::TweenScale(*holder->tr, settings_->liveScale, settings_->liveDur)
+                  .SetEase(settings_->liveEase)
+                  .SetUpdate(settings_->unscaledTime)
                   .SetLoops(-1, engine::LoopType::Yoyo)
                   .OnComplete([self] {
                     if (self) self->onAnimLiveComplite.Invoke();
@@ -106,24 +124,24 @@ void Anim::AnimEnd() {
   ++endCount_;
   // An earlier end tween is left to finish and run its own handler.
   engine::Ref<Anim> self(this);
-  endTween = engine::TweenScale(*holder->tr, endScale, endDur)
-                 .SetUpdate(unscaledTime)
-                 .SetDelay(endWaitDur)
-                 .SetEase(endEase)
+  endTween = engine::TweenScale(*holder->tr, settings_->endScale, settings_->endDur)
+                 .SetUpdate(settings_->unscaledTime)
+                 .SetDelay(settings_->endWaitDur)
+                 .SetEase(settings_->endEase)
                  .OnComplete([self] {
                    if (self) self->AnimEndComplete();
                  });
   if (holder->cg) {
-    Fade(*holder->cg, endFade, endDur).SetUpdate(unscaledTime).SetDelay(endWaitDur);
+    Fade(*holder->cg, settings_->endFade, settings_->endDur).SetUpdate(settings_->unscaledTime).SetDelay(settings_->endWaitDur);
     holder->cg->interactable = false;
   }
 }
 
 void Anim::AnimEndComplete() {
   if (!holder || !holder->obj) return;
-  if (destroy)
+  if (settings_->destroy)
     holder->obj->Destroy();
-  else if (endFade == 0)
+  else if (settings_->endFade == 0)
     holder->obj->SetActive(false);
   onAnimEndComplite.Invoke();
 }

@@ -2,6 +2,8 @@
 // The appear / pulse / disappear animation of one object: scale tweens of its transform and, when
 // it has a canvas group, fades of the group's opacity. By default everything runs in real time,
 // so the interface keeps moving while the game is paused.
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -11,11 +13,9 @@
 
 class Holder;
 
-class Anim : public engine::Component {
- public:
-  // Laid out for size (a crowd has one per element): the switches together, each event before
-  // its tween.
-  engine::Ref<Holder> holder;
+// What an animation plays. A crowd's elements all play the same, so they share one set rather
+// than each keeping a copy.
+struct AnimSettings {
   engine::Vec3 instantScale{0, 0, 0};
   bool unscaledTime = true;
   bool activeStart = true;
@@ -26,22 +26,34 @@ class Anim : public engine::Component {
   float startDelay = 0;
   engine::Vec3 startScale{1, 1, 1};
   engine::Ease startEase = engine::Ease::InOutExpo;
-  engine::Event<> onAnimStartComplite;
-  engine::TweenHandle startTween;
 
   float liveDur = 0;  // one half-cycle of the pulse; 0 or less: no pulse
   engine::Vec3 liveScale{0, 0, 0};
   engine::Ease liveEase = engine::Ease::InOutExpo;
-  engine::Event<> onAnimLiveComplite;
-  engine::TweenHandle liveTween;
 
   float endDur = 0.314f;
   engine::Vec3 endScale{0, 0, 0};
   float endFade = 0;     // only exactly 0 switches the object off at the end
   float endWaitDur = 0;  // non-zero also suppresses the pulse after the start
   engine::Ease endEase = engine::Ease::InOutExpo;
+};
+
+class Anim : public engine::Component {
+ public:
+  engine::Ref<Holder> holder;
+  engine::Event<> onAnimStartComplite;
+  engine::Event<> onAnimLiveComplite;
   engine::Event<> onAnimEndComplite;
+  engine::TweenHandle startTween;
+  engine::TweenHandle liveTween;
   engine::TweenHandle endTween;
+
+  const AnimSettings& settings() const { return *settings_; }
+  // The settings to change: this animation's own, copied from the shared ones on first use.
+  AnimSettings& edit();
+  // Plays `shared` from now on, which must outlive this animation; changes made with edit()
+  // before are dropped.
+  void Share(const AnimSettings& shared);
 
   void OnEdit() override;
   void OnEnable() override;
@@ -58,5 +70,9 @@ class Anim : public engine::Component {
   void AnimStartComplete();
   void AnimEndComplete();
 
+  static const AnimSettings& Defaults();
+
+  const AnimSettings* settings_ = &Defaults();
+  std::unique_ptr<AnimSettings> own_;  // set once edit() has been called
   int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
 };

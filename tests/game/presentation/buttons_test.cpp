@@ -145,7 +145,7 @@ class LongPressTest : public ButtonsTest {
       tick.AddComponent<engine::RectTransform>();
       tick.AddComponent<Holder>();
       auto& anim = tick.AddComponent<Anim>();
-      anim.activeStart = false;
+      anim.edit().activeStart = false;
       lp.comptiteAnim = anim;
     });
     press = Find("Hold")->GetComponent<ButtonLongPress>();

@@ -269,8 +269,8 @@ class AnimComponentTest : public EngineFixture {
 TEST_F(AnimComponentTest, PhasesPlayInRealTimeWhileThePauseHoldsScaledTime) {
   engine::Time::SetTimeScale(0);
   Build([](Anim& a) {
-    a.liveDur = 0.25f;
-    a.liveScale = {1.2f, 1.2f, 1.2f};
+    a.edit().liveDur = 0.25f;
+    a.edit().liveScale = {1.2f, 1.2f, 1.2f};
   });
   // Start phase began on enable: scale from 0, fade from 0, not yet interactable-completed.
   EXPECT_EQ(Scale(), engine::Vec3(0, 0, 0));
@@ -319,7 +319,7 @@ TEST_F(AnimComponentTest, AStartRightAfterAnEndLeavesTheObjectShown) {
 
 TEST_F(AnimComponentTest, ScaledTimeFreezesAtTimeScaleZero) {
   engine::Time::SetTimeScale(0);
-  Build([](Anim& a) { a.unscaledTime = false; });
+  Build([](Anim& a) { a.edit().unscaledTime = false; });
   Run(1);
   EXPECT_EQ(started, 0);
   EXPECT_EQ(Scale(), engine::Vec3(0, 0, 0));
@@ -347,11 +347,11 @@ TEST_F(AnimComponentTest, EndPhaseOutcomes) {
     SCOPED_TRACE(c.name);
     started = ended = 0;
     Build([&](Anim& a) {
-      a.activeEnd = true;
-      a.liveDur = 0.2f;  // cut short by the end phase
-      a.destroy = c.destroy;
-      a.endFade = c.endFade;
-      a.endWaitDur = c.endWaitDur;
+      a.edit().activeEnd = true;
+      a.edit().liveDur = 0.2f;  // cut short by the end phase
+      a.edit().destroy = c.destroy;
+      a.edit().endFade = c.endFade;
+      a.edit().endWaitDur = c.endWaitDur;
     });
     Run(0.314f);
     EXPECT_EQ(started, 1);
@@ -374,7 +374,7 @@ TEST_F(AnimComponentTest, EndPhaseOutcomes) {
 }
 
 TEST_F(AnimComponentTest, SwitchingOffStopsTheStoredTweensButNotTheFade) {
-  Build([](Anim& a) { a.activeStart = true; });
+  Build([](Anim& a) { a.edit().activeStart = true; });
   Step(5);
   obj->SetActive(false);
   EXPECT_FALSE(anim->startTween.IsActive());
