@@ -18,7 +18,6 @@ class Holder : public engine::Component {
   engine::Ref<engine::Rigidbody2D> rb;
   engine::Ref<engine::Collider2D> col;
   engine::Ref<engine::SpriteRenderer> sr;
-  engine::Ref<engine::Component> lr;  // no line renderer in this game; kept for the record's shape
   engine::Ref<engine::Button> button;
   engine::Ref<engine::UiImage> img;
   engine::Ref<engine::CanvasGroup> cg;

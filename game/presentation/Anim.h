@@ -40,6 +40,7 @@ struct AnimSettings {
 
 class Anim : public engine::Component {
  public:
+  // Laid out for size (a crowd has one per element).
   engine::Ref<Holder> holder;
   engine::Event<> onAnimStartComplite;
   engine::Event<> onAnimLiveComplite;
@@ -48,6 +49,10 @@ class Anim : public engine::Component {
   engine::TweenHandle liveTween;
   engine::TweenHandle endTween;
 
+ private:
+  int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
+
+ public:
   const AnimSettings& settings() const { return *settings_; }
   // The settings to change: this animation's own, copied from the shared ones on first use.
   AnimSettings& edit();
@@ -74,5 +79,4 @@ class Anim : public engine::Component {
 
   const AnimSettings* settings_ = &Defaults();
   std::unique_ptr<AnimSettings> own_;  // set once edit() has been called
-  int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
 };

@@ -2,11 +2,6 @@
 
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
-#include "game/Holder.h"
-
-void DragAndDrop::OnEdit() {
-  if (!holder) holder = object().GetComponent<Holder>();
-}
 
 engine::Vec3 DragAndDrop::GetMouseWorldPos() const {
   engine::Camera* camera = engine::Camera::main();
@@ -16,18 +11,15 @@ engine::Vec3 DragAndDrop::GetMouseWorldPos() const {
 }
 
 void DragAndDrop::OnPointerDown(const engine::PointerEventData&) {
-  if (!holder || !holder->tr) return;
-  isDragging = true;
   SetInFramePass(true);
-  offset = holder->tr->position() - GetMouseWorldPos();
+  grip_ = std::make_unique<engine::Vec3>(transform().position() - GetMouseWorldPos());
 }
 
-void DragAndDrop::OnPointerUp(const engine::PointerEventData&) { isDragging = false; }
+void DragAndDrop::OnPointerUp(const engine::PointerEventData&) { grip_.reset(); }
 
 void DragAndDrop::Update() {
   // Between drags there is nothing to do each frame: out of the frame pass until the next grip.
-  if (!isDragging) return SetInFramePass(false);
-  if (!holder || !holder->tr) return;
+  if (!grip_) return SetInFramePass(false);
   engine::Vec3 p = GetMouseWorldPos();
-  holder->tr->SetPosition({p.x + offset.x, p.y + offset.y, 0});
+  transform().SetPosition({p.x + grip_->x, p.y + grip_->y, 0});
 }
