@@ -1,6 +1,9 @@
 #include "engine/core/block_pool.h"
 
 #include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +28,14 @@ struct BlockPool {
   std::size_t left = 0;
   std::size_t inUse = 0;
 };
+
+// Blocks of 128 KB and more (a crowd's lists of one entry an element, which grow by doubling)
+// are mapped of their own and given back to the system when freed. By default the heap raises
+// that bound to each such block freed, so a list's outgrown buffers would come from the heap
+// and stay resident after it moved on: at 100,000 elements some 9 MB.
+#ifdef __GLIBC__
+[[maybe_unused]] const bool kLargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+#endif
 
 BlockPool& Pool() {
   static auto* pool = new BlockPool;  // never destroyed: blocks may be freed at exit after it
