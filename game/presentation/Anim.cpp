@@ -10,7 +10,7 @@ namespace {
 engine::TweenHandle Fade(engine::CanvasGroup& cg, float end, float duration) {
   return engine::TweensOf()
       .To([&cg] { return cg.alpha; }, [&cg](float a) { cg.alpha = a; }, end, duration)
-      .SetAlive(engine::AliveCheck(cg.life()));
+      .SetAlive(cg.life());
 }
 
 void Kill(engine::TweenHandle& handle) {

@@ -7,7 +7,7 @@ void AnimSetMove::Play(engine::RectTransform& objRt, engine::Vec2 targetV2) {
   engine::TweensOf()
       .To([&objRt] { return objRt.PivotScreenPosition(); },
           [&objRt](engine::Vec2 p) { objRt.SetPivotScreenPosition(p); }, targetV2, duration)
-      .SetAlive(engine::AliveCheck(objRt.life()))
+      .SetAlive(objRt.life())
       .SetDelay(delay)
       .SetEase(ease)
       .SetUpdate(true);

@@ -10,7 +10,7 @@ void AnimSetRotate::Play(engine::RectTransform& objRt, engine::Vec2 /*targetV2*/
   engine::TweensOf()
       .To([&t] { return t.rotation(); }, [&t](float v) { t.SetRotation(v); }, targetRotation.z,
           duration)
-      .SetAlive(engine::AliveCheck(t.life()))
+      .SetAlive(t.life())
       .SetDelay(delay)
       .SetEase(ease)
       .SetUpdate(true);

@@ -46,7 +46,7 @@ void ToggleSlider::MoveEnable(bool enable) {
     colorTween = engine::TweensOf()
                      .To([&img] { return img.color; }, [&img](engine::Color c) { img.color = c; },
                          enable ? onBackColor : offBackColor, dur)
-                     .SetAlive(engine::AliveCheck(img.life()))
+                     .SetAlive(img.life())
                      .SetUpdate(true);
   }
 }

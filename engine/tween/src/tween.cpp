@@ -32,7 +32,8 @@ class TweenCore {
     Tweens::Floats end{};
     Tweens::RawSetter set;
     Tweens::RawGetter get;
-    std::function<bool()> alive;
+    LifeToken aliveTarget;  // the tween is dropped once this target has gone
+    std::unique_ptr<std::function<bool()>> alive;  // any other liveness check
     std::function<void()> onComplete;
     float duration = 0;
     float delay = 0;
@@ -125,7 +126,7 @@ class TweenCore {
     for (std::size_t i = 0; i < count; ++i) {
       Record& rec = records_[i];
       if (rec.state == State::Dead) continue;
-      if (rec.alive && !rec.alive()) {
+      if (HasCheck(rec) && !Alive(rec)) {
         if (rec.state != State::Dead) MarkDead(rec);
         continue;
       }
@@ -134,10 +135,15 @@ class TweenCore {
     }
   }
 
+  static bool HasCheck(const Record& rec) { return rec.alive || rec.aliveTarget; }
+  static bool Alive(const Record& rec) {
+    return rec.alive ? (*rec.alive)() : !rec.aliveTarget || rec.aliveTarget.alive();
+  }
+
   // Liveness check for handle calls; drops the tween when its target has gone.
   bool CheckAlive(Record& rec, std::uint32_t generation) {
-    if (!rec.alive) return true;
-    bool ok = rec.alive();
+    if (!HasCheck(rec)) return true;
+    bool ok = Alive(rec);
     if (!Valid(rec, generation)) return false;
     if (!ok) MarkDead(rec);
     return ok;
@@ -229,10 +235,12 @@ class TweenCore {
     Record& rec = records_[index];
     Tweens::RawSetter set = std::move(rec.set);
     Tweens::RawGetter get = std::move(rec.get);
-    std::function<bool()> alive = std::move(rec.alive);
+    LifeToken aliveTarget = std::move(rec.aliveTarget);
+    std::unique_ptr<std::function<bool()>> alive = std::move(rec.alive);
     std::function<void()> onComplete = std::move(rec.onComplete);
     rec.set = nullptr;
     rec.get = nullptr;
+    rec.aliveTarget.reset();
     rec.alive = nullptr;
     rec.onComplete = nullptr;
     ++tombstones_;
@@ -460,7 +468,17 @@ TweenHandle TweenHandle::OnComplete(std::function<void()> handler) const {
 
 TweenHandle TweenHandle::SetAlive(std::function<bool()> alive) const {
   return Edit(*this, core_, id_, generation_,
-              [&](TweenCore::Record& rec) { rec.alive = std::move(alive); });
+              [&](TweenCore::Record& rec) {
+                rec.aliveTarget.reset();
+                rec.alive = alive ? std::make_unique<std::function<bool()>>(std::move(alive)) : nullptr;
+              });
+}
+
+TweenHandle TweenHandle::SetAlive(LifeToken target) const {
+  return Edit(*this, core_, id_, generation_, [&](TweenCore::Record& rec) {
+    rec.alive = nullptr;
+    rec.aliveTarget = std::move(target);
+  });
 }
 
 TweenHandle TweenHandle::SetAutoKill(bool autoKill) const {

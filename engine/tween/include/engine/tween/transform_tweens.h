@@ -1,6 +1,6 @@
 #pragma once
-// Tweens of a transform's scale, local position and rotation, and a liveness check for any
-// tracked target, so a tween whose object has gone is dropped silently.
+// Tweens of a transform's scale, local position and rotation, each dropped silently once its
+// object has gone.
 #include <functional>
 #include <memory>
 
@@ -9,29 +9,25 @@
 
 namespace engine {
 
-inline std::function<bool()> AliveCheck(const LifeToken& life) {
-  return [life] { return life.alive(); };
-}
-
 inline Tweens& TweensOf() { return Tweens::Current(); }
 
 inline TweenHandle TweenScale(Transform& t, Vec3 end, float duration) {
   return TweensOf()
       .To([&t] { return t.localScale(); }, [&t](Vec3 v) { t.SetLocalScale(v); }, end, duration)
-      .SetAlive(AliveCheck(t.life()));
+      .SetAlive(t.life());
 }
 
 inline TweenHandle TweenLocalPosition(Transform& t, Vec3 end, float duration) {
   return TweensOf()
       .To([&t] { return t.localPosition(); }, [&t](Vec3 v) { t.SetLocalPosition(v); }, end,
           duration)
-      .SetAlive(AliveCheck(t.life()));
+      .SetAlive(t.life());
 }
 
 inline TweenHandle TweenPosition(Transform& t, Vec3 end, float duration) {
   return TweensOf()
       .To([&t] { return t.position(); }, [&t](Vec3 v) { t.SetPosition(v); }, end, duration)
-      .SetAlive(AliveCheck(t.life()));
+      .SetAlive(t.life());
 }
 
 // Rotation about the view axis, in degrees (local).
@@ -39,7 +35,7 @@ inline TweenHandle TweenRotation(Transform& t, float endDegrees, float duration)
   return TweensOf()
       .To([&t] { return t.localRotation(); }, [&t](float v) { t.SetLocalRotation(v); }, endDegrees,
           duration)
-      .SetAlive(AliveCheck(t.life()));
+      .SetAlive(t.life());
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/tween/easing.h"
 
 namespace engine {
@@ -100,6 +101,8 @@ class TweenHandle {
   // Checked once a frame before the tween does anything, and by IsActive, Kill and Restart;
   // once it returns false the tween is dropped without any further call.
   TweenHandle SetAlive(std::function<bool()> alive) const;
+  // The same for the common case: alive as long as `target` (a tracked thing's life) is.
+  TweenHandle SetAlive(LifeToken target) const;
   // false: a finished tween is kept, inactive, so that Restart can replay it. It is freed by
   // Kill, KillAll or when its target goes away.
   TweenHandle SetAutoKill(bool autoKill) const;
