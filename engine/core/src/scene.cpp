@@ -30,6 +30,7 @@ Object& Scene::Instantiate(const Template& t, Vec3 worldPosition) {
   Object& root = CreateObject(t.name);
   root.transform().SetPosition(worldPosition);
   if (t.build) t.build(root);
+  root.components_.shrink_to_fit();  // a crowd has thousands of these: no room left to grow
   EndBuild();
   return root;
 }
@@ -38,6 +39,7 @@ Object& Scene::Instantiate(const Template& t, Object* parent) {
   BeginBuild();
   Object& root = CreateObject(t.name, parent);
   if (t.build) t.build(root);
+  root.components_.shrink_to_fit();
   EndBuild();
   return root;
 }
