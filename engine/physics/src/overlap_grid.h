@@ -1,6 +1,6 @@
 #pragma once
-// Private to engine/physics: the hashed grid that finds the trigger areas whose bounding boxes
-// meet, for the overlap pass of every step.
+// Private to engine/physics: the grid that finds the trigger areas whose bounding boxes meet, for
+// the overlap pass of every step.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,52 +34,85 @@ struct GroupFilter {
   }
 };
 
-// A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
-// spread over a huge area costs no more than a packed one. Cells are half as wide as the widest
-// box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
-// a box have their lower corners within one widest box below its lower corner and its upper
-// corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. The proxies are put in the grid's order,
-// so that boxes near in space are near in memory. The filed entries are kept field by field, so
-// that a run is tested four entries at a time. Rebuilt every step into vectors that keep their
-// capacity.
+// A uniform grid over the areas' centres, with cells a little wider than the widest bounding
+// box: two boxes that meet have their centres in one cell or in two neighbouring ones. Each area
+// is filed in the cell of its centre by a counting sort of 4-byte indices (the areas stay where
+// they are), and the filed entries (box, body, group) are copied out field by field in the
+// grid's order, so that a run of cells is one run of entries, tested four at a time.
+//
+// The grid covers the centres' bounds with a ring of empty cells round it, so that every cell
+// of the crowd has all eight neighbours and a row of three cells is one run. When the bounds are
+// huge for the count (bodies far apart, or spread over a huge area) the cells keep their width
+// and the grid wraps round instead, a torus of a few cells an area: a cell then holds the areas
+// of every place that wraps onto it, which the box test tells apart. Memory stays a few words an
+// area either way. Rebuilt every step into vectors that keep their capacity.
 class Grid {
  public:
+  // Files the proxies; `centres` bounds their centres.
+  void Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds centres);
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
+  // The filed position of the proxy at i, and the proxy filed at a position.
+  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
+  std::uint32_t proxyAt(std::uint32_t position) const { return order_[position]; }
   Vec2 lower(std::uint32_t position) const { return {lowerX_[position], lowerY_[position]}; }
   Vec2 upper(std::uint32_t position) const { return {upperX_[position], upperY_[position]}; }
 
-  // Files the proxies and puts them and their entries in the grid's order; placedAt(i) tells
-  // where the proxy that was at i went.
-  void Build(std::vector<Proxy>& proxies, float largestExtent);
-
-  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
-
-  // Calls visit(position) for the filed proxies at positions from `from` on that the filter takes
-  // and whose bounding boxes meet the given one: every such proxy at least once, some (sharing a
-  // bucket with a cell of the block) more than once.
+  // Calls visit(a, b) for the pairs of filed positions whose bounding boxes meet and of which
+  // the other-groups filter of a takes b: every such pair from one side at least once (a pair
+  // found again, when the grid wraps onto itself, comes again). Each entry looks in its own cell
+  // after itself, the cell to the right and the three above.
   template <typename Visit>
-  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const GroupFilter& filter,
-             Visit&& visit) const {
-    const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
-    const auto [x1, y1] = CellOf(upper);
-    const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
-    const Test test(lower, upper, filter);
-    for (std::int32_t y = y0; y <= y1; ++y) {
-      const std::uint32_t first = Bucket(x0, y);
-      if (first + width <= mask_) {
-        Scan(std::max(start_[first], from), start_[first + width + 1], test, visit);
-      } else {  // the run wraps round the end of the table
-        for (std::uint32_t k = 0; k <= width; ++k) {
-          const std::uint32_t b = (first + k) & mask_;
-          Scan(std::max(start_[b], from), start_[b + 1], test, visit);
+  void ForEachPair(Visit&& visit) const {
+    for (std::uint32_t cy = 0; cy < height_; ++cy) {
+      for (std::uint32_t cx = 0; cx < width_; ++cx) {
+        const std::uint32_t c = cy * width_ + cx;
+        const std::uint32_t first = start_[c], end = start_[c + 1];
+        if (first == end) continue;
+        if (!wrap_) {  // a ring of empty cells: both runs are in the grid
+          const std::uint32_t rightEnd = start_[c + 2];
+          const std::uint32_t aboveFirst = start_[c + width_ - 1];
+          const std::uint32_t aboveEnd = start_[c + width_ + 2];
+          for (std::uint32_t a = first; a < end; ++a) {
+            const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
+            const auto take = [&](std::uint32_t b) { visit(a, b); };
+            Scan(a + 1, rightEnd, test, take);
+            Scan(aboveFirst, aboveEnd, test, take);
+          }
+        } else {
+          const std::uint32_t up = WrapY(cy + 1);
+          const std::uint32_t cells[4] = {cy * width_ + WrapX(cx + 1), up * width_ + WrapX(cx + width_ - 1),
+                                          up * width_ + cx, up * width_ + WrapX(cx + 1)};
+          for (std::uint32_t a = first; a < end; ++a) {
+            const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
+            const auto take = [&](std::uint32_t b) { visit(a, b); };
+            Scan(a + 1, end, test, take);
+            for (std::uint32_t n : cells) Scan(start_[n], start_[n + 1], test, take);
+          }
         }
       }
     }
   }
 
+  // Calls visit(position) for the filed entries that the filter takes and whose bounding boxes
+  // meet that of the entry at `at`, whose proxy's centre is `centre`: every such entry at least
+  // once.
+  template <typename Visit>
+  void ForEachNear(std::uint32_t at, Vec2 centre, const GroupFilter& filter, Visit&& visit) const {
+    const Test test(lower(at), upper(at), filter);
+    const auto [cx, cy] = CellOf(centre);
+    if (!wrap_) {
+      for (std::uint32_t y = cy - 1; y <= cy + 1; ++y)
+        Scan(start_[y * width_ + cx - 1], start_[y * width_ + cx + 2], test, visit);
+      return;
+    }
+    for (std::uint32_t y : {WrapY(cy + height_ - 1), cy, WrapY(cy + 1)})
+      for (std::uint32_t x : {WrapX(cx + width_ - 1), cx, WrapX(cx + 1)})
+        Scan(start_[y * width_ + x], start_[y * width_ + x + 1], test, visit);
+  }
+
  private:
   static constexpr std::uint32_t kLanes = 4;
-  static constexpr std::uint32_t kMoved = 0x80000000u;
 
 #if defined(__SSE2__)
   // A query's box and filter, spread over four lanes. An entry passes when its box meets the
@@ -104,6 +137,7 @@ class Grid {
   // block is written down and only the ones that pass are kept; they are visited after the run.
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
+    if (from >= to) return;
     std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; k += kLanes) {
@@ -135,6 +169,7 @@ class Grid {
 
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
+    if (from >= to) return;
     std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
@@ -150,29 +185,39 @@ class Grid {
 
   // Room for every position of the run from `from` to `to`, rounded up to whole blocks.
   std::uint32_t* HitsFor(std::uint32_t from, std::uint32_t to) const {
-    if (to > from && hits_.size() < to - from + kLanes) hits_.resize(to - from + kLanes);
+    if (hits_.size() < to - from + kLanes) hits_.resize(to - from + kLanes);
     return hits_.data();
   }
 
-  std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
-    // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
+  // A centre's cell. The same numbers always give the same cell, and the cell is monotone in
+  // each coordinate, so centres one cell width apart or less are in one cell or in neighbouring
+  // ones (or, wrapped, in cells that wrap onto those).
+  std::pair<std::uint32_t, std::uint32_t> CellOf(Vec2 p) const {
+    const std::uint32_t x = Steps(p.x, origin_.x), y = Steps(p.y, origin_.y);
+    if (wrap_) return {x % width_, y % height_};
+    return {x + 1, y + 1};  // the grid's first row and column are the ring
+  }
+  // Whole cell widths from the origin to v, far-off places clamped (which keeps neighbours
+  // neighbours); a NaN counts none.
+  std::uint32_t Steps(float v, float origin) const {
     constexpr float kLimit = 1e9f;
-    return {static_cast<std::int32_t>(std::floor(std::clamp(p.x * inverse_, -kLimit, kLimit))),
-            static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
+    const float t = (v - origin) * inverse_;
+    return static_cast<std::uint32_t>(t > 0 ? (t < kLimit ? t : kLimit) : 0.0f);
   }
-  std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
-    std::uint32_t h = static_cast<std::uint32_t>(y) * 0x9E3779B1u;
-    h ^= h >> 15;
-    return (h + static_cast<std::uint32_t>(x)) & mask_;
-  }
+  std::uint32_t WrapX(std::uint32_t x) const { return x >= width_ ? x - width_ : x; }
+  std::uint32_t WrapY(std::uint32_t y) const { return y >= height_ ? y - height_ : y; }
 
-  float reach_ = 1, inverse_ = 1;
-  std::uint32_t mask_ = 0;
+  Vec2 origin_;
+  float inverse_ = 1;
+  std::uint32_t width_ = 0, height_ = 0;
+  bool wrap_ = false;
+  // Where each cell's entries begin, and one past the last cell.
   std::vector<std::uint32_t> start_;
+  // The cell of each proxy, then each filed position's proxy and each proxy's filed position.
+  std::vector<std::uint32_t> cellOf_, order_, placedAt_;
   // The filed entries, in the grid's order, field by field.
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;
-  std::vector<std::uint32_t> placedAt_;
   // A run's passing positions; as long as the longest run so far (and a block), not every entry.
   mutable std::vector<std::uint32_t> hits_;
 };

@@ -39,9 +39,12 @@ struct PairReports {
   void TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index);
 
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
-  // are in the grid's order once it is built.
+  // stay in it (the grid files their indices); the widest of their boxes, and the bounds of
+  // their centres.
   std::vector<Proxy> proxies;
   float largestExtent = 0;
+  static constexpr float kHuge = 3.4e38f;
+  Bounds centres;
   Grid grid;
   std::vector<std::uint64_t> touching, scratchKeys;
   // The order of the reports: each slot's place by rank, and the slot at each place. Stale once
