@@ -30,35 +30,49 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
   }
   const std::size_t cells = std::size_t{width_} * height_;
 
-  start_.assign(cells + 1, 0);
+  cells_.assign(cells + 1, Cell{});
   cellOf_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto [cx, cy] = CellOf(proxies[i].center);
     cellOf_[i] = cy * width_ + cx;
-    ++start_[cellOf_[i] + 1];
   }
-  for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
-  // Each proxy's place: its cell's next free one (start_ walks on to the cell's end and is moved
-  // back a cell afterwards).
+  // The cells are far apart in memory: each is asked for a few proxies ahead.
+  constexpr std::size_t kCellsAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kCellsAhead < n) PrefetchForWrite(&cells_[cellOf_[i + kCellsAhead]]);
+    // The cell's first entry sets its group, any other of another group clears it. No branch:
+    // whether a cell was empty is hard to predict.
+    const std::uint32_t group = proxies[i].group;
+    Cell& cell = cells_[cellOf_[i]];
+    const std::uint32_t keep = (cell.start == 0) | (cell.group == group);
+    cell.group = group & (0u - keep);
+    ++cell.start;
+  }
+  // Counts to ends; then each proxy, the last first, takes its cell's last free place, which
+  // leaves each cell's start where its entries begin, in slot order.
+  for (std::size_t c = 1; c < cells; ++c) cells_[c].start += cells_[c - 1].start;
+  cells_[cells].start = static_cast<std::uint32_t>(n);
   order_.resize(n);
   placedAt_.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint32_t at = start_[cellOf_[i]]++;
+  for (std::uint32_t i = static_cast<std::uint32_t>(n); i-- > 0;) {
+    if (i >= kCellsAhead) PrefetchForWrite(&cells_[cellOf_[i - kCellsAhead]]);
+    const std::uint32_t at = --cells_[cellOf_[i]].start;
     placedAt_[i] = at;
     order_[at] = i;
   }
-  std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
-  start_[0] = 0;
   // The entries, read off the proxies in the grid's order. A few entries past the end, never
   // taken, let a run's last four be loaded together.
   const std::size_t padded = n + kLanes;
   for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
   body_.resize(padded);
   group_.resize(padded);
-  constexpr std::size_t kAhead = 8;
+  cellAt_.resize(n);
+  constexpr std::size_t kAhead = 24;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + kAhead < n) Prefetch(&proxies[order_[k + kAhead]]);
-    const Proxy& p = proxies[order_[k]];
+    if (k + kAhead < n) PrefetchAll(&proxies[order_[k + kAhead]]);
+    const std::uint32_t i = order_[k];
+    const Proxy& p = proxies[i];
+    cellAt_[k] = cellOf_[i];
     const Bounds b = BoundsOf(p);
     lowerX_[k] = b.lower.x;
     lowerY_[k] = b.lower.y;
@@ -70,3 +84,4 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
 }
 
 }  // namespace engine::physics_detail
+

@@ -64,32 +64,57 @@ class Grid {
   // after itself, the cell to the right and the three above.
   template <typename Visit>
   void ForEachPair(Visit&& visit) const {
-    for (std::uint32_t cy = 0; cy < height_; ++cy) {
-      for (std::uint32_t cx = 0; cx < width_; ++cx) {
-        const std::uint32_t c = cy * width_ + cx;
-        const std::uint32_t first = start_[c], end = start_[c + 1];
-        if (first == end) continue;
-        if (!wrap_) {  // a ring of empty cells: both runs are in the grid
-          const std::uint32_t rightEnd = start_[c + 2];
-          const std::uint32_t aboveFirst = start_[c + width_ - 1];
-          const std::uint32_t aboveEnd = start_[c + width_ + 2];
-          for (std::uint32_t a = first; a < end; ++a) {
-            const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
-            const auto take = [&](std::uint32_t b) { visit(a, b); };
-            Scan(a + 1, rightEnd, test, take);
-            Scan(aboveFirst, aboveEnd, test, take);
-          }
+    struct Run {
+      std::uint32_t from, to;
+    };
+    // Cell by cell, the filled ones only, in the grid's order.
+    for (std::uint32_t first = 0, end; first < size(); first = end) {
+      const std::uint32_t c = cellAt_[first];
+      end = cells_[c + 1].start;
+      std::uint32_t next[4];
+      if (!wrap_) {  // a ring of empty cells: every neighbour is in the grid
+        next[0] = c + 1;
+        next[1] = c + width_ - 1;
+        next[2] = c + width_;
+        next[3] = c + width_ + 1;
+      } else {
+        const std::uint32_t cx = c % width_, cy = c / width_;
+        const std::uint32_t up = WrapY(cy + 1) * width_;
+        next[0] = cy * width_ + WrapX(cx + 1);
+        next[1] = up + WrapX(cx + width_ - 1);
+        next[2] = up + cx;
+        next[3] = up + WrapX(cx + 1);
+      }
+      // A cell all of one group has no pair inside, nor with a neighbour all of it: in a crowd
+      // most cells have nothing to look at, told without a branch for each neighbour (whether
+      // a neighbour is empty or of the same group is hard to predict).
+      const std::uint32_t only = cells_[c].group;
+      bool any = (only == 0) & (end - first > 1);
+      for (std::uint32_t n : next)
+        any |= (cells_[n].start != cells_[n + 1].start) & ((only == 0) | (cells_[n].group != only));
+      if (!any) continue;
+      // The neighbours' entries as runs, neighbours next to each other in the grid's order
+      // joined.
+      Run runs[4];
+      std::uint32_t count = 0;
+      for (std::uint32_t n : next) {
+        const std::uint32_t from = cells_[n].start, to = cells_[n + 1].start;
+        if (from == to || (only != 0 && cells_[n].group == only)) continue;
+        if (count > 0 && runs[count - 1].to == from) {
+          runs[count - 1].to = to;
         } else {
-          const std::uint32_t up = WrapY(cy + 1);
-          const std::uint32_t cells[4] = {cy * width_ + WrapX(cx + 1), up * width_ + WrapX(cx + width_ - 1),
-                                          up * width_ + cx, up * width_ + WrapX(cx + 1)};
-          for (std::uint32_t a = first; a < end; ++a) {
-            const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
-            const auto take = [&](std::uint32_t b) { visit(a, b); };
-            Scan(a + 1, end, test, take);
-            for (std::uint32_t n : cells) Scan(start_[n], start_[n + 1], test, take);
-          }
+          runs[count++] = {from, to};
         }
+      }
+      const bool inside = only == 0;
+      // Within the cell, each entry looks after itself only, joined to a run that follows.
+      const bool joined = inside && count > 0 && runs[0].from == end;
+      for (std::uint32_t a = first; a < end; ++a) {
+        const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
+        const auto take = [&](std::uint32_t b) { visit(a, b); };
+        if (inside) Scan(a + 1, joined ? runs[0].to : end, test, take);
+        for (std::uint32_t r = joined ? 1 : 0; r < count; ++r)
+          Scan(runs[r].from, runs[r].to, test, take);
       }
     }
   }
@@ -103,12 +128,12 @@ class Grid {
     const auto [cx, cy] = CellOf(centre);
     if (!wrap_) {
       for (std::uint32_t y = cy - 1; y <= cy + 1; ++y)
-        Scan(start_[y * width_ + cx - 1], start_[y * width_ + cx + 2], test, visit);
+        Scan(cells_[y * width_ + cx - 1].start, cells_[y * width_ + cx + 2].start, test, visit);
       return;
     }
     for (std::uint32_t y : {WrapY(cy + height_ - 1), cy, WrapY(cy + 1)})
       for (std::uint32_t x : {WrapX(cx + width_ - 1), cx, WrapX(cx + 1)})
-        Scan(start_[y * width_ + x], start_[y * width_ + x + 1], test, visit);
+        Scan(cells_[y * width_ + x].start, cells_[y * width_ + x + 1].start, test, visit);
   }
 
  private:
@@ -198,11 +223,10 @@ class Grid {
     return {x + 1, y + 1};  // the grid's first row and column are the ring
   }
   // Whole cell widths from the origin to v, far-off places clamped (which keeps neighbours
-  // neighbours); a NaN counts none.
+  // neighbours); a NaN counts none. No branch: min and max.
   std::uint32_t Steps(float v, float origin) const {
     constexpr float kLimit = 1e9f;
-    const float t = (v - origin) * inverse_;
-    return static_cast<std::uint32_t>(t > 0 ? (t < kLimit ? t : kLimit) : 0.0f);
+    return static_cast<std::uint32_t>(std::min(std::max(0.0f, (v - origin) * inverse_), kLimit));
   }
   std::uint32_t WrapX(std::uint32_t x) const { return x >= width_ ? x - width_ : x; }
   std::uint32_t WrapY(std::uint32_t y) const { return y >= height_ ? y - height_ : y; }
@@ -211,10 +235,16 @@ class Grid {
   float inverse_ = 1;
   std::uint32_t width_ = 0, height_ = 0;
   bool wrap_ = false;
-  // Where each cell's entries begin, and one past the last cell.
-  std::vector<std::uint32_t> start_;
-  // The cell of each proxy, then each filed position's proxy and each proxy's filed position.
-  std::vector<std::uint32_t> cellOf_, order_, placedAt_;
+  // Where each cell's entries begin (and one past the last cell, where they end), and the one
+  // group of a cell's entries when they have one (not 0), else 0: side by side, as a query
+  // reads both.
+  struct Cell {
+    std::uint32_t start = 0;
+    std::uint32_t group = 0;
+  };
+  std::vector<Cell> cells_;
+  // The cell of each proxy; each filed position's proxy and cell; each proxy's filed position.
+  std::vector<std::uint32_t> cellOf_, order_, cellAt_, placedAt_;
   // The filed entries, in the grid's order, field by field.
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;
