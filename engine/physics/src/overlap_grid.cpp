@@ -84,4 +84,3 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
 }
 
 }  // namespace engine::physics_detail
-

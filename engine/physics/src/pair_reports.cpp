@@ -31,8 +31,10 @@ void PairReports::PlaceShapes(BodySlots& bodies) {
       p.dynamic = slot.dynamic;
       const Bounds b = BoundsOf(p);
       largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
-      centres.lower = {std::min(centres.lower.x, p.center.x), std::min(centres.lower.y, p.center.y)};
-      centres.upper = {std::max(centres.upper.x, p.center.x), std::max(centres.upper.y, p.center.y)};
+      centres.lower = {std::min(centres.lower.x, p.center.x),
+                       std::min(centres.lower.y, p.center.y)};
+      centres.upper = {std::max(centres.upper.x, p.center.x),
+                       std::max(centres.upper.y, p.center.y)};
     }
     slot.endProxy = static_cast<std::uint32_t>(proxies.size());
   }
