@@ -30,20 +30,25 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
   }
   const std::size_t cells = std::size_t{width_} * height_;
 
+  // Room for the most cells the count allows, taken once: bounds that drift from step to step
+  // then never move the table (a freed table would stay in the heap beside the new one).
+  if (cells_.capacity() < most + 1) cells_.reserve(static_cast<std::size_t>(most) + 1);
   cells_.assign(cells + 1, Cell{});
-  cellOf_.resize(n);
+  // The cell of each proxy, in slot order for now.
+  std::vector<std::uint32_t>& cellOf = cellAt_;
+  cellOf.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto [cx, cy] = CellOf(proxies[i].center);
-    cellOf_[i] = cy * width_ + cx;
+    cellOf[i] = cy * width_ + cx;
   }
   // The cells are far apart in memory: each is asked for a few proxies ahead.
   constexpr std::size_t kCellsAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kCellsAhead < n) PrefetchForWrite(&cells_[cellOf_[i + kCellsAhead]]);
+    if (i + kCellsAhead < n) PrefetchForWrite(&cells_[cellOf[i + kCellsAhead]]);
     // The cell's first entry sets its group, any other of another group clears it. No branch:
     // whether a cell was empty is hard to predict.
     const std::uint32_t group = proxies[i].group;
-    Cell& cell = cells_[cellOf_[i]];
+    Cell& cell = cells_[cellOf[i]];
     const std::uint32_t keep = (cell.start == 0) | (cell.group == group);
     cell.group = group & (0u - keep);
     ++cell.start;
@@ -53,12 +58,9 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
   for (std::size_t c = 1; c < cells; ++c) cells_[c].start += cells_[c - 1].start;
   cells_[cells].start = static_cast<std::uint32_t>(n);
   order_.resize(n);
-  placedAt_.resize(n);
   for (std::uint32_t i = static_cast<std::uint32_t>(n); i-- > 0;) {
-    if (i >= kCellsAhead) PrefetchForWrite(&cells_[cellOf_[i - kCellsAhead]]);
-    const std::uint32_t at = --cells_[cellOf_[i]].start;
-    placedAt_[i] = at;
-    order_[at] = i;
+    if (i >= kCellsAhead) PrefetchForWrite(&cells_[cellOf[i - kCellsAhead]]);
+    order_[--cells_[cellOf[i]].start] = i;
   }
   // The entries, read off the proxies in the grid's order. A few entries past the end, never
   // taken, let a run's last four be loaded together.
@@ -66,13 +68,12 @@ void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds 
   for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
   body_.resize(padded);
   group_.resize(padded);
-  cellAt_.resize(n);
   constexpr std::size_t kAhead = 24;
   for (std::size_t k = 0; k < n; ++k) {
     if (k + kAhead < n) PrefetchAll(&proxies[order_[k + kAhead]]);
-    const std::uint32_t i = order_[k];
-    const Proxy& p = proxies[i];
-    cellAt_[k] = cellOf_[i];
+    const Proxy& p = proxies[order_[k]];
+    const auto [cx, cy] = CellOf(p.center);  // worked out again, as the proxy is at hand
+    cellAt_[k] = cy * width_ + cx;
     const Bounds b = BoundsOf(p);
     lowerX_[k] = b.lower.x;
     lowerY_[k] = b.lower.y;

@@ -52,8 +52,7 @@ class Grid {
   void Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds centres);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
-  // The filed position of the proxy at i, and the proxy filed at a position.
-  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
+  // The proxy filed at a position.
   std::uint32_t proxyAt(std::uint32_t position) const { return order_[position]; }
   Vec2 lower(std::uint32_t position) const { return {lowerX_[position], lowerY_[position]}; }
   Vec2 upper(std::uint32_t position) const { return {upperX_[position], upperY_[position]}; }
@@ -120,12 +119,12 @@ class Grid {
   }
 
   // Calls visit(position) for the filed entries that the filter takes and whose bounding boxes
-  // meet that of the entry at `at`, whose proxy's centre is `centre`: every such entry at least
-  // once.
+  // meet that of the filed proxy p: every such entry at least once.
   template <typename Visit>
-  void ForEachNear(std::uint32_t at, Vec2 centre, const GroupFilter& filter, Visit&& visit) const {
-    const Test test(lower(at), upper(at), filter);
-    const auto [cx, cy] = CellOf(centre);
+  void ForEachNear(const Proxy& p, const GroupFilter& filter, Visit&& visit) const {
+    const Bounds box = BoundsOf(p);  // the same numbers as its entry's
+    const Test test(box.lower, box.upper, filter);
+    const auto [cx, cy] = CellOf(p.center);
     if (!wrap_) {
       for (std::uint32_t y = cy - 1; y <= cy + 1; ++y)
         Scan(cells_[y * width_ + cx - 1].start, cells_[y * width_ + cx + 2].start, test, visit);
@@ -243,8 +242,8 @@ class Grid {
     std::uint32_t group = 0;
   };
   std::vector<Cell> cells_;
-  // The cell of each proxy; each filed position's proxy and cell; each proxy's filed position.
-  std::vector<std::uint32_t> cellOf_, order_, cellAt_, placedAt_;
+  // Each filed position's proxy and cell (while the grid is built, the cell of each proxy).
+  std::vector<std::uint32_t> order_, cellAt_;
   // The filed entries, in the grid's order, field by field.
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;

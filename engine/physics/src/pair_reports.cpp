@@ -84,7 +84,7 @@ void PairReports::TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index) {
   takenBack.clear();
   for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
     const Proxy& a = proxies[k];
-    grid.ForEachNear(grid.placedAt(k), a.center, sameGroup, [&](std::uint32_t j) {
+    grid.ForEachNear(a, sameGroup, [&](std::uint32_t j) {
       const Proxy& b = proxies[grid.proxyAt(j)];
       if (!a.dynamic && !b.dynamic) return;
       // The partner's area tells what its slot would: no read of the slot, not at hand. Tested
