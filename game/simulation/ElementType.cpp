@@ -54,3 +54,7 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
   if (hit.index == engine::NearestGrid::kNone) return {};
   return {static_cast<int>(hit.index), hit.distance, hit.point};
 }
+
+void ElementType::PrefetchNearest(engine::Vec3 from) const {
+  if (!searchByScan) index_.Prefetch(from, list.places());
+}

@@ -296,6 +296,18 @@ NearestGrid::Hit NearestGrid::Nearest(Vec3 from) const {
   if (width_ == 0 || !Finite(from)) return {};
   Search search(*this, from);
   const int cx = CellX(from.x), cy = CellY(from.y);
+  // The nine cells round the point are read first, row by row: ask for all three rows of
+  // points at once rather than one after another.
+  const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, width_ - 1);
+  for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height_ - 1); ++y) {
+    const std::size_t row = std::size_t(y) * std::size_t(width_);
+    const std::uint32_t begin = starts_[row + std::size_t(x0)];
+    const std::uint32_t end = starts_[row + std::size_t(x1) + 1];
+    if (begin == end) continue;
+    __builtin_prefetch(&xy_[begin]);
+    __builtin_prefetch(&xy_[end - 1]);
+    __builtin_prefetch(&index_[begin]);
+  }
   // In a crowd the first ring or two settle it.
   constexpr int kCellRings = 2;
   for (int k = 0; k <= kCellRings; ++k) {
@@ -315,8 +327,11 @@ NearestGrid::Hit NearestGrid::Nearest(Vec3 from) const {
 void NearestGrid::Prefetch(Vec3 from) const {
   if (width_ == 0 || !Finite(from)) return;
   const int cx = CellX(from.x), cy = CellY(from.y);
-  for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height_ - 1); ++y)
-    __builtin_prefetch(&starts_[std::size_t(y) * std::size_t(width_) + std::size_t(cx)]);
+  for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, height_ - 1); ++y) {
+    const std::size_t row = std::size_t(y) * std::size_t(width_);
+    __builtin_prefetch(&starts_[row + std::size_t(std::max(cx - 1, 0))]);
+    __builtin_prefetch(&starts_[row + std::size_t(std::min(cx + 1, width_ - 1)) + 1]);
+  }
 }
 
 NearestGrid::Hit NearestGrid::Scan(const std::vector<Vec3>& points, Vec3 from) {
