@@ -41,10 +41,12 @@ void NearestGrid::Clear() {
 
 namespace {
 
-// About two points a cell; a line of points gets a row of cells, never more than 2048 a side.
+// About eight points a cell (fewer cells to sort and to visit; a query skips most of their
+// points by the squared distance alone: measured best of 2, 4, 8 and 16 in a crowd); a line of
+// points gets a row of cells, two points a cell, never more than 2048 a side.
 double CellFor(double n, double w, double h) {
   const double longest = std::max(w, h);
-  const double cell = std::max({std::sqrt(w * h * 2 / n), longest * 2 / n, longest / 2048});
+  const double cell = std::max({std::sqrt(w * h * 8 / n), longest * 2 / n, longest / 2048});
   if (cell > 0 && std::isfinite(cell)) return cell;
   return longest > 0 && std::isfinite(longest) ? longest : 1;
 }

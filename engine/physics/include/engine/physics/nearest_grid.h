@@ -5,7 +5,7 @@
 // smallest distance (computed by Distance, in single precision), and of several at that distance
 // the one earliest in the list; a point whose distance is not finite never wins.
 //
-// How: building sorts the points by cell (a counting sort, about two points a cell) and counts
+// How: building sorts the points by cell (a counting sort, about eight points a cell) and counts
 // them per block of 8 x 8 cells. A query visits the cells round the query point ring by ring,
 // skipping every cell that is empty or lies farther than the best point found so far, until no
 // unvisited cell can hold a point as near; past the first rings it goes on ring by ring over
