@@ -87,7 +87,8 @@ BENCHMARK(Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A whole round at 1,000, 10,000 and 33,334 a kind, from its start to the win or the first 60 simulated seconds.
+// A whole round at 1,000, 10,000 and 33,334 a kind, from its start to the win or the first 60
+// simulated seconds.
 void WholeRound(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {

@@ -16,6 +16,7 @@
 #include "game/diagnostics/L.h"
 #include "game/presentation/Anim.h"
 #include "game/simulation/ElementType.h"
+#include "game/simulation/Heading.h"
 #include "game/simulation/ManGame.h"
 
 void Element::OnEdit() {
@@ -87,6 +88,8 @@ void Element::Update() {
 }
 
 void Element::PrepareUpdate() const {
+  // The transform is moved or turned, and in turning mode the body pushed.
+  engine::PrefetchAll(&transform());
   if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
 }
 
@@ -98,12 +101,8 @@ void Element::Move() {
       body_ = holder->rb;  // once, or again while the holder has none
       if (!body_) return;
     }
-    engine::Transform& tr = transform();
-    engine::Vec3 u = heading_.Up(tr);
-    float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
-    const engine::Vec3& d = directionNormalized;
-    heading_.TurnTo(tr, {u.x + (d.x - u.x) * t, u.y + (d.y - u.y) * t, 0});
-    engine::Vec3 up = heading_.Up(tr);
+    const float t = std::clamp(rotateSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
+    const engine::Vec2 up = Heading::Turn(transform(), directionNormalized, t);
     body_->AddImpulse({up.x * randSpeed * forceSpeed, up.y * randSpeed * forceSpeed});
   } else {
     transform().Translate(directionNormalized * (randSpeed * engine::Time::deltaTime()));

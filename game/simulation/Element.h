@@ -10,7 +10,6 @@
 #include "engine/core/ref.h"
 #include "engine/core/task.h"
 #include "engine/physics/fwd.h"
-#include "game/simulation/Heading.h"
 
 class Holder;
 class Anim;
@@ -59,14 +58,14 @@ class Element : public engine::Component {
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
 
-  // The list this element noted its place in, and the place: kept by ElementList.
+  // The list this element noted its place in, and the place: kept by ElementList. What every
+  // frame reads comes before the rest of what conversions read, nearer the element's start.
   std::uint32_t listedAt_ = 0;
-  ElementList* listedIn_ = nullptr;
-  // The hold of the list this element last left, until a list takes it over.
-  engine::Ref<Element> listHold_;
   engine::ExistenceCheck<Element> moveCheck_;  // of moveElement
-  Heading heading_;
   // The holder's body, taken at the first push (the holder's references are set with the object
   // and stay): the pushes of every frame then read neither the holder nor its slot.
   engine::Ref<engine::Rigidbody2D> body_;
+  ElementList* listedIn_ = nullptr;
+  // The hold of the list this element last left, until a list takes it over.
+  engine::Ref<Element> listHold_;
 };

@@ -28,7 +28,7 @@ Transform* RefTarget<Transform>::From(Trackable* t) {
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec3 scaled = Vec3::Scale(local, localScale_);
-  Vec2 r = Rotate(scaled.xy(), localRotation_);
+  Vec2 r = Rotate(scaled.xy(), localRotation());
   Vec3 inParent{r.x + localPosition_.x, r.y + localPosition_.y, scaled.z + localPosition_.z};
   const Transform* p = parent();
   return p ? p->TransformPoint(inParent) : inParent;
@@ -38,7 +38,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   const Transform* p = parent();
   Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
   Vec3 d = inParent - localPosition_;
-  Vec2 r = Rotate(d.xy(), -localRotation_);
+  Vec2 r = Rotate(d.xy(), -localRotation());
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(d.z, localScale_.z)};
 }
@@ -50,7 +50,7 @@ void Transform::SetPosition(Vec3 world) {
 
 float Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() + localRotation_ : localRotation_;
+  return p ? p->rotation() + localRotation() : localRotation();
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -63,12 +63,30 @@ Vec3 Transform::lossyScale() const {
   return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::up() const { return Vec3(Rotate({0, 1}, rotation())); }
+Vec3 Transform::up() const {
+  if (hasFacing_ && parent_ == nullptr) return Vec3(facing_);
+  return Vec3(Rotate({0, 1}, rotation()));
+}
 Vec3 Transform::right() const { return Vec3(Rotate({1, 0}, rotation())); }
 
 void Transform::SetUp(Vec3 direction) {
   if (direction.x == 0 && direction.y == 0) return;
   SetRotation(std::atan2(-direction.x, direction.y) * kRadToDeg);
+}
+
+void Transform::SetFacing(Vec2 up) {
+  if (parent_ != nullptr) {
+    SetUp(Vec3(up));
+    return;
+  }
+  facing_ = up;
+  hasFacing_ = angleUnknown_ = true;
+  Touch();
+}
+
+void Transform::AngleFromFacing() const {
+  localRotation_ = std::atan2(-facing_.x, facing_.y) * kRadToDeg;
+  angleUnknown_ = false;
 }
 
 void Transform::Translate(Vec3 v) {

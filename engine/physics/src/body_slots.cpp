@@ -1,36 +1,72 @@
 #include "body_slots.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 namespace engine::physics_detail {
 
-// Before a step: the impulses that wait and the teleports of the bodies awake, in one walk over
-// the slots, so that each body is read once. Nothing reads Box2D's place of a body between a
-// teleport and the step (the slot keeps it), and the place Box2D is given does not depend on
-// when: the same place, with no turn, whatever the body did in between. A body's impulses go
-// first, as they may wake it; pose and velocity are apart in Box2D, so the order between its
-// teleport and its pushes changes nothing.
-void BodySlots::HandOverAll() {
-  if (impulses.empty() && !movesWait) return;
-  bool stillWaits = false;
-  constexpr std::size_t kAhead = 24;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (i + kAhead < slots.size() && slots[i + kAhead].lastImpulse != kNone)
-      Box2dBodies::Prefetch(slots[i + kAhead].body);
-    Slot& slot = slots[i];
-    HandOverImpulses(slot);
-    if (slot.moveWaits) {
-      if (slot.awake) {
-        Box2dBodies::MoveTo(slot.body, slot.position);
-        slot.moveWaits = false;
-      } else {
-        stillWaits = true;
+// Box2D's island solver, for a body alone in its island with no contacts and no joints, with
+// no gravity and no forces (they stay zero here), and that never turns. Each line is the one
+// float operation Box2D makes, in its order; the comments say what the skipped terms were.
+void BodySlots::Integrate(float dt) {
+  const float h = dt;
+  constexpr float kMaxTranslation = 2.0f;
+  constexpr float kMaxTranslationSquared = kMaxTranslation * kMaxTranslation;
+  constexpr float kSleepSpeed = 0.01f;
+  constexpr float kSleepSpeedSquared = kSleepSpeed * kSleepSpeed;
+  constexpr float kTimeToSleep = 0.5f;
+  for (Slot& slot : slots) {
+    if (!slot.awake) continue;
+    Vec2 v = slot.velocity;
+    if (slot.dynamic) {
+      // v += h * invMass * (gravity * mass + force), both zero: adds +0, which turns -0 into +0.
+      v.x += 0.0f;
+      v.y += 0.0f;
+      const float damping = 1.0f / (1.0f + h * slot.drag);
+      v.x *= damping;
+      v.y *= damping;
+    }
+    const Vec2 translation{h * v.x, h * v.y};
+    const float squared = translation.x * translation.x + translation.y * translation.y;
+    if (squared > kMaxTranslationSquared) {
+      const float ratio = kMaxTranslation / std::sqrt(squared);
+      v.x *= ratio;
+      v.y *= ratio;
+    }
+    Vec2 c = slot.position;
+    if (slot.placed) {
+      // A teleport sets the centre as the transform of the body's own centre (0, 0).
+      c.x = 0.0f + c.x;
+      c.y = 0.0f + c.y;
+      slot.placed = false;
+    }
+    c.x += h * v.x;
+    c.y += h * v.y;
+    slot.position = c;
+    slot.velocity = v;
+    // Alone in its island, the body sleeps when it alone has rested long enough.
+    if (v.x * v.x + v.y * v.y > kSleepSpeedSquared) {
+      slot.sleepTime = 0.0f;
+    } else {
+      slot.sleepTime += h;
+      if (slot.sleepTime >= kTimeToSleep) {
+        SetAwake(slot, false);
+        slot.sleepTime = 0.0f;
+        slot.velocity = {0.0f, 0.0f};
       }
     }
   }
-  impulses.clear();
-  movesWait = stillWaits;
+}
+
+void BodySlots::Place(Slot& slot, Vec2 position) {
+  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
+  // at rest that code moves each frame need not be stepped. A body only turned keeps its place
+  // bit for bit.
+  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
+    slot.position = position;
+    slot.placed = true;
+  }
 }
 
 bool BodySlots::AddShape(BodyId id, const Shape& shape) {
@@ -52,17 +88,11 @@ bool BodySlots::AddShape(BodyId id, const Shape& shape) {
 
 void BodySlots::ReleaseBody(std::uint32_t index) {
   Slot& slot = slots[index];
-  box2d.Destroy(slot.body);
   for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) freeShapes.push_back(s);
   slot.firstShape = kNone;
-  slot.body = nullptr;
   slot.user = 0;
   slot.group = 0;
   slot.turned = false;
-  // Pushes that wait for a body that is gone would move nothing still there (nor would its
-  // teleport, which the slot's next body replaces by its own place).
-  slot.lastImpulse = kNone;
-  slot.moveWaits = false;
   SetAwake(slot, false);
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
@@ -86,11 +116,14 @@ std::uint32_t BodySlots::TakeSlot() {
 void BodySlots::FindMovedBodies() {
   moved.clear();
   movedPositions.clear();
+  movedUsers.clear();
+  if (awakeBodies == 0) return;  // the count is exact: no need to look
   for (std::uint32_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
     if (slot.alive && slot.awake) {
       moved.push_back({i, slot.generation});
       movedPositions.push_back(slot.position);
+      movedUsers.push_back(slot.user);
     }
   }
 }

@@ -1,14 +1,22 @@
 #pragma once
 // Private to engine/physics: the table of bodies. A body is a slot (found by index and
-// generation, so a stale handle finds nothing), its Box2D body, its trigger areas, and the
-// pushes and teleports that wait to be handed to Box2D together before the next step.
+// generation, so a stale handle finds nothing) holding its motion and its trigger areas.
+//
+// How bodies move: they carry no fixtures, so they touch nothing (the overlaps are the world's
+// own pass), and nothing joins them, so each moves on its own: impulses change its velocity at
+// once, and a step damps, caps and integrates every awake body and puts it to sleep once it has
+// been slow for half a second. This is free motion in the exact float operations, in the same
+// order, that Box2D's island solver uses for such a body, so that a world moves bit for bit as
+// one made of Box2D bodies would (a test steps both side by side); only the bookkeeping that a
+// body with contacts and joints needs is left out.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "box2d_bodies.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
 #include "overlap_shapes.h"
 
@@ -16,7 +24,6 @@ namespace engine::physics_detail {
 
 struct BodySlots {
   struct Slot {
-    b2Body* body = nullptr;
     std::uint64_t user = 0;
     std::uint32_t generation = 1;
     std::uint32_t firstShape = kNone;
@@ -28,27 +35,37 @@ struct BodySlots {
     std::uint32_t firstProxy = 0, endProxy = 0;
     // The step in which the body's skipped pairs were taken back into the reports.
     std::uint32_t releasedIn = 0;
-    // Impulses not yet handed to Box2D, newest first (a chain through `impulses`).
-    std::uint32_t lastImpulse = kNone;
-    // The body's turn, kept here rather than in Box2D: its bodies never turn by themselves, so
-    // the angle plays no part in their motion, and Box2D, given none, computes no sine and cosine
-    // of it whenever code turns a body. Only areas off the centre or boxes read it.
+    // The body's turn: bodies never turn by themselves, so the angle plays no part in their
+    // motion. Only areas off the centre or boxes read it, and GetPose. While `angleUnknown`, it
+    // is the one of the direction `up` (see SetPoseFacing), not yet worked out.
     float angle = 0;
-    // The body's position and whether it is awake, as read from Box2D after each step and kept
-    // up to date by every call that changes them (a teleport reaches Box2D only before a step
-    // that moves the body), so that the passes over all bodies and the teleports of code need not
-    // read Box2D's body again. `awake` is written through SetAwake only, which keeps the count.
+    Vec2 up;
+    // Where the body is and how it moves. `awake` is written through SetAwake only, which keeps
+    // the count.
     Vec2 position;
+    Vec2 velocity;
+    float inverseMass = 0;  // 0 for a body that is not dynamic
+    float drag = 0;
+    float sleepTime = 0;  // how long the body has been slow enough to sleep
     bool awake = false;
     bool turned = false;  // some area reads the angle
-    // Code moved the body and Box2D has not been told: `position` is where. Box2D is told just
-    // before the first step in which the body is awake, together with its impulses. A body asleep
-    // keeps its place in Box2D's step, so until it wakes the place Box2D holds is never read.
-    bool moveWaits = false;
+    bool angleUnknown = false;
+    // Code placed the body since it last moved: the step that next moves it starts from
+    // `position` plus zero, as Box2D starts from a teleported body's centre of mass (which turns
+    // a place of -0 into +0); a body that moves on from its own step starts from `position`.
+    bool placed = false;
     bool dynamic = false;
     bool alive = false;  // false from DestroyBody on, even while the reports still run
     // The rotation of the areas: a circle round the centre looks the same at every angle.
-    Vec2 Turn() const { return turned ? Vec2{std::cos(angle), std::sin(angle)} : Vec2{1, 0}; }
+    Vec2 Turn() const {
+      if (!turned) return {1, 0};
+      const float a = Angle();
+      return {std::cos(a), std::sin(a)};
+    }
+    // As the transform works out the degrees of its facing, then made radians.
+    float Angle() const {
+      return angleUnknown ? std::atan2(-up.x, up.y) * kRadToDeg * kDegToRad : angle;
+    }
   };
 
   const Slot* Find(BodyId id) const {
@@ -56,51 +73,50 @@ struct BodySlots {
     const Slot& slot = slots[id.index];
     return slot.alive && slot.generation == id.generation ? &slot : nullptr;
   }
-  b2Body* BodyOf(BodyId id, const char* what) const {
-    const Slot* slot = Find(id);
-    if (slot == nullptr) {
-      NoSuchBody(what);
-      return nullptr;
+  Slot* BodyOf(BodyId id, const char* what) {
+    if (id.index < slots.size()) {
+      Slot& slot = slots[id.index];
+      if (slot.alive && slot.generation == id.generation) return &slot;
     }
-    return slot->body;
+    NoSuchBody(what);
+    return nullptr;
   }
   // Out of line, so that the lookup above stays small enough to inline into every call.
   [[gnu::cold, gnu::noinline]] static void NoSuchBody(const char* what) {
     Log::Warning(std::string("PhysicsWorld::") + what + ": no such body (destroyed or never made)");
   }
 
-  // Impulses wait in call order and reach Box2D together, body by body in slot order, so that
-  // the bodies are read one after another rather than one miss for each push from each element.
-  // A body's own impulses keep their order, so its velocity sums the same; they are handed over
-  // before anything reads or sets that body's velocity, and before every step.
-  void QueueImpulse(std::uint32_t index, Vec2 impulse) {
-    Slot& slot = slots[index];
-    impulses.push_back({impulse, slot.lastImpulse});
-    slot.lastImpulse = static_cast<std::uint32_t>(impulses.size() - 1);
-  }
   // Bodies only wake by what code does here (they have no contacts and no joints), so the count
   // of awake bodies is exact: a step that would find none awake can be left out.
   void SetAwake(Slot& slot, bool awake) {
     awakeBodies += static_cast<std::size_t>(awake) - static_cast<std::size_t>(slot.awake);
     slot.awake = awake;
   }
-  void HandOverImpulses(Slot& slot) {
-    if (slot.lastImpulse == kNone) return;
-    const PendingImpulse& last = impulses[slot.lastImpulse];
-    if (last.previous == kNone) {  // nearly always: one push a step
-      Box2dBodies::Push(slot.body, last.impulse);
-    } else {
-      chain.clear();
-      for (std::uint32_t k = slot.lastImpulse; k != kNone; k = impulses[k].previous)
-        chain.push_back(k);
-      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
-        Box2dBodies::Push(slot.body, impulses[*k].impulse);
-    }
-    slot.lastImpulse = kNone;
-    SetAwake(slot, Box2dBodies::Awake(slot.body));
+  // Wakes a sleeping body, as any push does: it starts its half second of rest anew.
+  void Wake(Slot& slot) {
+    if (slot.awake) return;
+    SetAwake(slot, true);
+    slot.sleepTime = 0;
   }
-  // Before a step: every waiting push and teleport goes to Box2D, in one walk over the slots.
-  void HandOverAll();
+  // velocity += impulse / mass, at once; only dynamic bodies take it.
+  void Push(Slot& slot, Vec2 impulse) {
+    if (!slot.dynamic) return;
+    Wake(slot);
+    slot.velocity.x += slot.inverseMass * impulse.x;
+    slot.velocity.y += slot.inverseMass * impulse.y;
+  }
+  // A velocity other than zero wakes the body and starts its rest anew, even when awake.
+  void SetVelocity(Slot& slot, Vec2 velocity) {
+    if (velocity.x * velocity.x + velocity.y * velocity.y > 0.0f) {
+      SetAwake(slot, true);
+      slot.sleepTime = 0;
+    }
+    slot.velocity = velocity;
+  }
+  // A teleport by code (see PhysicsWorld::SetPose).
+  void Place(Slot& slot, Vec2 position);
+  // Moves every awake body by dt seconds (see the top of this file).
+  void Integrate(float dt);
   bool AddShape(BodyId id, const Shape& shape);
   // The slot a new body takes: the lowest free one in an empty world, else the last freed.
   std::uint32_t TakeSlot();
@@ -108,22 +124,15 @@ struct BodySlots {
   void FindMovedBodies();
   std::size_t BodyCount() const { return slots.size() - freeSlots.size() - doomed.size(); }
 
-  Box2dBodies box2d;
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
   std::vector<Shape> shapes;
   std::vector<std::uint32_t> freeShapes;
-  struct PendingImpulse {
-    Vec2 impulse;
-    std::uint32_t previous;  // the same body's one before
-  };
-  std::vector<std::uint32_t> chain;  // a body's waiting impulses, newest first
-  std::vector<PendingImpulse> impulses;
-  bool movesWait = false;       // some slot's moveWaits is set
-  std::size_t awakeBodies = 0;  // bodies in Box2D whose slot says awake
+  std::size_t awakeBodies = 0;
   std::vector<BodyId> moved;
-  std::vector<Vec2> movedPositions;  // the slots' positions when the list is made
+  std::vector<Vec2> movedPositions;       // the slots' positions when the list is made
+  std::vector<std::uint64_t> movedUsers;  // and their users
 };
 
 }  // namespace engine::physics_detail

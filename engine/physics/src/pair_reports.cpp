@@ -13,12 +13,6 @@ void PairReports::PlaceShapes(BodySlots& bodies) {
     slot.stepGroup = 0;
     slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
     if (!slot.alive) continue;
-    // Where the step left the body: read here, once for all that follows. A body asleep
-    // before the step was not moved by it, and nothing woke it.
-    if (slot.awake) {
-      slot.position = Box2dBodies::Position(slot.body);
-      bodies.SetAwake(slot, Box2dBodies::Awake(slot.body));
-    }
     if (slot.firstShape == kNone) continue;
     if (groupsEnabled) slot.stepGroup = slot.group;
     const Vec2 at = slot.position;

@@ -92,10 +92,12 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
 PhysicsSystem::~PhysicsSystem() {
   // Bodies of objects that outlive this scene's systems must not push into a world that is gone.
   for (auto& e : entries_)
-    if (e.object)
+    if (e.object) {
+      if (e.object->transform().listener() == this) e.object->transform().SetListener(nullptr, 0);
       for (auto& c : e.object->components())
         if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->system_ == this)
           rb->system_ = nullptr;
+    }
 }
 
 PhysicsSystem::Entry* PhysicsSystem::EntryOf(BodyId body) {
@@ -141,7 +143,8 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
     d.dynamic = false;
   }
   e->body = world_.CreateBody(d);
-  placements_[index] = {&o.transform(), o.transform().version(), e->body};
+  placements_[index] = {&o.transform(), e->body};
+  o.transform().SetListener(this, index);
   BodyId id = e->body;
   for (auto& c : o.components()) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) rb->body_ = id;
@@ -192,45 +195,50 @@ void PhysicsSystem::Unregister(Component& c) {
   if (c.object().IsDestroying() || e->colliders.empty()) {
     world_.DestroyBody(e->body);
     *e = Entry{};
-    placements_[user - 1] = {};
+    Placement& placement = placements_[user - 1];
+    if (placement.transform && placement.transform->listener() == this)
+      placement.transform->SetListener(nullptr, 0);
+    placement = {};
     free_.push_back(static_cast<std::uint32_t>(user - 1));
   } else if (col) {
     Regroup(*e);
   }
 }
 
+void PhysicsSystem::TransformChanged(Transform& t, std::uint32_t index) {
+  if (copyingBack_) return;
+  const Placement& placement = placements_[index];
+  const Vec3 p = t.position();
+  // A transform turned by its facing has not worked its angle out, and need not for this.
+  if (t.hasFacing() && t.parent() == nullptr)
+    world_.SetPoseFacing(placement.body, {p.x, p.y}, t.facing());
+  else
+    world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
+}
+
 void PhysicsSystem::OnFixedStep(float dt) {
-  // Bodies follow transforms that code moved since the last step. The transforms are far apart
-  // in a crowd: each is asked for a few placements ahead.
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < placements_.size(); ++i) {
-    if (i + kAhead < placements_.size()) PrefetchAll(placements_[i + kAhead].transform);
-    Placement& placement = placements_[i];
-    if (!placement.transform) continue;
-    Transform& t = *placement.transform;
-    if (t.version() != placement.version) {
-      Vec3 p = t.position();
-      world_.SetPose(placement.body, {p.x, p.y}, t.rotation() * kDegToRad);
-      placement.version = t.version();
-    }
-  }
+  // The bodies already stand where code last put their transforms (TransformChanged).
   world_.Step(dt);
-  const std::vector<BodyId>& moved = world_.MovedBodies();
+  // The transforms of the bodies that moved follow them. They are far apart in a crowd: each is
+  // asked for a few bodies ahead. Every body listed is alive: nothing runs between the step and
+  // this.
+  constexpr std::size_t kAhead = 8;
+  const std::vector<std::uint64_t>& users = world_.MovedUsers();
   const std::vector<Vec2>& positions = world_.MovedPositions();
-  for (std::size_t k = 0; k < moved.size(); ++k) {
-    if (k + kAhead < moved.size()) {
-      const std::uint64_t ahead = world_.GetUser(moved[k + kAhead]);
+  copyingBack_ = true;
+  for (std::size_t k = 0; k < users.size(); ++k) {
+    if (k + kAhead < users.size()) {
+      const std::uint64_t ahead = users[k + kAhead];
       if (ahead != 0 && ahead <= placements_.size()) PrefetchAll(placements_[ahead - 1].transform);
     }
-    std::uint64_t user = world_.GetUser(moved[k]);
+    const std::uint64_t user = users[k];
     if (user == 0 || user > placements_.size()) continue;
-    Placement& placement = placements_[user - 1];
-    if (!placement.transform) continue;
-    Transform& t = *placement.transform;
-    Vec3 p = t.position();
-    t.SetPosition({positions[k].x, positions[k].y, p.z});
-    placement.version = t.version();
+    Transform* t = placements_[user - 1].transform;
+    if (!t) continue;
+    const Vec3 p = t->position();
+    t->SetPosition({positions[k].x, positions[k].y, p.z});
   }
+  copyingBack_ = false;
 }
 
 Object* PhysicsSystem::ObjectAt(Vec2 worldPoint) {

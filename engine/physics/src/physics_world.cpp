@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "body_slots.h"
-#include "box2d_bodies.h"
 #include "engine/core/log.h"
 #include "engine/core/prefetch.h"
 #include "pair_reports.h"
@@ -51,18 +50,23 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   }
 
   const std::uint32_t index = impl_->TakeSlot();
-  b2Body* body = impl_->box2d.Create(desc.dynamic, desc.position, mass, drag, index);
-
   Impl::Slot& slot = impl_->slots[index];
-  slot.body = body;
   slot.user = desc.user;
   slot.rank = desc.rank;
   impl_->orderStale = true;
   slot.dynamic = desc.dynamic;
   slot.alive = true;
   slot.angle = desc.angle;
-  slot.position = Box2dBodies::Position(body);
-  impl_->SetAwake(slot, Box2dBodies::Awake(body));
+  slot.angleUnknown = false;
+  slot.position = desc.position;
+  slot.velocity = {0, 0};
+  slot.inverseMass = desc.dynamic ? 1.0f / mass : 0.0f;
+  slot.drag = drag;
+  slot.sleepTime = 0;
+  // A new body is awake. A dynamic one's centre is set as after a teleport, when its mass is
+  // given; any other keeps the place as given.
+  impl_->SetAwake(slot, true);
+  slot.placed = desc.dynamic;
   slot.group = 0;
   slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
   slot.firstProxy = slot.endProxy = 0;
@@ -121,68 +125,60 @@ bool PhysicsWorld::AddBoxTrigger(BodyId id, Vec2 halfExtents, Vec2 offset, float
 }
 
 void PhysicsWorld::SetPose(BodyId id, Vec2 position, float angle) {
-  b2Body* body = impl_->BodyOf(id, "SetPose");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->BodyOf(id, "SetPose");
+  if (slot == nullptr) return;
   if (!Finite(position) || !Finite(angle)) {
     Log::Warning("PhysicsWorld::SetPose: position and angle must be finite numbers");
     return;
   }
-  Impl::Slot& slot = impl_->slots[id.index];
-  slot.angle = angle;
-  // The body is not woken: the overlap pass reads every body's place, asleep or not, and a body
-  // at rest that code moves each frame would otherwise be an island of its own in every step.
-  // A body only turned keeps its place bit for bit, and Box2D is not asked at all.
-  if (std::bit_cast<std::uint64_t>(slot.position) != std::bit_cast<std::uint64_t>(position)) {
-    slot.position = position;
-    slot.moveWaits = true;
-    impl_->movesWait = true;
+  slot->angle = angle;
+  slot->angleUnknown = false;
+  impl_->Place(*slot, position);
+}
+
+void PhysicsWorld::SetPoseFacing(BodyId id, Vec2 position, Vec2 up) {
+  Impl::Slot* slot = impl_->BodyOf(id, "SetPoseFacing");
+  if (slot == nullptr) return;
+  if (!Finite(position) || !Finite(up)) {
+    Log::Warning("PhysicsWorld::SetPoseFacing: position and turn must be finite numbers");
+    return;
   }
+  slot->up = up;
+  slot->angleUnknown = true;
+  impl_->Place(*slot, position);
 }
 
 BodyPose PhysicsWorld::GetPose(BodyId id) const {
-  b2Body* body = impl_->BodyOf(id, "GetPose");
-  if (body == nullptr) return {};
-  const Impl::Slot& slot = impl_->slots[id.index];
-  return {slot.position, slot.angle};
+  const Impl::Slot* slot = impl_->BodyOf(id, "GetPose");
+  if (slot == nullptr) return {};
+  return {slot->position, slot->Angle()};
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, Vec2 velocity) {
-  b2Body* body = impl_->BodyOf(id, "SetVelocity");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->BodyOf(id, "SetVelocity");
+  if (slot == nullptr) return;
   if (!Finite(velocity)) {
     Log::Warning("PhysicsWorld::SetVelocity: velocity must be finite");
     return;
   }
-  Impl::Slot& slot = impl_->slots[id.index];
-  impl_->HandOverImpulses(slot);
-  Box2dBodies::SetVelocity(body, velocity);
-  impl_->SetAwake(slot, Box2dBodies::Awake(body));
+  impl_->SetVelocity(*slot, velocity);
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
-  b2Body* body = impl_->BodyOf(id, "GetVelocity");
-  if (body == nullptr) return {};
-  impl_->HandOverImpulses(impl_->slots[id.index]);
-  return Box2dBodies::Velocity(body);
+  const Impl::Slot* slot = impl_->BodyOf(id, "GetVelocity");
+  return slot == nullptr ? Vec2{} : slot->velocity;
 }
 
 void PhysicsWorld::ApplyImpulse(BodyId id, Vec2 impulse) {
-  b2Body* body = impl_->BodyOf(id, "ApplyImpulse");
-  if (body == nullptr) return;
+  Impl::Slot* slot = impl_->BodyOf(id, "ApplyImpulse");
+  if (slot == nullptr) return;
   if (!Finite(impulse)) {
     Log::Warning("PhysicsWorld::ApplyImpulse: impulse must be finite");
     return;
   }
-  // Box2D ignores pushes on bodies that are not dynamic (they are not even woken).
-  if (!impl_->slots[id.index].dynamic) return;
-  // During the reports a push counts at once: it may wake a body, and the step lists the bodies
-  // awake after its reports. Nothing waits then: the step handed everything over first.
-  if (impl_->stepping) {
-    Box2dBodies::Push(body, impulse);
-    impl_->SetAwake(impl_->slots[id.index], Box2dBodies::Awake(body));
-  } else {
-    impl_->QueueImpulse(id.index, impulse);
-  }
+  // It counts at once, during the reports too: a push may wake a body, and the step lists the
+  // bodies awake after its reports.
+  impl_->Push(*slot, impulse);
 }
 
 void PhysicsWorld::SetGroup(BodyId id, std::uint32_t group) {
@@ -219,16 +215,14 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0 && Finite(dt))) {
     im.moved.clear();
     im.movedPositions.clear();
+    im.movedUsers.clear();
     im.pairCount = 0;
     return;
   }
 
-  im.HandOverAll();
   im.stepping = true;
   ++im.stepNumber;
-  // With every body asleep, Box2D's step would walk them all and change nothing: no contacts,
-  // no joints.
-  if (im.awakeBodies > 0) im.box2d.Step(dt);
+  if (im.awakeBodies > 0) im.Integrate(dt);
   im.FindPairs();
 
   // A copy, so that a handler may replace the handler while it runs.
@@ -285,6 +279,8 @@ void PhysicsWorld::Step(float dt) {
 const std::vector<BodyId>& PhysicsWorld::MovedBodies() const { return impl_->moved; }
 
 const std::vector<Vec2>& PhysicsWorld::MovedPositions() const { return impl_->movedPositions; }
+
+const std::vector<std::uint64_t>& PhysicsWorld::MovedUsers() const { return impl_->movedUsers; }
 
 std::size_t PhysicsWorld::PairCount() const { return impl_->pairCount; }
 

@@ -132,6 +132,28 @@ TEST_F(PhysicsComponentsTest, CodeMovedTransformsCarryTheirBodyAndImpulsesMoveIt
   EXPECT_NEAR(a->transform().position().y, 1.0f, 0.05f);
 }
 
+// A body stands where code last put its transform, however often it moved in between; the entry
+// of a destroyed object's body, taken by a new object, follows the new object's transform.
+TEST_F(PhysicsComponentsTest, BodiesFollowTheLastMoveOfTheirOwnTransform) {
+  b->transform().SetPosition({0.6f, 5, 0});
+  b->transform().SetPosition({0.6f, 0.1f, 0});  // back in touch
+  Step(3);
+  EXPECT_GT(a->touches, 0);
+  b->object().Destroy();
+  Step(1);
+  Object& c = scene().CreateObject("C");
+  c.transform().SetPosition({5, 0, 0});
+  c.AddComponent<Rigidbody2D>();
+  c.AddComponent<CircleCollider2D>().radius = 0.5f;
+  auto& toucher = c.AddComponent<Toucher>();
+  Step(2);
+  EXPECT_EQ(toucher.touches, 0);
+  c.transform().SetPosition({0, 0.5f, 0});
+  Step(3);
+  EXPECT_GT(toucher.touches, 0);
+  EXPECT_EQ(toucher.lastTag, "A");
+}
+
 TEST_F(PhysicsComponentsTest, PointPickingFindsTheObjectUnderAWorldPoint) {
   Step(1);
   auto& physics = scene().GetSystem<PhysicsSystem>();

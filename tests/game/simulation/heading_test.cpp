@@ -1,6 +1,5 @@
-// A turning element's remembered up direction and turn give exactly what asking the transform
-// each time gives: through settled turns, changes of heading, the zero heading, signed zeros and
-// NaN, turns by others in between, and a parent.
+// A turning element's up axis: a blend towards the heading made a unit vector again, kept as that
+// vector by the transform, whose angle comes out as SetUp's whenever it is asked for.
 #include "game/simulation/Heading.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -26,45 +24,65 @@ class HeadingTest : public EngineFixture {
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-TEST_F(HeadingTest, GivesWhatTheTransformGivesToTheBit) {
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-  struct Step {
-    engine::Vec3 heading;
-    float turnedBy = 0;  // someone else turns both transforms first (0: nobody)
+TEST_F(HeadingTest, TurnsByTheBlendAndKeepsTheUpAxisAsAUnitVector) {
+  struct Case {
+    const char* name;
+    engine::Vec2 from;  // the up axis before
+    engine::Vec3 towards;
+    float t;
+    engine::Vec2 expected;  // the up axis after
   };
-  // A turn that settles (the same heading again and again), new headings, the zero heading in
-  // both signs (turns nothing), a NaN heading, and turns by others between the same headings.
-  const std::vector<Step> steps = {
-      {{1, 1, 0}},     {{1, 1, 0}},     {{1, 1, 0}},     {{0, 0, 0}},      {{1, 1, 0}},
-      {{-0.0f, 0, 0}}, {{1, 1, 0}},     {{0.3f, -2, 0}}, {{0.3f, -2, 0}},  {{1, 1, 0}, 45},
-      {{1, 1, 0}},     {{1, 1, 0}, 45}, {{0, -1, 0}},    {{-0.0f, -1, 0}}, {{-0.0f, -1, 0}},
-      {{kNaN, 1, 0}},  {{kNaN, 1, 0}},  {{0, 0, 0}},     {{0, 0, 0}, 60},  {{2, 0, 0}},
-      {{2, -0.0f, 0}},
+  const float s = std::sqrt(0.5f);
+  const std::vector<Case> cases = {
+      {"two thirds of a right angle", {0, 1}, {1, 0, 0}, 2.0f / 3, {0.894427f, 0.447214f}},
+      {"all the way", {0, 1}, {s, -s, 0}, 1, {s, -s}},
+      {"not at all", {s, s}, {-1, 0, 0}, 0, {s, s}},
+      {"straight behind, half way: no length, no turn", {0, 1}, {0, -1, 0}, 0.5f, {0, 1}},
+      {"the zero heading, all the way: no turn", {1, 0}, {0, 0, 0}, 1, {1, 0}},
+      {"the zero heading, a third: only shortened", {1, 0}, {0, 0, 0}, 1.0f / 3, {1, 0}},
   };
-  for (bool withParent : {false, true}) {
-    SCOPED_TRACE(withParent ? "with a parent" : "without a parent");
-    engine::Object& a = scene().CreateObject("remembered");
-    engine::Object& b = scene().CreateObject("asked");
-    if (withParent) {
-      engine::Object& parent = scene().CreateObject("parent");
-      parent.transform().SetRotation(30.5f);
-      a.SetParent(&parent);
-      b.SetParent(&parent);
-    }
-    Heading heading;
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(k);
-      const Step& s = steps[k];
-      if (s.turnedBy != 0)
-        for (engine::Object* o : {&a, &b}) o->transform().SetRotation(s.turnedBy);
-      engine::Vec3 up = heading.Up(a.transform()), expectedUp = b.transform().up();
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(Bits((&up.x)[c]), Bits((&expectedUp.x)[c]));
-      heading.TurnTo(a.transform(), s.heading);
-      b.transform().SetUp(s.heading);
-      EXPECT_EQ(Bits(a.transform().rotation()), Bits(b.transform().rotation()));
-      EXPECT_EQ(Bits(a.transform().localRotation()), Bits(b.transform().localRotation()));
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Object& o = scene().CreateObject("turning");
+    o.transform().SetFacing(c.from);
+    const engine::Vec2 up = Heading::Turn(o.transform(), c.towards, c.t);
+    EXPECT_NEAR(up.x, c.expected.x, 1e-6f);
+    EXPECT_NEAR(up.y, c.expected.y, 1e-6f);
+    EXPECT_NEAR(std::hypot(up.x, up.y), 1.0f, 1e-6f);
+    // The transform gives the very vector back, and the angle SetUp would have set for it.
+    const engine::Vec3 asked = o.transform().up();
+    EXPECT_EQ(Bits(asked.x), Bits(up.x));
+    EXPECT_EQ(Bits(asked.y), Bits(up.y));
+    engine::Object& set = scene().CreateObject("set");
+    set.transform().SetUp(engine::Vec3(up));
+    EXPECT_EQ(Bits(o.transform().rotation()), Bits(set.transform().rotation()));
   }
+}
+
+// The facing is the object's own: a turn by degrees replaces it, and under a parent the up axis
+// and the placement of children are those of the angle it stands for.
+TEST_F(HeadingTest, AFacingGivesWayToDegreesAndToAParent) {
+  engine::Object& o = scene().CreateObject("turning");
+  o.transform().SetFacing({1, 0});
+  EXPECT_FLOAT_EQ(o.transform().rotation(), -90);
+  o.transform().SetRotation(180);
+  EXPECT_FALSE(o.transform().hasFacing());
+  EXPECT_NEAR(o.transform().up().y, -1, 1e-6f);
+
+  engine::Object& parent = scene().CreateObject("parent");
+  parent.transform().SetRotation(90);
+  engine::Object& child = scene().CreateObject("child");
+  child.SetParent(&o);
+  child.transform().SetLocalPosition({0, 1, 0});
+  o.transform().SetFacing({1, 0});
+  EXPECT_NEAR(child.transform().position().x, 1, 1e-6f);  // one along the facing
+  o.SetParent(&parent, false);  // the facing is now in the parent's axes, turned a right angle
+  EXPECT_NEAR(o.transform().up().x, 0, 1e-6f);
+  EXPECT_NEAR(o.transform().up().y, 1, 1e-6f);
+  // Turned under a parent, the facing is given as SetUp in world space.
+  const engine::Vec2 up = Heading::Turn(o.transform(), {-1, 0, 0}, 1);
+  EXPECT_NEAR(up.x, -1, 1e-6f);
+  EXPECT_NEAR(up.y, 0, 1e-6f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/system.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -18,7 +19,6 @@ class Scene;
 class Object;
 class Collider2D;
 class PhysicsSystem;
-class Transform;
 
 class Rigidbody2D : public Component {
  public:
@@ -73,7 +73,7 @@ class BoxCollider2D : public Collider2D {
   bool AddShape(PhysicsWorld& world, BodyId body) override;
 };
 
-class PhysicsSystem : public System {
+class PhysicsSystem : public System, private TransformListener {
  public:
   explicit PhysicsSystem(Scene& scene);
   ~PhysicsSystem() override;
@@ -144,14 +144,18 @@ class PhysicsSystem : public System {
   Scene& scene_;
   PhysicsWorld world_;
   std::vector<Entry> entries_;  // user value = index + 1
-  // What every step reads of each entry, side by side (same index; no transform when free): the
-  // transform and its version when body and transform last agreed.
+  // What every step reads of each entry, side by side (same index; no transform when free).
   struct Placement {
     Transform* transform = nullptr;
-    std::uint32_t version = 0;
     BodyId body;
   };
   std::vector<Placement> placements_;
+  // A transform with a body changed: the body follows at once, so that no step need look at
+  // every transform for the few that code moved.
+  void TransformChanged(Transform& t, std::uint32_t index) override;
+  // The places of the moved bodies are being copied back: their transforms' changes come from
+  // the bodies, which need not follow them.
+  bool copyingBack_ = false;
   std::vector<std::uint32_t> free_;
   // A world group for each tag seen, by the tag's one shared copy.
   std::unordered_map<const std::string*, std::uint32_t> tagGroups_;

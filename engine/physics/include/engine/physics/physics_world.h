@@ -79,6 +79,10 @@ class PhysicsWorld {
   // A teleport by code: the next step's overlaps use this place. A sleeping body (at rest) stays
   // asleep, so it is not listed among the moved bodies: its owner already knows where it is.
   void SetPose(BodyId body, Vec2 position, float angle);
+  // The same, with the turn given as the direction of the body's own y axis (a unit vector): the
+  // angle, atan2(-up.x, up.y), is worked out only when something reads it (GetPose, areas off the
+  // centre, boxes), to the bit as SetPose with that angle in degrees made radians would give.
+  void SetPoseFacing(BodyId body, Vec2 position, Vec2 up);
   BodyPose GetPose(BodyId body) const;
   void SetVelocity(BodyId body, Vec2 velocity);
   Vec2 GetVelocity(BodyId body) const;
@@ -109,6 +113,8 @@ class PhysicsWorld {
   const std::vector<BodyId>& MovedBodies() const;
   // Their positions when the list was made, side by side with MovedBodies.
   const std::vector<Vec2>& MovedPositions() const;
+  // Their user values, side by side with MovedBodies.
+  const std::vector<std::uint64_t>& MovedUsers() const;
   // Number of distinct overlapping body pairs reported after the last step (pairs of one group
   // are not reported).
   std::size_t PairCount() const;
