@@ -80,8 +80,10 @@ void CheckOutputFile(const std::string& option, const std::string& path) {
 
 constexpr std::uint64_t kMaxFrames = 1'000'000'000;
 constexpr std::uint64_t kMaxRounds = 1'000'000'000;
-constexpr std::uint64_t kMinCount = 1, kMaxCount = 10'000;
-constexpr std::uint64_t kMinArea = 4, kMaxArea = 500;
+// 100,000 a kind as dense as at the default settings (30 a kind in arena 13, the arena growing
+// with the square root of the count) needs an arena of 751.
+constexpr std::uint64_t kMinCount = 1, kMaxCount = 100'000;
+constexpr std::uint64_t kMinArea = 4, kMaxArea = 800;
 constexpr std::uint64_t kMaxResizeDrag = 100'000;
 // Beyond the speed slider's 0.5 to 20 on purpose, as for --count and --area.
 constexpr float kMinSpeed = 0.1f, kMaxSpeed = 100;
@@ -397,8 +399,10 @@ int Main(int argc, char** argv) {
   cli.add_flag("--extra")->description("The extra mode and its wider slider ranges (for this run)");
   cli.add_flag("--no-extra")
       ->description("Without the extra mode, whatever the stored switch says");
+  // Measured: the peak resident memory of a headless run at 100,000 a kind.
   text("--count", "N",
-       "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount));
+       "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount) +
+           " (about 1.8 KB of memory an element: some 600 MB at 100,000 a kind)");
   text("--area", "A",
        "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
            Grouped(kMaxArea));

@@ -1,15 +1,25 @@
 // The crowd at scale, headless on the real game scene, with the kinds' nearest-element index
-// and with the plain scan side by side: the cost of a steady frame, whole rounds at 10,000 a
-// kind (median and 95th percentile of the frame time), and the memory each element takes.
-// bench/figures runs these and the window and prints the table of the README.
+// (and with the plain scan beside it): the cost of a steady frame, whole rounds (median, 95th
+// percentile and the slowest frame of the second half against the first half's median), and
+// the memory and the allocations each element and each frame take. bench/figures runs these
+// and the window and prints the table of the README.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "bench/alloc_count.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/runtime/engine.h"
@@ -61,7 +71,11 @@ void Frame(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(3));
   Crowd crowd(perKind, state.range(1) != 0, state.range(2) != 0);
   crowd.host.Step(kWarmUp);
+  const std::uint64_t before = bench::CountedSoFar().calls;
   for (auto _ : state) crowd.host.Step(frames);
+  const double stepped = static_cast<double>(state.iterations()) * frames;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::CountedSoFar().calls - before) / stepped;
   state.counters["elements"] = static_cast<double>(3 * perKind);
   state.counters["inPlay"] = static_cast<double>(crowd.inPlay());
   state.counters["frame_time"] = benchmark::Counter(
@@ -101,14 +115,22 @@ void WholeRound(benchmark::State& state) {
       times.push_back((Seconds() - t) * 1000);
     }
   }
+  // A round that slows as it goes: its second half's slowest frame against its first half's
+  // median.
+  const auto half = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+  std::vector<double> first(times.begin(), half);
+  const double secondMax = half == times.end() ? 0.0 : *std::max_element(half, times.end());
+  std::sort(first.begin(), first.end());
   std::sort(times.begin(), times.end());
-  auto at = [&](double q) {
-    return times.empty() ? 0.0 : times[std::min(times.size() - 1, std::size_t(q * times.size()))];
+  auto at = [](const std::vector<double>& t, double q) {
+    return t.empty() ? 0.0 : t[std::min(t.size() - 1, std::size_t(q * t.size()))];
   };
   state.counters["frames"] = static_cast<double>(times.size());
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p95_ms"] = at(0.95);
+  state.counters["median_ms"] = at(times, 0.5);
+  state.counters["p95_ms"] = at(times, 0.95);
   state.counters["max_ms"] = times.empty() ? 0.0 : times.back();
+  state.counters["first_half_median_ms"] = at(first, 0.5);
+  state.counters["second_half_max_ms"] = secondMax;
 }
 
 BENCHMARK(WholeRound)
@@ -123,36 +145,71 @@ BENCHMARK(WholeRound)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-long ResidentKilobytes() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// The process's resident memory in kilobytes: "VmHWM:" the largest it has had, "VmRSS:" now.
+long ResidentKilobytes(const char* which) {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, which, std::strlen(which)) == 0)
+        kb = std::atol(line + std::strlen(which));
     std::fclose(f);
   }
-  return resident * 4;
+  return kb;
 }
 
-// Resident memory with 300 and with 30,000 elements spawned and searching; the difference per
-// added element.
-void BytesPerElement(benchmark::State& state) {
-  long small = 0, large = 0;
+// A crowd's memory, in a process of its own (bench/figures runs each in a process of its own: a
+// process keeps the memory it had): the operator new calls from an empty program to the crowd
+// spawned and searching, the calls a frame in the steady state, and the peak resident memory
+// over the first ten seconds of the round, with the resident memory and malloc's share at their
+// end (the rest is mostly the engine's pools). RPS_ALLOC_SIZES=1 prints the sizes asked for while
+// the crowd was made.
+void Memory(benchmark::State& state) {
+  const int perKind = static_cast<int>(state.range(0));
+  const bool sizes = std::getenv("RPS_ALLOC_SIZES") != nullptr;
+  constexpr int kCounted = 60, kRound = 600;
+  double made = 0, perFrame = 0, rssNow = 0, heapNow = 0;
   for (auto _ : state) {
-    {
-      Crowd crowd(100, false, false);
-      crowd.host.Step(kWarmUp);
-      small = ResidentKilobytes();
-    }
-    {
-      Crowd crowd(10000, false, false);
-      crowd.host.Step(kWarmUp);
-      large = ResidentKilobytes();
-    }
+    const std::uint64_t start = bench::CountedSoFar().calls;
+    bench::CountSizes(sizes);
+    Crowd crowd(perKind, state.range(1) != 0, false);
+    crowd.host.Step(kWarmUp);
+    bench::CountSizes(false);
+    const std::uint64_t warm = bench::CountedSoFar().calls;
+    crowd.host.Step(kCounted);
+    const std::uint64_t steady = bench::CountedSoFar().calls;
+    crowd.host.Step(kRound - kWarmUp - kCounted);
+    made = static_cast<double>(warm - start);
+    perFrame = static_cast<double>(steady - warm) / kCounted;
+    rssNow = ResidentKilobytes("VmRSS:");
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    heapNow = static_cast<double>(heap.uordblks + heap.hblkhd);
+#endif
   }
-  state.counters["rss300_MB"] = small / 1024.0;
-  state.counters["rss30000_MB"] = large / 1024.0;
-  state.counters["bytes_per_element"] = (large - small) * 1024.0 / (30000 - 300);
+  if (sizes) {
+    const std::uint64_t* counts = bench::SizeCounts();
+    for (std::size_t k = 0; k < bench::kSizeSlots; ++k)
+      if (counts[k] > 0)
+        std::fprintf(stderr, "%s%zu bytes: %llu\n", k + 1 == bench::kSizeSlots ? ">= " : "up to ",
+                     k * 8 + 7, static_cast<unsigned long long>(counts[k]));
+  }
+  state.counters["elements"] = 3.0 * perKind;
+  state.counters["allocs_made"] = made;
+  state.counters["allocs_per_frame"] = perFrame;
+  state.counters["peak_rss_MB"] = ResidentKilobytes("VmHWM:") / 1024.0;
+  state.counters["rss_MB"] = rssNow / 1024.0;       // after the ten seconds
+  state.counters["heap_MB"] = heapNow / 1048576.0;  // malloc's blocks in use then (glibc)
 }
 
-BENCHMARK(BytesPerElement)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Memory)
+    ->ArgNames({"perKind", "turning"})
+    ->Args({100, 0})
+    ->Args({33334, 0})
+    ->Args({100, 1})
+    ->Args({33334, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

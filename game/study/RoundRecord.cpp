@@ -60,13 +60,13 @@ bool ToRecord(const Row& row, RoundRecord* r, std::string* why) {
     return false;
   };
   constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t kMaxCount = 10'000, kMaxPopulation = 3 * kMaxCount;
+  constexpr std::int64_t kMaxCount = 100'000, kMaxPopulation = 3 * kMaxCount;
   constexpr std::int64_t kMaxBatch = 100'000'000, kMaxShards = 1'000'000;
   if (!Within<std::int64_t>(row.number, 1, kMaxInt)) return fault("number", "1 to 2147483647");
   if (!Within<std::uint64_t>(row.seed, 1, std::numeric_limits<std::uint32_t>::max()))
     return fault("seed", "1 to 4294967295");
-  if (!Within<std::int64_t>(row.count, 1, kMaxCount)) return fault("count", "1 to 10000");
-  if (!Within<std::int64_t>(row.areaSize, 4, 500)) return fault("areaSize", "4 to 500");
+  if (!Within<std::int64_t>(row.count, 1, kMaxCount)) return fault("count", "1 to 100000");
+  if (!Within<std::int64_t>(row.areaSize, 4, 800)) return fault("areaSize", "4 to 800");
   // The command line reaches beyond the slider's 0.5 to 20.
   if (!(row.speed >= 0.1 && row.speed <= 100)) return fault("speed", "0.1 to 100");
   if (std::find(std::begin(kWinners), std::end(kWinners), row.winner) == std::end(kWinners)) {
@@ -76,7 +76,7 @@ bool ToRecord(const Row& row, RoundRecord* r, std::string* why) {
   if (!(row.time >= 0 && row.time <= 1e9)) return fault("time", "0 to 1e9 seconds");
   for (std::int64_t p : row.largest)
     if (!Within<std::int64_t>(p, 0, kMaxPopulation))
-      return fault("a largest population", "0 to 30000");
+      return fault("a largest population", "0 to 300000");
   if (row.shardCount != 0) {  // 0: a file from before rows named their study
     if (!Within<std::int64_t>(row.batch, 0, kMaxBatch)) return fault("batch", "0 to 100000000");
     if (!Within<std::int64_t>(row.shardCount, 1, row.batch == 0 ? 1 : kMaxShards) ||

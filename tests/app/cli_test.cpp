@@ -108,12 +108,12 @@ TEST_F(CliTest, BadOptionsAreRefusedWithTheOptionTheRangeAndStatusTwo) {
     std::string args;
     std::string said;
   } cases[] = {
-      {"--count 0", "--count must be a whole number from 1 to 10,000, not '0'"},
-      {"--count 10001", "--count must be a whole number from 1 to 10,000"},
-      {"--count 1.5", "--count must be a whole number from 1 to 10,000, not '1.5'"},
+      {"--count 0", "--count must be a whole number from 1 to 100,000, not '0'"},
+      {"--count 100001", "--count must be a whole number from 1 to 100,000"},
+      {"--count 1.5", "--count must be a whole number from 1 to 100,000, not '1.5'"},
       {"--count ' 5'", "--count must be"},
-      {"--area 3", "--area must be a whole number from 4 to 500"},
-      {"--area 501", "--area must be a whole number from 4 to 500"},
+      {"--area 3", "--area must be a whole number from 4 to 800"},
+      {"--area 801", "--area must be a whole number from 4 to 800"},
       {"--seed -1", "--seed must be a whole number from 0 to 18,446,744,073,709,551,615"},
       {"--seed 18446744073709551616", "--seed must be a whole number from 0 to"},
       {"--seed 0x10", "--seed must be"},

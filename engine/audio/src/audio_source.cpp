@@ -54,7 +54,7 @@ void AudioSource::Pause() {
   if (!core || paused_ || !IsPlaying()) return;
   AudioBackend& backend = *core->backend;
   if (main_.id != 0) backend.Pause(main_.id);
-  for (const Voice& v : oneShots_) backend.Pause(v.id);
+  for (const Voice& v : OneShots()) backend.Pause(v.id);
   paused_ = true;
 }
 
@@ -65,7 +65,7 @@ void AudioSource::UnPause() {
 void AudioSource::Resume(AudioBackend& backend) {
   if (!paused_) return;
   if (main_.id != 0) backend.Resume(main_.id);
-  for (const Voice& v : oneShots_) backend.Resume(v.id);
+  for (const Voice& v : OneShots()) backend.Resume(v.id);
   paused_ = false;
 }
 
@@ -75,10 +75,11 @@ void AudioSource::Stop() {
 
 void AudioSource::StopAll(AudioBackend& backend) {
   if (main_.id != 0) backend.Stop(main_.id);
-  for (const Voice& v : oneShots_) backend.Stop(v.id);
+  for (const Voice& v : OneShots()) backend.Stop(v.id);
   main_ = Voice{};
   playingClip_ = nullptr;
   oneShots_.clear();
+  firstOneShot_ = 0;
   keptAfterSweep_ = 0;
   paused_ = false;
   time_ = 0;
@@ -90,16 +91,17 @@ bool AudioSource::IsPlaying() const {
   if (!core) return false;
   const AudioBackend& backend = *core->backend;
   if (main_.id != 0 && backend.IsActive(main_.id)) return true;
-  return std::any_of(oneShots_.begin(), oneShots_.end(),
+  const auto live = OneShots();
+  return std::any_of(live.begin(), live.end(),
                      [&](const Voice& v) { return backend.IsActive(v.id); });
 }
 
 int AudioSource::ActiveOneShots() const {
   auto core = core_.lock();
   if (!core) return 0;
-  return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](const Voice& v) {
-    return core->backend->IsActive(v.id);
-  }));
+  const auto live = OneShots();
+  return static_cast<int>(std::count_if(
+      live.begin(), live.end(), [&](const Voice& v) { return core->backend->IsActive(v.id); }));
 }
 
 void AudioSource::Tick(AudioBackend& backend, float groupLevel, float realDt) {
@@ -129,21 +131,28 @@ void AudioSource::Tick(AudioBackend& backend, float groupLevel, float realDt) {
   const std::uint32_t levelBits = std::bit_cast<std::uint32_t>(groupLevel);
   const std::uint32_t volumeBits = std::bit_cast<std::uint32_t>(volume_);
   if (!(gainsCurrent_ && levelBits == gainLevelBits_ && volumeBits == gainVolumeBits_)) {
-    for (Voice& v : oneShots_) apply(v);
+    for (Voice& v : OneShots()) apply(v);
     gainLevelBits_ = levelBits;
     gainVolumeBits_ = volumeBits;
     gainsCurrent_ = true;
   }
   // Nothing left to resume: a paused source whose voices were all stopped is simply idle.
-  if (paused_ && main_.id == 0 && oneShots_.empty()) paused_ = false;
+  if (paused_ && main_.id == 0 && OneShots().empty()) paused_ = false;
 }
 
 void AudioSource::ForgetEndedOneShots(const AudioBackend& backend) {
   auto ended = [&](const Voice& v) { return !backend.IsActive(v.id); };
   // When none sounds, all go here; ended voices behind one that still sounds wait until the
   // list has doubled.
-  while (!oneShots_.empty() && ended(oneShots_.front())) oneShots_.pop_front();
-  if (oneShots_.size() >= 2 * keptAfterSweep_ + 16) {
+  while (firstOneShot_ < oneShots_.size() && ended(oneShots_[firstOneShot_])) ++firstOneShot_;
+  auto cutFront = [&] {
+    oneShots_.erase(oneShots_.begin(),
+                    oneShots_.begin() + static_cast<std::ptrdiff_t>(firstOneShot_));
+    firstOneShot_ = 0;
+  };
+  if (2 * firstOneShot_ >= oneShots_.size()) cutFront();
+  if (OneShots().size() >= 2 * keptAfterSweep_ + 16) {
+    cutFront();
     std::erase_if(oneShots_, ended);
     keptAfterSweep_ = oneShots_.size();
   }

@@ -198,12 +198,10 @@ std::vector<RecordingAudioBackend::VoiceInfo> RecordingAudioBackend::Voices() co
 }
 
 void RecordingAudioBackend::Record(AudioEvent::Kind kind, const Voice& voice) {
-  if (events_.size() >= kMaxEvents) {
-    events_.pop_front();
+  if (events_.Push(AudioEvent{kind, voice.id, voice.clip->Name(), voice.group, voice.level,
+                              voice.loop, now_},
+                   kMaxEvents))
     ++dropped_;
-  }
-  events_.push_back(
-      AudioEvent{kind, voice.id, voice.clip->Name(), voice.group, voice.level, voice.loop, now_});
 }
 
 }  // namespace engine

@@ -54,7 +54,14 @@ void Scene::Build(const std::function<void(Scene&)>& builder) {
   EndBuild();
 }
 
-void Scene::BeginBuild() { pending_.emplace_back(); }
+void Scene::BeginBuild() {
+  if (spareLists_.empty()) {
+    pending_.emplace_back();
+    return;
+  }
+  pending_.push_back(std::move(spareLists_.back()));
+  spareLists_.pop_back();
+}
 
 void Scene::EndBuild() {
   std::vector<Component*> added = std::move(pending_.back());
@@ -65,6 +72,8 @@ void Scene::EndBuild() {
     if (!c->destroyed_) c->OnEdit();
   for (Component* c : added)
     if (!c->destroyed_ && c->object().activeInHierarchy()) Activate(*c);
+  added.clear();
+  spareLists_.push_back(std::move(added));
 }
 
 void Scene::OnComponentAdded(Component& c) {

@@ -41,22 +41,35 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen, Vec2 screenSize) const {
   return ViewportToWorldPoint({vx, vy, screen.z}, screenSize);
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world, Vec2 screenSize) const {
+Camera::ScreenProjection Camera::ProjectionFor(Vec2 screenSize) const {
   Rect view = ViewPixels(screenSize);
   float halfH = orthographicSize;
-  float halfW = halfH * Aspect({view.width, view.height});
-  Vec3 c = transform().position();
-  Vec2 d = Rotate((world - c).xy(), -transform().rotation());
+  return {view, halfH * Aspect({view.width, view.height}), halfH, transform().position(),
+          transform().rotation()};
+}
+
+namespace {
+// World point to view coordinates (0..1 across the view); z is the depth in front of the camera.
+Vec3 ToViewport(const Camera::ScreenProjection& p, Vec3 world) {
+  Vec2 d = Rotate((world - p.centre).xy(), -p.rotation);
   // A camera of no size sees everything at its centre rather than dividing by zero.
-  float vx = halfW > 0 ? d.x / (2 * halfW) + 0.5f : 0.5f;
-  float vy = halfH > 0 ? d.y / (2 * halfH) + 0.5f : 0.5f;
-  return {vx, vy, world.z - c.z};
+  float vx = p.halfWidth > 0 ? d.x / (2 * p.halfWidth) + 0.5f : 0.5f;
+  float vy = p.halfHeight > 0 ? d.y / (2 * p.halfHeight) + 0.5f : 0.5f;
+  return {vx, vy, world.z - p.centre.z};
+}
+}  // namespace
+
+Vec3 Camera::ScreenProjection::operator()(Vec3 world) const {
+  Vec3 v = ToViewport(*this, world);
+  return {view.x + v.x * view.width, view.y + v.y * view.height, v.z};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world, Vec2 screenSize) const {
+  return ToViewport(ProjectionFor(screenSize), world);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
-  Rect view = ViewPixels(screenSize);
-  Vec3 v = WorldToViewportPoint(world, screenSize);
-  return {view.x + v.x * view.width, view.y + v.y * view.height, v.z};
+  return ProjectionFor(screenSize)(world);
 }
 
 Camera* Camera::main() {

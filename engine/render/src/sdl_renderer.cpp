@@ -15,8 +15,12 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-    batching_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    batching_ = !software_;
+    prescaling_ = software_;
+  }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) {
@@ -35,11 +39,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height) 
   auto r = std::make_unique<SdlRenderer>(renderer);
   r->ownedSurface_ = surface;
   r->batching_ = false;
+  r->prescaling_ = true;
   return r;
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : prescaled_) SDL_DestroyTexture(e.texture);
   if (white_) SDL_DestroyTexture(white_);
   if (ownedSurface_) {
     SDL_DestroyRenderer(renderer_);
@@ -64,6 +70,14 @@ void SdlRenderer::Present(const DrawList& list) {
   if (pictureTap_) pictureTap_(*this);
   DrawCommands(list, list.pictureEnd(), list.commands().size());
   SDL_RenderPresent(renderer_);
+  DropUnusedPrescaled();
+  ++frame_;
+}
+
+void SdlRenderer::PresentAgain(const DrawList& list) {
+  // Without vsync the window shows the frame until the next one: drawing it again would only
+  // take the time the next game frame needs.
+  if (vsync_ || pendingScreenshot_) Present(list);
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -134,12 +148,21 @@ SDL_Texture* SdlRenderer::White() {
 
 SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
   if (texture->destroyed() || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+  // A crowd draws the same picture many times in a row.
+  if (lastUpload_ && lastUpload_->first == texture->id() &&
+      lastUpload_->second.version == texture->version())
+    return lastUpload_->second.texture;
+  lastUpload_ = nullptr;
   if (auto r = refused_.find(texture->id()); r != refused_.end()) {
     if (r->second == texture->version()) return nullptr;
     refused_.erase(r);  // changed since: try again
   }
-  Entry& e = cache_[texture->id()];
-  if (e.texture && e.version == texture->version()) return e.texture;
+  auto at = cache_.try_emplace(texture->id()).first;
+  Entry& e = at->second;
+  if (e.texture && e.version == texture->version()) {
+    lastUpload_ = &*at;
+    return e.texture;
+  }
   if (!e.texture || e.width != texture->width() || e.height != texture->height()) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -149,7 +172,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
                  " x " + std::to_string(texture->height()) + " texture '" + texture->name() +
                  "': " + SDL_GetError());
       refused_[texture->id()] = texture->version();
-      cache_.erase(texture->id());
+      cache_.erase(at);
       return nullptr;
     }
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -164,6 +187,7 @@ SDL_Texture* SdlRenderer::Upload(const std::shared_ptr<Texture>& texture) {
 }
 
 void SdlRenderer::DropGone() {
+  lastUpload_ = nullptr;
   for (auto it = cache_.begin(); it != cache_.end();) {
     auto source = it->second.source.lock();
     if (!source || source->destroyed()) {
@@ -183,14 +207,21 @@ SDL_Texture* SdlRenderer::SourceOf(const engine::DrawQuad& q, int& x, int& y, in
   if (!q.texture) return White();
   SDL_Texture* tex = Upload(q.texture);
   if (!tex) return nullptr;
-  Rect s = q.source;
-  if (s.width <= 0 || s.height <= 0)
-    s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
-  int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
-  // Source rectangles count from the bottom; SDL counts from the top.
-  int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
-  int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
-  x = x0, y = yTop, w = x1 - x0, h = yBottom - yTop;
+  // A crowd cuts the same rectangle from the same picture sprite after sprite.
+  SourcePixels& last = lastSource_;
+  if (last.texture != q.texture.get() || !(last.source == q.source) ||
+      last.height != q.texture->height() || last.width != q.texture->width()) {
+    Rect s = q.source;
+    if (s.width <= 0 || s.height <= 0)
+      s = {0, 0, static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height())};
+    int x0 = static_cast<int>(std::lround(s.x)), x1 = static_cast<int>(std::lround(s.x + s.width));
+    // Source rectangles count from the bottom; SDL counts from the top.
+    int yTop = q.texture->height() - static_cast<int>(std::lround(s.y + s.height));
+    int yBottom = q.texture->height() - static_cast<int>(std::lround(s.y));
+    last = {q.texture.get(), q.source,      q.texture->width(), q.texture->height(), x0, yTop,
+            x1 - x0,         yBottom - yTop};
+  }
+  x = last.x, y = last.y, w = last.w, h = last.h;
   return tex;
 }
 
@@ -203,8 +234,8 @@ void SdlRenderer::AddToBatch(const engine::DrawQuad& q, int height) {
     batchTexture_ = tex;
     batchClip_ = q.clip;
   }
-  int tw = 1, th = 1;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  // The uploaded copy has the picture's size (the white stand-in is one pixel).
+  const int tw = q.texture ? q.texture->width() : 1, th = q.texture ? q.texture->height() : 1;
   float u0 = static_cast<float>(sx) / static_cast<float>(tw);
   float u1 = static_cast<float>(sx + sw) / static_cast<float>(tw);
   float v0 = static_cast<float>(sy) / static_cast<float>(th);
@@ -215,8 +246,12 @@ void SdlRenderer::AddToBatch(const engine::DrawQuad& q, int height) {
   const Rect& d = q.dest;
   const float left = d.x, top = static_cast<float>(height) - (d.y + d.height);
   const float cx = left + q.pivot.x * d.width, cy = top + (1 - q.pivot.y) * d.height;
-  const double a = -static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  float c = 1, s = 0;  // an upright picture, the most common, needs no turn worked out
+  if (q.rotation != 0) {
+    const double a = -static_cast<double>(q.rotation) * 3.14159265358979323846 / 180.0;
+    c = static_cast<float>(std::cos(a));
+    s = static_cast<float>(std::sin(a));
+  }
   const SDL_Color color{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
   const float xs[4] = {left, left + d.width, left + d.width, left};
   const float ys[4] = {top, top, top + d.height, top + d.height};
@@ -252,24 +287,130 @@ void SdlRenderer::DrawQuad(const engine::DrawQuad& q, int height) {
   SDL_Texture* tex = SourceOf(q, sx, sy, sw, sh);
   if (!tex) return;
   const Rect& d = q.dest;
-  SDL_Rect src{sx, sy, sw, sh};
   SetClip(q.clip, height);
-  SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
-  SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
   SDL_FRect dst{d.x, static_cast<float>(height) - (d.y + d.height), d.width, d.height};
+  // SDL's software renderer turns a copy by sampling between the scaled picture's pixels, so a
+  // picture shown less than two pixels wide or high comes out blank when turned: a dense crowd
+  // would vanish. One under two pixels both ways is a dot, the same at any angle: it is drawn
+  // upright.
+  const bool dot = software_ && static_cast<int>(d.width) < 2 && static_cast<int>(d.height) < 2;
+  const float rotation = dot ? 0.0f : q.rotation;
   // An upright picture goes on whole pixels, its edges rounded (not its corner and size apart,
   // as SDL's software renderer does): pictures that meet, like the pieces of a nine-slice box,
   // then meet without a hairline gap or overlap.
-  if (q.rotation == 0) {
+  if (rotation == 0) {
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
   }
-  SDL_FPoint center{q.pivot.x * d.width, (1 - q.pivot.y) * d.height};
+  const double angle = -static_cast<double>(rotation);
   int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+  // SDL shows the copy on the whole pixels of its rectangle's integer parts, turned (or
+  // mirrored) unless it is upright to the whole turn.
+  const int shownW = static_cast<int>(dst.w), shownH = static_cast<int>(dst.h);
+  const bool turned = flip != 0 || static_cast<int>(angle / 360) != angle / 360;
+  if (prescaling_ && (shownW != sw || shownH != sh))
+    if (SDL_Texture* scaled = Prescaled(q, tex, turned, sx, sy, sw, sh, shownW, shownH)) {
+      tex = scaled;
+      sx = 0, sy = 0, sw = shownW, sh = shownH;
+    }
+  SDL_Rect src{sx, sy, sw, sh};
+  SDL_SetTextureColorMod(tex, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b));
+  SDL_SetTextureAlphaMod(tex, ToByte(q.color.a));
+  SDL_FPoint center{q.pivot.x * d.width, (1 - q.pivot.y) * d.height};
   // Counter-clockwise with y up is clockwise-negative with y down.
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, -static_cast<double>(q.rotation), &center,
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center,
                     static_cast<SDL_RendererFlip>(flip));
   ++drawCalls_;
+}
+
+std::size_t SdlRenderer::PrescaledHash::operator()(const PrescaledKey& k) const {
+  std::size_t h = std::hash<std::uint64_t>{}(k.texture);
+  for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h, int{k.turned}})
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(static_cast<unsigned>(v));
+  return h;
+}
+
+SDL_Texture* SdlRenderer::Prescaled(const engine::DrawQuad& q, SDL_Texture* picture, bool turned,
+                                    int sx, int sy, int sw, int sh, int w, int h) {
+  // Large pictures are few and their copies cost their pixels rather than their set-up; sizes
+  // that change every frame (a growing picture) would only fill the cache.
+  constexpr int kLargestSide = 64;
+  constexpr std::size_t kMostKept = 256;  // at most 4 MB
+  if (!q.texture || w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return nullptr;
+  const PrescaledKey key{q.texture->id(), sx, sy, sw, sh, w, h, turned};
+  // A crowd draws the same few sizes of a picture one after another (a sprite of a pixel and a
+  // half is one or two pixels wide depending on where it stands).
+  for (auto* recent : recentPrescaled_)
+    if (recent && recent->first == key && recent->second.version == q.texture->version()) {
+      recent->second.lastUsed = frame_;
+      return recent->second.texture;
+    }
+  auto remember = [this](std::pair<const PrescaledKey, PrescaledEntry>* entry) {
+    recentPrescaled_[nextRecent_++ % recentPrescaled_.size()] = entry;
+  };
+  auto it = prescaled_.find(key);
+  if (it != prescaled_.end() && it->second.version == q.texture->version()) {
+    it->second.lastUsed = frame_;
+    remember(&*it);
+    return it->second.texture;
+  }
+  if (it == prescaled_.end() && prescaled_.size() >= kMostKept) return nullptr;
+  // A copy sampled to the nearest pixel is blended by SDL straight from the picture, on other
+  // pixels than a scaled copy holds: only smoothed pictures are kept scaled.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(picture, &mode) != 0 || mode == SDL_ScaleModeNearest) return nullptr;
+  SDL_Texture* scaled = it != prescaled_.end() ? it->second.texture : nullptr;
+  if (!scaled) {
+    // A turned copy is scaled by SDL into this format before it is turned; an upright one is
+    // blended from the picture's own format. Each kept in the format of its path blends as SDL's
+    // own scaled copy does, to the bit.
+    scaled =
+        SDL_CreateTexture(renderer_, turned ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaled) return nullptr;
+    SDL_SetTextureScaleMode(scaled, mode);
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  bool made = SDL_SetRenderTarget(renderer_, scaled) == 0;
+  if (made) {
+    // Every pixel of the target is written: the picture replaces what was there.
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    const SDL_Rect src{sx, sy, sw, sh};
+    made = SDL_RenderCopy(renderer_, picture, &src, nullptr) == 0;
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, target);
+  if (!made) {
+    SDL_DestroyTexture(scaled);
+    if (it != prescaled_.end()) {
+      std::replace(recentPrescaled_.begin(), recentPrescaled_.end(), &*it, decltype(&*it){});
+      prescaled_.erase(it);
+    }
+    return nullptr;
+  }
+  auto& kept = *prescaled_.try_emplace(key).first;
+  kept.second = {scaled, q.texture->version(), frame_};
+  remember(&kept);
+  return scaled;
+}
+
+void SdlRenderer::DropUnusedPrescaled() {
+  // Kept while drawn now and then; a size not drawn for a few seconds goes, as do the copies of
+  // a picture that is gone.
+  constexpr std::uint64_t kKeptFrames = 300;
+  if (frame_ % 60 != 0) return;
+  recentPrescaled_.fill(nullptr);
+  for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+    if (frame_ - it->second.lastUsed > kKeptFrames || !cache_.contains(it->first.texture)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = prescaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool SdlRenderer::ReadFrame(Image& out) const {

@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
-std::vector<RectTransform*> LaidOutChildren(const Object& o) {
-  std::vector<RectTransform*> out;
+// Calls `f(child, place)` for each active child that has a rect transform, in order, and
+// returns how many there were (a layout runs every frame: no list is made).
+template <class F>
+int EachLaidOutChild(const Object& o, F&& f) {
+  int place = 0;
   for (Object* c : o.children())
     if (c->activeSelf())
-      if (auto* rt = c->GetComponent<RectTransform>()) out.push_back(rt);
-  return out;
+      if (auto* rt = c->GetComponent<RectTransform>()) f(rt, place++);
+  return place;
 }
 
 }  // namespace
@@ -34,30 +37,26 @@ int GridLayout::ColumnCount() const {
 void GridLayout::Apply() {
   auto* rt = object().GetComponent<RectTransform>();
   if (!rt) return;
-  auto children = LaidOutChildren(object());
   const int cols = ColumnCount();
-  const int count = static_cast<int>(children.size());
+  const int count = EachLaidOutChild(object(), [](RectTransform*, int) {});
   const int rows = (count + cols - 1) / cols;
   if (fitHeight)
     rt->SetHeight(padding.top + padding.bottom + static_cast<float>(rows) * cellSize.y +
                   static_cast<float>(std::max(0, rows - 1)) * spacing.y);
-  for (int i = 0; i < count; ++i) {
-    RectTransform* c = children[static_cast<size_t>(i)];
+  EachLaidOutChild(object(), [&](RectTransform* c, int i) {
     const float x = padding.left + static_cast<float>(i % cols) * (cellSize.x + spacing.x);
     const float top = padding.top + static_cast<float>(i / cols) * (cellSize.y + spacing.y);
     c->anchorMin = c->anchorMax = {0, 1};
     c->sizeDelta = cellSize;
     c->anchoredPosition = {x + c->pivot.x * cellSize.x, -top - (1 - c->pivot.y) * cellSize.y};
-  }
+  });
 }
 
 void VerticalLayout::Apply() {
   auto* rt = object().GetComponent<RectTransform>();
   if (!rt) return;
-  auto children = LaidOutChildren(object());
   float cursor = padding.top;
-  for (size_t i = 0; i < children.size(); ++i) {
-    RectTransform* c = children[i];
+  EachLaidOutChild(object(), [&](RectTransform* c, int i) {
     // The child's own height, whatever its vertical anchors were.
     const float h = c->rect().height;
     if (i > 0) cursor += spacing;
@@ -76,7 +75,7 @@ void VerticalLayout::Apply() {
     c->sizeDelta.y = h;
     c->anchoredPosition.y = -cursor - (1 - c->pivot.y) * h;
     cursor += h;
-  }
+  });
   if (fitHeight) rt->SetHeight(cursor + padding.bottom);
 }
 

@@ -67,9 +67,10 @@ void WalkTree(Object& o, const WalkState& parent, bool isRoot, F& visit) {
     else if (view)
       cs.clip = Intersect(cs.clip, view->ScreenRect());
   }
-  // Copy: a visit may not change the tree, but handlers run between walks may have.
-  auto children = o.children();
-  for (Object* child : children) WalkTree(*child, cs, false, visit);
+  // A visit does not change the tree; the list is read again at each step all the same, so
+  // that a change could not leave the walk holding a list that has moved.
+  for (std::size_t k = 0; k < o.children().size(); ++k)
+    WalkTree(*o.children()[k], cs, false, visit);
 }
 
 template <class H>
@@ -119,9 +120,11 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   std::vector<Canvas*> out;
   for (Canvas* c : scene_.GetSystem<ComponentList<Canvas>>().Enabled())
     if (!c->object().IsDestroying() && c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // In place, keeping the order of equals: a scene has a handful of canvases, and the library's
+  // stable sort would take a buffer every frame.
+  for (std::size_t k = 1; k < out.size(); ++k)
+    for (std::size_t j = k; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
   return out;
 }
 
@@ -141,8 +144,8 @@ void WalkCanvases(const std::vector<Canvas*>& canvases, F& visit) {
 
 void LayoutTree(Object& o) {
   if (!o.activeSelf() || o.IsDestroying()) return;
-  auto children = o.children();
-  for (Object* child : children) LayoutTree(*child);
+  // Laying out does not change the tree (read again at each step all the same, as above).
+  for (std::size_t k = 0; k < o.children().size(); ++k) LayoutTree(*o.children()[k]);
   for (const auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* g = dynamic_cast<GridLayout*>(c.get())) g->Apply();

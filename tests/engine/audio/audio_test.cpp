@@ -327,6 +327,30 @@ TEST(RecordingAudioBackend, CountsTimeAsIfEveryVoiceCountedItsOwn) {
   }
 }
 
+// Past its limit the record keeps the newest events, oldest first, and counts the ones it let go;
+// cleared, it starts again from nothing.
+TEST(RecordingAudioBackend, KeepsTheNewestEventsInOrderPastItsLimit) {
+  engine::RecordingAudioBackend rec;
+  auto clip = Tone("tick", 0.1f);
+  constexpr std::size_t kLimit = engine::RecordingAudioBackend::kMaxEvents, kOver = 5;
+  std::vector<engine::VoiceId> ids;
+  for (std::size_t k = 0; k < kLimit + kOver; ++k)
+    ids.push_back(rec.Start({clip, AudioGroup::Effects, false, true, 1}));
+  ASSERT_EQ(rec.Events().size(), kLimit);
+  EXPECT_EQ(rec.DroppedEvents(), kOver);
+  std::size_t k = kOver;
+  for (const AudioEvent& e : rec.Events()) ASSERT_EQ(e.voice, ids[k++]);
+  EXPECT_EQ(rec.Events().back().voice, ids.back());
+
+  rec.ClearEvents();
+  rec.Stop(ids[7]);
+  rec.Stop(ids[3]);
+  ASSERT_EQ(rec.Events().size(), 2u);
+  EXPECT_EQ(rec.Events()[0].voice, ids[7]);
+  EXPECT_EQ(rec.Events()[1].kind, AudioEvent::Kind::Stop);
+  EXPECT_EQ(rec.Count(AudioEvent::Kind::Stop, "tick"), 2);
+}
+
 // A source asks after its one-shots less than once a frame and skips the gain pass while the
 // level holds; what it reports and what the voices' gains are must not show it.
 TEST_F(AudioTest, ASourceWithManyOneShotsReportsAndSetsGainsAsIfItAskedEveryFrame) {

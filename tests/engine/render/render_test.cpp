@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -208,15 +209,25 @@ TEST_F(RenderScene, ClearsToTheCameraColourAndDrawsSpritesWhereTheCameraSeesThem
 TEST_F(RenderScene, EqualOrdersGoPictureByPictureInTheOrderPicturesFirstAppear) {
   SpriteRef a = SolidSprite(2, 2, kRed), b = SolidSprite(2, 2, kGreen);
   SpriteRef top = SolidSprite(2, 2, Color::White());
+  SpriteRenderer* lowest = nullptr;
   Run([&](Scene& s) {
     AddSprite(s, top, {0, 0, 0}, 2);  // first in the scene, drawn last
     for (SpriteRef* picture : {&b, &a, &b, &a, &a}) AddSprite(s, *picture, {0, 0, 0}, 1);
-    AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
+    AddSprite(s, b, {100, 0, 0}, 1);          // off the screen: culled, leaving no gap
+    lowest = &AddSprite(s, a, {0, 0, 0}, 0);  // a lower order stays below, whatever its picture
   });
-  std::vector<const Texture*> drawn;
-  for (const DrawCommand& c : render.lastFrame().commands()) drawn.push_back(c.quad.texture.get());
+  auto drawn = [&] {
+    std::vector<const Texture*> textures;
+    for (const DrawCommand& c : render.lastFrame().commands())
+      textures.push_back(c.quad.texture.get());
+    return textures;
+  };
   const Texture *ta = a->texture.get(), *tb = b->texture.get(), *tt = top->texture.get();
-  EXPECT_EQ(drawn, (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{ta, tb, tb, ta, ta, ta, tt}));
+  // An order changed from one frame to the next takes effect in that frame.
+  lowest->sortingOrder = 3;
+  e.Frame(1 / 60.0);
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{tb, tb, ta, ta, ta, tt, ta}));
 }
 
 TEST_F(RenderScene, SortingOrderColourAndTextureOrientation) {
@@ -431,6 +442,101 @@ TEST(RenderBackends, PicturesOfOneTextureGoInOneCall) {
   sdl->Draw(list);
   // Fifty of a, then b, then a again; a line ends a run too.
   EXPECT_EQ(sdl->drawCalls(), 4u);
+}
+
+// SDL's software renderer copies small smoothed pictures from copies scaled once to their shown
+// size: the screen gets the pixels SDL's own scaled copy gives, to the bit, upright, turned,
+// mirrored, tinted and cut from a part of the picture, the first time and from the kept copies.
+TEST(RenderBackends, PrescaledPicturesDrawWhatScaledCopiesDraw) {
+  auto tex = std::make_shared<Texture>(40, 36);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 40; ++x)
+      tex->SetPixel(x, y,
+                    Color{x / 39.0f, y / 35.0f, (x * y % 7) / 6.0f, (x + y) % 5 ? 1.0f : 0.4f});
+  tex->Apply();
+  DrawList list;
+  list.Clear(kBackground);
+  struct Case {
+    Rect dest;
+    float rotation;
+    bool flipX;
+    Rect source;
+    Color color;
+  };
+  const Case cases[] = {
+      {{3.3f, 4.6f, 2.2f, 2.7f}, 0, false, {}, Color::White()},
+      {{10.5f, 4.2f, 5.6f, 5.6f}, 0, false, {}, Color::White()},
+      {{20.1f, 3.9f, 13.4f, 9.8f}, 0, false, {}, Color{1, 0.5f, 0.5f, 0.7f}},
+      {{40.7f, 5.5f, 30.2f, 30.2f}, 0, true, {}, Color::White()},
+      {{5.2f, 40.4f, 5.7f, 5.7f}, 33, false, {}, Color::White()},
+      {{20.6f, 40.1f, 9.3f, 6.1f}, -121.5f, false, {}, Color::White()},
+      {{40.2f, 45.3f, 17.8f, 17.8f}, 90, true, {}, Color{1, 1, 1, 0.5f}},
+      {{70.9f, 50.4f, 12.2f, 24.4f}, 250, false, {8, 4, 20, 24}, Color::White()},
+      {{5.5f, 80.5f, 80, 30}, 10, false, {}, Color::White()},  // too large to keep
+  };
+  for (const Case& c : cases)
+    list.Add({tex, c.source, c.dest, {0.4f, 0.6f}, c.rotation, c.color, std::nullopt, c.flipX});
+  const char* quality = std::getenv("SDL_RENDER_SCALE_QUALITY");
+  const std::string saved = quality ? quality : "";
+  for (const char* mode : {"nearest", "linear"}) {
+    SCOPED_TRACE(mode);
+    ::setenv("SDL_RENDER_SCALE_QUALITY", mode, 1);  // read when SDL makes a texture
+    auto scaled = SdlRenderer::CreateSoftware(120, 120),
+         kept = SdlRenderer::CreateSoftware(120, 120);
+    ASSERT_TRUE(scaled && kept);
+    scaled->SetPrescaling(false);
+    EXPECT_TRUE(kept->prescaling());
+    Image expected{}, first{}, again{};
+    scaled->Draw(list);
+    ASSERT_TRUE(scaled->ReadFrame(expected));
+    kept->Draw(list);
+    ASSERT_TRUE(kept->ReadFrame(first));
+    kept->Draw(list);
+    ASSERT_TRUE(kept->ReadFrame(again));
+    // Pictures sampled to the nearest pixel are copied from the picture itself.
+    const bool smooth = std::string(mode) == "linear";
+    EXPECT_EQ(kept->prescaledCount(), smooth ? std::size(cases) - 1 : 0);
+    EXPECT_TRUE(first.rgba == expected.rgba);
+    EXPECT_TRUE(again.rgba == expected.rgba);
+    // New pixels in the picture make new scaled copies.
+    tex->SetPixel(0, 0, kRed);
+    tex->Apply();
+    scaled->Draw(list);
+    ASSERT_TRUE(scaled->ReadFrame(expected));
+    kept->Draw(list);
+    ASSERT_TRUE(kept->ReadFrame(again));
+    EXPECT_TRUE(again.rgba == expected.rgba);
+  }
+  if (quality)
+    ::setenv("SDL_RENDER_SCALE_QUALITY", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_RENDER_SCALE_QUALITY");
+}
+
+// A turned sprite under two pixels across, as in a crowd of thousands on a small screen, still
+// shows on SDL's software renderer, where a turned copy of it would come out blank.
+TEST(RenderBackends, TurnedDotsShowOnTheSoftwareRenderer) {
+  auto sdl = SdlRenderer::CreateSoftware(16, 16);
+  ASSERT_TRUE(sdl);
+  auto tex = std::make_shared<Texture>(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, Color::White());
+  tex->Apply();
+  DrawList list;
+  list.Clear(Color::Black());
+  for (float rotation : {0.0f, 37.0f, 90.0f, 200.0f}) {
+    SCOPED_TRACE("rotation " + std::to_string(rotation));
+    list.Clear(Color::Black());
+    list.Add(
+        {tex, {}, {7.2f, 7.3f, 1.7f, 1.7f}, {0.5f, 0.5f}, rotation, Color::White(), std::nullopt});
+    sdl->Draw(list);
+    Image frame{};
+    ASSERT_TRUE(sdl->ReadFrame(frame));
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) lit += frame.At(x, y).r > 0;
+    EXPECT_GE(lit, 1);
+  }
 }
 
 TEST(Texture, PixelsRoundTripFromTheBottomLeft) {

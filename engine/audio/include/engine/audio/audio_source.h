@@ -7,8 +7,9 @@
 // paused source unpause it first, so a source is either paused as a whole or not.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -77,10 +78,19 @@ class AudioSource {
   bool paused_ = false;
   Voice main_;
   float time_ = 0;
-  // In start order. Ended ones are forgotten from the front as they end and all at once when
-  // the list has doubled since: a crowd keeps thousands sounding, and asking after every one of
-  // them every frame would cost more than the sounds. Asking an ended voice anything is harmless.
-  std::deque<Voice> oneShots_;
+  // In start order from firstOneShot_ on. Ended ones are forgotten from the front as they end
+  // and all at once when the list has doubled since: a crowd keeps thousands sounding, and asking
+  // after every one of them every frame would cost more than the sounds. Asking an ended voice
+  // anything is harmless. The forgotten front is cut off once it is half the block, so that a
+  // crowd's stream of sounds reuses one block.
+  std::vector<Voice> oneShots_;
+  std::size_t firstOneShot_ = 0;
+  std::span<Voice> OneShots() {
+    return {oneShots_.data() + firstOneShot_, oneShots_.size() - firstOneShot_};
+  }
+  std::span<const Voice> OneShots() const {
+    return {oneShots_.data() + firstOneShot_, oneShots_.size() - firstOneShot_};
+  }
   std::size_t keptAfterSweep_ = 0;
   // The group level and volume every one-shot's gain was last worked out for, while that holds
   // for all of them: a frame with the same two changes none of their gains.

@@ -3,9 +3,10 @@
 // and runs its own clock, advanced by Update, so voices end after their clip's length. Used by
 // tests and headless runs, and by the SDL back end when no device can be opened.
 #include <cstddef>
-#include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -24,6 +25,68 @@ struct AudioEvent {
 };
 
 std::string_view AudioEventKindName(AudioEvent::Kind kind);
+
+// The last events up to a limit, oldest first, in one block that is written over in a circle
+// once full: a crowd records thousands of events a frame, and a list of nodes would take and give
+// back memory for them all the time.
+class AudioEventLog {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = AudioEvent;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const AudioEvent*;
+    using reference = const AudioEvent&;
+    Iterator() = default;
+    Iterator(const AudioEventLog* log, std::size_t k) : log_(log), k_(k) {}
+    reference operator*() const { return (*log_)[k_]; }
+    pointer operator->() const { return &(*log_)[k_]; }
+    Iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++k_;
+      return was;
+    }
+    bool operator==(const Iterator& o) const { return k_ == o.k_; }
+
+   private:
+    const AudioEventLog* log_ = nullptr;
+    std::size_t k_ = 0;
+  };
+
+  std::size_t size() const { return ring_.size(); }
+  bool empty() const { return ring_.empty(); }
+  const AudioEvent& operator[](std::size_t k) const {
+    const std::size_t at = first_ + k;
+    return ring_[at < ring_.size() ? at : at - ring_.size()];
+  }
+  const AudioEvent& front() const { return (*this)[0]; }
+  const AudioEvent& back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  void clear() {
+    ring_.clear();
+    first_ = 0;
+  }
+  // Adds the event; with `limit` events already kept it takes the oldest one's place, and says so.
+  bool Push(AudioEvent event, std::size_t limit) {
+    if (ring_.size() < limit) {
+      ring_.push_back(std::move(event));
+      return false;
+    }
+    ring_[first_] = std::move(event);
+    if (++first_ == ring_.size()) first_ = 0;
+    return true;
+  }
+
+ private:
+  std::vector<AudioEvent> ring_;
+  std::size_t first_ = 0;  // the oldest
+};
 
 class RecordingAudioBackend : public AudioBackend {
  public:
@@ -50,7 +113,7 @@ class RecordingAudioBackend : public AudioBackend {
   void Update(float realDt) override;
   bool HasDevice() const override { return false; }
 
-  const std::deque<AudioEvent>& Events() const { return events_; }
+  const AudioEventLog& Events() const { return events_; }
   void ClearEvents() { events_.clear(); }
   // Events of that kind, optionally only those of one clip name.
   int Count(AudioEvent::Kind kind, std::string_view clip = {}) const;
@@ -108,7 +171,7 @@ class RecordingAudioBackend : public AudioBackend {
   // out at the next update.
   std::vector<VoiceId> solo_;
   std::vector<std::size_t> ending_;  // scratch for the update
-  std::deque<AudioEvent> events_;
+  AudioEventLog events_;
   std::size_t dropped_ = 0;
   VoiceId nextId_ = 1;
   double now_ = 0;

@@ -96,6 +96,8 @@ class Scene {
   std::vector<Component*> updaters_;              // those with a frame step, scene order
   std::vector<std::uint8_t> callable_;            // beside updaters_: whether the pass calls it
   std::vector<std::vector<Component*>> pending_;  // components added during a build
+  // Lists of finished builds, kept for the next ones: a crowd's spawn is one build an element.
+  std::vector<std::vector<Component*>> spareLists_;
   SystemRegistry systems_;
   bool hasDestroyed_ = false;
 };

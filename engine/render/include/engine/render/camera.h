@@ -40,6 +40,16 @@ class Camera : public Component {
   Vec3 WorldToScreenPoint(Vec3 world) const { return WorldToScreenPoint(world, ScreenSize()); }
   Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 
+  // WorldToScreenPoint for many points of one frame: the camera's part worked out once.
+  struct ScreenProjection {
+    Rect view;
+    float halfWidth, halfHeight;
+    Vec3 centre;
+    float rotation;
+    Vec3 operator()(Vec3 world) const;
+  };
+  ScreenProjection ProjectionFor(Vec2 screenSize) const;
+
   // Width over height of a rectangle of this size; 1 when it has no size yet.
   static float Aspect(Vec2 size);
   // The view's rectangle in pixels on a screen of this size.

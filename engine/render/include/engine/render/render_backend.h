@@ -9,6 +9,9 @@ class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   virtual void Present(const DrawList& list) = 0;
+  // The frame presented last, asked for again because no new one is due yet: presented again
+  // unless the back end says otherwise (a window without vsync has it on show already).
+  virtual void PresentAgain(const DrawList& list) { Present(list); }
 };
 
 }  // namespace engine

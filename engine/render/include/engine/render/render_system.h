@@ -4,20 +4,25 @@
 // on, then the overlays (the interface) in the order they were added. Engine-wide: add it once with
 // `engine.AddSystem<RenderSystem>(engine)`, with the engine as its services; it survives scene
 // loads.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
 
 class Services;
-class Camera;
 class SpriteRenderer;
+class Texture;
 
 class RenderSystem : public System {
  public:
@@ -57,12 +62,21 @@ class RenderSystem : public System {
   void SetDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
   void PresentLast() {
-    if (backend_) backend_->Present(frame_);
+    if (backend_) backend_->PresentAgain(frame_);
   }
 
  private:
-  static void AppendSprite(DrawList& list, const Camera& camera, const SpriteRenderer& sr,
-                           Vec2 screenSize);
+  // What every sprite of a frame is placed with.
+  struct SpriteView {
+    Camera::ScreenProjection project;
+    float pixelsPerUnit;
+    Vec2 screenSize;
+    float lastW = -1, lastH = -1, lastReach = 0;  // the last size placed, and its diagonal
+  };
+  // Fills `q` with the sprite as the view shows it; false when nothing of it shows.
+  static bool PlaceSprite(SpriteView& view, const SpriteRenderer& sr, DrawQuad& q);
+  void GroupByPicture();
+  std::size_t GroupOf(const Texture* picture);
 
   Services& engine_;
   std::shared_ptr<RenderBackend> backend_;
@@ -71,6 +85,18 @@ class RenderSystem : public System {
   Event<DrawList&> overlays_;
   Event<DrawList&> screenOverlays_;
   DrawList frame_;
+  // The frame's sprites in drawing order, and the buffers that put them in it: kept from frame
+  // to frame, so a steady frame allocates nothing.
+  struct PictureGroup {
+    const Texture* picture;
+    std::size_t count;
+  };
+  std::vector<const SpriteRenderer*> sprites_;  // by sorting order, then scene order
+  std::vector<std::uint32_t> slotOf_;           // each one's place in the drawing order
+  std::vector<DrawQuad> placed_;                // by place in the drawing order
+  std::vector<std::uint8_t> shown_;
+  std::vector<PictureGroup> pictures_;
+  std::unordered_map<const Texture*, std::size_t> groupIndex_;  // pictures past the searched few
 };
 
 }  // namespace engine
