@@ -45,6 +45,8 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 void Element::SearchAndHead() {
   if (!ManGame::i || !type || !type->targetType || !type->enemyType) return;
   randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
+  // The second search's cells load while the first one runs.
+  type->enemyType->PrefetchNearest(transform().position());
   const engine::Vec3 targetAt =
       NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
   const engine::Vec3 enemyAt =

@@ -52,5 +52,9 @@ ElementType::Nearest ElementType::FindNearest(engine::Vec3 from) const {
       from, list.places(), [this](std::size_t k) { return list.TransformAt(k); },
       [this](std::size_t k) { list.PrefetchTransformAt(k); });
   if (hit.index == engine::NearestGrid::kNone) return {};
-  return {static_cast<int>(hit.index), hit.distance, index_.PointAt(hit.index)};
+  return {static_cast<int>(hit.index), hit.distance, hit.point};
+}
+
+void ElementType::PrefetchNearest(engine::Vec3 from) const {
+  if (!searchByScan) index_.Prefetch(from, list.places());
 }

@@ -46,6 +46,8 @@ class ElementType : public engine::Trackable {
     engine::Vec3 point;
   };
   Nearest FindNearest(engine::Vec3 from) const;
+  // A hint that FindNearest(from) follows soon: starts fetching what it reads first.
+  void PrefetchNearest(engine::Vec3 from) const;
   // The scan itself, the reference that FindNearest must match.
   Nearest FindNearestByScan(engine::Vec3 from) const;
   // Every search scans instead of using the index: for comparisons in benchmarks and tests.

@@ -1,52 +1,79 @@
 #include "overlap_grid.h"
 
+#include <cmath>
+
+#include "engine/core/prefetch.h"
+
 namespace engine::physics_detail {
 
-void Grid::Build(std::vector<Proxy>& proxies, float largestExtent) {
-  reach_ = largestExtent;
-  // A little slack, so that rounding never leaves a touching neighbour outside the block.
-  inverse_ = 1.0f / (largestExtent * 0.505f + 1e-6f);
+void Grid::Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds centres) {
   const std::size_t n = proxies.size();
-  std::size_t size = 16;
-  while (size < 2 * n) size *= 2;
-  mask_ = static_cast<std::uint32_t>(size - 1);
+  // A little wider than the widest box, so that rounding never puts the centres of two boxes
+  // that meet two cells apart, however far from the origin they are.
+  const float magnitude = std::max({std::fabs(centres.lower.x), std::fabs(centres.lower.y),
+                                    std::fabs(centres.upper.x), std::fabs(centres.upper.y)});
+  inverse_ = 1.0f / (largestExtent * 1.01f + magnitude * 1e-6f + 1e-30f);
+  origin_ = centres.lower;
+  // The cells the bounds span, counted as the cells of the centres are.
+  const double spanX = Steps(centres.upper.x, origin_.x) + 1.0;
+  const double spanY = Steps(centres.upper.y, origin_.y) + 1.0;
+  const double most = 4.0 * static_cast<double>(n) + 256;
+  if ((spanX + 2) * (spanY + 2) <= most) {
+    wrap_ = false;
+    width_ = static_cast<std::uint32_t>(spanX) + 2;
+    height_ = static_cast<std::uint32_t>(spanY) + 2;
+  } else {
+    wrap_ = true;
+    const double across = std::clamp(std::floor(std::sqrt(most * spanX / spanY)), 1.0, spanX);
+    width_ = static_cast<std::uint32_t>(across);
+    height_ = static_cast<std::uint32_t>(std::clamp(std::floor(most / across), 1.0, spanY));
+  }
+  const std::size_t cells = std::size_t{width_} * height_;
 
-  start_.assign(size + 1, 0);
-  placedAt_.resize(n);
+  // Room for the most cells the count allows, taken once: bounds that drift from step to step
+  // then never move the table (a freed table would stay in the heap beside the new one).
+  if (cells_.capacity() < most + 1) cells_.reserve(static_cast<std::size_t>(most) + 1);
+  cells_.assign(cells + 1, Cell{});
+  // The cell of each proxy, in slot order for now.
+  std::vector<std::uint32_t>& cellOf = cellAt_;
+  cellOf.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto [cx, cy] = CellOf(BoundsOf(proxies[i]).lower);
-    placedAt_[i] = Bucket(cx, cy);
-    ++start_[placedAt_[i] + 1];
+    const auto [cx, cy] = CellOf(proxies[i].center);
+    cellOf[i] = cy * width_ + cx;
   }
-  for (std::size_t b = 0; b < size; ++b) start_[b + 1] += start_[b];
-  // Each proxy's place: its bucket's next free one (start_ walks on to the bucket's end and is
-  // moved back a bucket afterwards).
-  for (std::size_t i = 0; i < n; ++i) placedAt_[i] = start_[placedAt_[i]]++;
-  std::copy_backward(start_.begin(), start_.end() - 1, start_.end());
-  start_[0] = 0;
-  // The proxies are moved along the cycles of the permutation, so that no second list of them
-  // is needed: the one in hand goes to its place and the one there is taken up. A place moved
-  // to is marked in its top bit (places are far below 2^31), and the marks are cleared after.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (placedAt_[i] & kMoved) continue;
-    Proxy carried = proxies[i];
-    for (std::uint32_t from = i;;) {
-      const std::uint32_t to = placedAt_[from];
-      placedAt_[from] = to | kMoved;
-      std::swap(carried, proxies[to]);
-      if (to == i) break;
-      from = to;
-    }
+  // The cells are far apart in memory: each is asked for a few proxies ahead.
+  constexpr std::size_t kCellsAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kCellsAhead < n) PrefetchForWrite(&cells_[cellOf[i + kCellsAhead]]);
+    // The cell's first entry sets its group, any other of another group clears it. No branch:
+    // whether a cell was empty is hard to predict.
+    const std::uint32_t group = proxies[i].group;
+    Cell& cell = cells_[cellOf[i]];
+    const std::uint32_t keep = (cell.start == 0) | (cell.group == group);
+    cell.group = group & (0u - keep);
+    ++cell.start;
   }
-  for (std::uint32_t& at : placedAt_) at &= ~kMoved;
-  // The entries, read off the proxies now in their places. A few entries past the end, never
+  // Counts to ends; then each proxy, the last first, takes its cell's last free place, which
+  // leaves each cell's start where its entries begin, in slot order.
+  for (std::size_t c = 1; c < cells; ++c) cells_[c].start += cells_[c - 1].start;
+  cells_[cells].start = static_cast<std::uint32_t>(n);
+  order_.resize(n);
+  for (std::uint32_t i = static_cast<std::uint32_t>(n); i-- > 0;) {
+    if (i >= kCellsAhead) PrefetchForWrite(&cells_[cellOf[i - kCellsAhead]]);
+    order_[--cells_[cellOf[i]].start] = i;
+  }
+  // The entries, read off the proxies in the grid's order. A few entries past the end, never
   // taken, let a run's last four be loaded together.
   const std::size_t padded = n + kLanes;
   for (auto* field : {&lowerX_, &lowerY_, &upperX_, &upperY_}) field->resize(padded);
   body_.resize(padded);
   group_.resize(padded);
+  constexpr std::size_t kAhead = 24;
   for (std::size_t k = 0; k < n; ++k) {
-    const Proxy& p = proxies[k];
+    if (k + kAhead < n) PrefetchAll(&proxies[order_[k + kAhead]]);
+    const Proxy& p = proxies[order_[k]];
+    const auto [cx, cy] = CellOf(p.center);  // worked out again, as the proxy is at hand
+    cellAt_[k] = cy * width_ + cx;
     const Bounds b = BoundsOf(p);
     lowerX_[k] = b.lower.x;
     lowerY_[k] = b.lower.y;

@@ -1,6 +1,6 @@
 #pragma once
-// Private to engine/physics: the hashed grid that finds the trigger areas whose bounding boxes
-// meet, for the overlap pass of every step.
+// Private to engine/physics: the grid that finds the trigger areas whose bounding boxes meet, for
+// the overlap pass of every step.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,52 +34,109 @@ struct GroupFilter {
   }
 };
 
-// A uniform grid over the proxies' bounding boxes, hashed so that a crowd far from the origin or
-// spread over a huge area costs no more than a packed one. Cells are half as wide as the widest
-// box, and each proxy is filed once, in the cell of its lower corner: the boxes that may touch
-// a box have their lower corners within one widest box below its lower corner and its upper
-// corner, which is a block of at most five by five cells. A row's cells hash to consecutive
-// buckets, so a row of that block is one run of entries. The proxies are put in the grid's order,
-// so that boxes near in space are near in memory. The filed entries are kept field by field, so
-// that a run is tested four entries at a time. Rebuilt every step into vectors that keep their
-// capacity.
+// A uniform grid over the areas' centres, with cells a little wider than the widest bounding
+// box: two boxes that meet have their centres in one cell or in two neighbouring ones. Each area
+// is filed in the cell of its centre by a counting sort of 4-byte indices (the areas stay where
+// they are), and the filed entries (box, body, group) are copied out field by field in the
+// grid's order, so that a run of cells is one run of entries, tested four at a time.
+//
+// The grid covers the centres' bounds with a ring of empty cells round it, so that every cell
+// of the crowd has all eight neighbours and a row of three cells is one run. When the bounds are
+// huge for the count (bodies far apart, or spread over a huge area) the cells keep their width
+// and the grid wraps round instead, a torus of a few cells an area: a cell then holds the areas
+// of every place that wraps onto it, which the box test tells apart. Memory stays a few words an
+// area either way. Rebuilt every step into vectors that keep their capacity.
 class Grid {
  public:
+  // Files the proxies; `centres` bounds their centres.
+  void Build(const std::vector<Proxy>& proxies, float largestExtent, Bounds centres);
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
+  // The proxy filed at a position.
+  std::uint32_t proxyAt(std::uint32_t position) const { return order_[position]; }
   Vec2 lower(std::uint32_t position) const { return {lowerX_[position], lowerY_[position]}; }
   Vec2 upper(std::uint32_t position) const { return {upperX_[position], upperY_[position]}; }
 
-  // Files the proxies and puts them and their entries in the grid's order; placedAt(i) tells
-  // where the proxy that was at i went.
-  void Build(std::vector<Proxy>& proxies, float largestExtent);
-
-  std::uint32_t placedAt(std::uint32_t i) const { return placedAt_[i]; }
-
-  // Calls visit(position) for the filed proxies at positions from `from` on that the filter takes
-  // and whose bounding boxes meet the given one: every such proxy at least once, some (sharing a
-  // bucket with a cell of the block) more than once.
+  // Calls visit(a, b) for the pairs of filed positions whose bounding boxes meet and of which
+  // the other-groups filter of a takes b: every such pair from one side at least once (a pair
+  // found again, when the grid wraps onto itself, comes again). Each entry looks in its own cell
+  // after itself, the cell to the right and the three above.
   template <typename Visit>
-  void Query(Vec2 lower, Vec2 upper, std::uint32_t from, const GroupFilter& filter,
-             Visit&& visit) const {
-    const auto [x0, y0] = CellOf({lower.x - reach_, lower.y - reach_});
-    const auto [x1, y1] = CellOf(upper);
-    const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0);  // a few cells
-    const Test test(lower, upper, filter);
-    for (std::int32_t y = y0; y <= y1; ++y) {
-      const std::uint32_t first = Bucket(x0, y);
-      if (first + width <= mask_) {
-        Scan(std::max(start_[first], from), start_[first + width + 1], test, visit);
-      } else {  // the run wraps round the end of the table
-        for (std::uint32_t k = 0; k <= width; ++k) {
-          const std::uint32_t b = (first + k) & mask_;
-          Scan(std::max(start_[b], from), start_[b + 1], test, visit);
+  void ForEachPair(Visit&& visit) const {
+    struct Run {
+      std::uint32_t from, to;
+    };
+    // Cell by cell, the filled ones only, in the grid's order.
+    for (std::uint32_t first = 0, end; first < size(); first = end) {
+      const std::uint32_t c = cellAt_[first];
+      end = cells_[c + 1].start;
+      std::uint32_t next[4];
+      if (!wrap_) {  // a ring of empty cells: every neighbour is in the grid
+        next[0] = c + 1;
+        next[1] = c + width_ - 1;
+        next[2] = c + width_;
+        next[3] = c + width_ + 1;
+      } else {
+        const std::uint32_t cx = c % width_, cy = c / width_;
+        const std::uint32_t up = WrapY(cy + 1) * width_;
+        next[0] = cy * width_ + WrapX(cx + 1);
+        next[1] = up + WrapX(cx + width_ - 1);
+        next[2] = up + cx;
+        next[3] = up + WrapX(cx + 1);
+      }
+      // A cell all of one group has no pair inside, nor with a neighbour all of it: in a crowd
+      // most cells have nothing to look at, told without a branch for each neighbour (whether
+      // a neighbour is empty or of the same group is hard to predict).
+      const std::uint32_t only = cells_[c].group;
+      bool any = (only == 0) & (end - first > 1);
+      for (std::uint32_t n : next)
+        any |= (cells_[n].start != cells_[n + 1].start) & ((only == 0) | (cells_[n].group != only));
+      if (!any) continue;
+      // The neighbours' entries as runs, neighbours next to each other in the grid's order
+      // joined.
+      Run runs[4];
+      std::uint32_t count = 0;
+      for (std::uint32_t n : next) {
+        const std::uint32_t from = cells_[n].start, to = cells_[n + 1].start;
+        if (from == to || (only != 0 && cells_[n].group == only)) continue;
+        if (count > 0 && runs[count - 1].to == from) {
+          runs[count - 1].to = to;
+        } else {
+          runs[count++] = {from, to};
         }
+      }
+      const bool inside = only == 0;
+      // Within the cell, each entry looks after itself only, joined to a run that follows.
+      const bool joined = inside && count > 0 && runs[0].from == end;
+      for (std::uint32_t a = first; a < end; ++a) {
+        const Test test(lower(a), upper(a), GroupFilter::OtherGroups(body_[a], group_[a]));
+        const auto take = [&](std::uint32_t b) { visit(a, b); };
+        if (inside) Scan(a + 1, joined ? runs[0].to : end, test, take);
+        for (std::uint32_t r = joined ? 1 : 0; r < count; ++r)
+          Scan(runs[r].from, runs[r].to, test, take);
       }
     }
   }
 
+  // Calls visit(position) for the filed entries that the filter takes and whose bounding boxes
+  // meet that of the filed proxy p: every such entry at least once.
+  template <typename Visit>
+  void ForEachNear(const Proxy& p, const GroupFilter& filter, Visit&& visit) const {
+    const Bounds box = BoundsOf(p);  // the same numbers as its entry's
+    const Test test(box.lower, box.upper, filter);
+    const auto [cx, cy] = CellOf(p.center);
+    if (!wrap_) {
+      for (std::uint32_t y = cy - 1; y <= cy + 1; ++y)
+        Scan(cells_[y * width_ + cx - 1].start, cells_[y * width_ + cx + 2].start, test, visit);
+      return;
+    }
+    for (std::uint32_t y : {WrapY(cy + height_ - 1), cy, WrapY(cy + 1)})
+      for (std::uint32_t x : {WrapX(cx + width_ - 1), cx, WrapX(cx + 1)})
+        Scan(cells_[y * width_ + x].start, cells_[y * width_ + x + 1].start, test, visit);
+  }
+
  private:
   static constexpr std::uint32_t kLanes = 4;
-  static constexpr std::uint32_t kMoved = 0x80000000u;
 
 #if defined(__SSE2__)
   // A query's box and filter, spread over four lanes. An entry passes when its box meets the
@@ -104,6 +161,7 @@ class Grid {
   // block is written down and only the ones that pass are kept; they are visited after the run.
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
+    if (from >= to) return;
     std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; k += kLanes) {
@@ -135,6 +193,7 @@ class Grid {
 
   template <typename Visit>
   void Scan(std::uint32_t from, std::uint32_t to, const Test& t, Visit& visit) const {
+    if (from >= to) return;
     std::uint32_t* out = HitsFor(from, to);
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
@@ -150,29 +209,44 @@ class Grid {
 
   // Room for every position of the run from `from` to `to`, rounded up to whole blocks.
   std::uint32_t* HitsFor(std::uint32_t from, std::uint32_t to) const {
-    if (to > from && hits_.size() < to - from + kLanes) hits_.resize(to - from + kLanes);
+    if (hits_.size() < to - from + kLanes) hits_.resize(to - from + kLanes);
     return hits_.data();
   }
 
-  std::pair<std::int32_t, std::int32_t> CellOf(Vec2 p) const {
-    // Clamped so that far-off places stay in range; clamping keeps neighbours neighbours.
+  // A centre's cell. The same numbers always give the same cell, and the cell is monotone in
+  // each coordinate, so centres one cell width apart or less are in one cell or in neighbouring
+  // ones (or, wrapped, in cells that wrap onto those).
+  std::pair<std::uint32_t, std::uint32_t> CellOf(Vec2 p) const {
+    const std::uint32_t x = Steps(p.x, origin_.x), y = Steps(p.y, origin_.y);
+    if (wrap_) return {x % width_, y % height_};
+    return {x + 1, y + 1};  // the grid's first row and column are the ring
+  }
+  // Whole cell widths from the origin to v, far-off places clamped (which keeps neighbours
+  // neighbours); a NaN counts none. No branch: min and max.
+  std::uint32_t Steps(float v, float origin) const {
     constexpr float kLimit = 1e9f;
-    return {static_cast<std::int32_t>(std::floor(std::clamp(p.x * inverse_, -kLimit, kLimit))),
-            static_cast<std::int32_t>(std::floor(std::clamp(p.y * inverse_, -kLimit, kLimit)))};
+    return static_cast<std::uint32_t>(std::min(std::max(0.0f, (v - origin) * inverse_), kLimit));
   }
-  std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
-    std::uint32_t h = static_cast<std::uint32_t>(y) * 0x9E3779B1u;
-    h ^= h >> 15;
-    return (h + static_cast<std::uint32_t>(x)) & mask_;
-  }
+  std::uint32_t WrapX(std::uint32_t x) const { return x >= width_ ? x - width_ : x; }
+  std::uint32_t WrapY(std::uint32_t y) const { return y >= height_ ? y - height_ : y; }
 
-  float reach_ = 1, inverse_ = 1;
-  std::uint32_t mask_ = 0;
-  std::vector<std::uint32_t> start_;
+  Vec2 origin_;
+  float inverse_ = 1;
+  std::uint32_t width_ = 0, height_ = 0;
+  bool wrap_ = false;
+  // Where each cell's entries begin (and one past the last cell, where they end), and the one
+  // group of a cell's entries when they have one (not 0), else 0: side by side, as a query
+  // reads both.
+  struct Cell {
+    std::uint32_t start = 0;
+    std::uint32_t group = 0;
+  };
+  std::vector<Cell> cells_;
+  // Each filed position's proxy and cell (while the grid is built, the cell of each proxy).
+  std::vector<std::uint32_t> order_, cellAt_;
   // The filed entries, in the grid's order, field by field.
   std::vector<float> lowerX_, lowerY_, upperX_, upperY_;
   std::vector<std::uint32_t> body_, group_;
-  std::vector<std::uint32_t> placedAt_;
   // A run's passing positions; as long as the longest run so far (and a block), not every entry.
   mutable std::vector<std::uint32_t> hits_;
 };

@@ -8,6 +8,7 @@ namespace engine::physics_detail {
 void PairReports::PlaceShapes(BodySlots& bodies) {
   proxies.clear();
   largestExtent = 0;
+  centres = {{kHuge, kHuge}, {-kHuge, -kHuge}};
   for (std::uint32_t i = 0; i < bodies.slots.size(); ++i) {
     BodySlots::Slot& slot = bodies.slots[i];
     slot.stepGroup = 0;
@@ -24,6 +25,10 @@ void PairReports::PlaceShapes(BodySlots& bodies) {
       p.dynamic = slot.dynamic;
       const Bounds b = BoundsOf(p);
       largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
+      centres.lower = {std::min(centres.lower.x, p.center.x),
+                       std::min(centres.lower.y, p.center.y)};
+      centres.upper = {std::max(centres.upper.x, p.center.x),
+                       std::max(centres.upper.y, p.center.y)};
     }
     slot.endProxy = static_cast<std::uint32_t>(proxies.size());
   }
@@ -49,20 +54,16 @@ void PairReports::FindPairs(BodySlots& bodies) {
   PlaceShapes(bodies);
   touching.clear();
   if (proxies.empty()) return;
-  grid.Build(proxies, largestExtent);
-  for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-    const Proxy& a = proxies[i];
-    grid.Query(grid.lower(i), grid.upper(i), i + 1, GroupFilter::OtherGroups(a.body, a.group),
-               [&](std::uint32_t k) {
-                 const Proxy& b = proxies[k];
-                 if (!a.dynamic && !b.dynamic) return;
-                 // Tested with the area of the lower place first, as the pair is keyed.
-                 const bool aFirst = placeOf[a.body] < placeOf[b.body];
-                 if (aFirst ? Overlap(a, b) : Overlap(b, a))
-                   touching.push_back(KeyOf(a.body, b.body));
-               });
-  }
-  // A pair with several touching areas, or found from two buckets, is one pair.
+  grid.Build(proxies, largestExtent, centres);
+  grid.ForEachPair([&](std::uint32_t i, std::uint32_t k) {
+    const Proxy& a = proxies[grid.proxyAt(i)];
+    const Proxy& b = proxies[grid.proxyAt(k)];
+    if (!a.dynamic && !b.dynamic) return;
+    // Tested with the area of the lower place first, as the pair is keyed.
+    const bool aFirst = placeOf[a.body] < placeOf[b.body];
+    if (aFirst ? Overlap(a, b) : Overlap(b, a)) touching.push_back(KeyOf(a.body, b.body));
+  });
+  // A pair with several touching areas, or found twice in a grid that wraps, is one pair.
   unsigned bits = 1;
   while ((std::size_t{1} << bits) < bodies.slots.size()) ++bits;
   SortUniqueKeys(touching, scratchKeys, bits);
@@ -72,17 +73,18 @@ void PairReports::TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index) {
   BodySlots::Slot& slot = bodies.slots[index];
   if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
   slot.releasedIn = stepNumber;
-  for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k)
-    proxies[grid.placedAt(k)].released = true;
+  for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) proxies[k].released = true;
   const GroupFilter sameGroup = GroupFilter::SameGroup(index, slot.stepGroup);
   takenBack.clear();
   for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
-    const std::uint32_t at = grid.placedAt(k);
-    const Proxy& a = proxies[at];
-    grid.Query(grid.lower(at), grid.upper(at), 0, sameGroup, [&](std::uint32_t j) {
-      const Proxy& b = proxies[j];
-      // The partner's area tells what its slot would: no read of the slot, not at hand.
-      if ((a.dynamic || b.dynamic) && !b.released && Overlap(a, b)) takenBack.push_back(b.body);
+    const Proxy& a = proxies[k];
+    grid.ForEachNear(a, sameGroup, [&](std::uint32_t j) {
+      const Proxy& b = proxies[grid.proxyAt(j)];
+      if (!a.dynamic && !b.dynamic) return;
+      // The partner's area tells what its slot would: no read of the slot, not at hand. Tested
+      // with the area of the lower place first, as the overlap pass tests a pair.
+      if (!b.released && (placeOf[a.body] < placeOf[b.body] ? Overlap(a, b) : Overlap(b, a)))
+        takenBack.push_back(b.body);
     });
   }
   std::sort(takenBack.begin(), takenBack.end());

@@ -29,8 +29,9 @@ struct PairReports {
   // Every overlapping pair of bodies not of one group, as keys sorted by the places of their
   // bodies in rank order (lower place, higher place). The areas are walked in the grid's order,
   // near ones one after another, so that the cells a query reads are mostly in the cache
-  // already; each looks only for partners later in that order, so a pair is found from one side.
-  // The keys are sorted afterwards.
+  // already; each looks only at the half of its neighbourhood that comes later (its own cell
+  // after it, the cell to the right, the three above), so a pair is found from one side. The
+  // keys are sorted afterwards.
   void FindPairs(BodySlots& bodies);
   // A body's group changed during the reports: the pairs with the partners of its old group that
   // the overlap pass skipped and that are still to come join the reports, in key order. Once per
@@ -39,9 +40,12 @@ struct PairReports {
   void TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index);
 
   // The overlap pass, kept between steps for its capacity. The proxies, placed in slot order,
-  // are in the grid's order once it is built.
+  // stay in it (the grid files their indices); the widest of their boxes, and the bounds of
+  // their centres.
   std::vector<Proxy> proxies;
   float largestExtent = 0;
+  static constexpr float kHuge = 3.4e38f;
+  Bounds centres;
   Grid grid;
   std::vector<std::uint64_t> touching, scratchKeys;
   // The order of the reports: each slot's place by rank, and the slot at each place. Stale once

@@ -92,7 +92,65 @@ TEST(NearestGrid, MatchesTheScanOnEveryShape) {
             << shape.name << " seed " << seed << " at " << q.x << "," << q.y;
         ASSERT_EQ(std::memcmp(&a.distance, &b.distance, sizeof(float)), 0)
             << shape.name << " " << a.distance << " vs " << b.distance;
+        ASSERT_EQ(std::memcmp(&a.point, &b.point, sizeof(Vec3)), 0) << shape.name;
       }
+    }
+  }
+}
+
+// A grid built again keeps its cells while they suit the points: what it answers must follow
+// the points of the last build, whether they drifted within the cells, crowded together, left
+// the old cells or stopped being finite.
+TEST(NearestGrid, ABuildAgainAnswersForTheNewPoints) {
+  std::mt19937 rng(9);
+  std::vector<Vec3> points = Uniform(rng);
+  struct Step {
+    const char* name;
+    void (*change)(std::vector<Vec3>& points, std::mt19937& rng);
+  };
+  const Step steps[] = {
+      {"first build", [](std::vector<Vec3>&, std::mt19937&) {}},
+      {"drift",
+       [](std::vector<Vec3>& p, std::mt19937& rng) {
+         for (auto& v : p) v = {v.x + U(rng, -0.3f, 0.3f), v.y + U(rng, -0.3f, 0.3f), 0};
+       }},
+      {"a few leave the old cells",
+       [](std::vector<Vec3>& p, std::mt19937& rng) {
+         for (std::size_t k = 0; k < p.size(); k += 97)
+           p[k] = {U(rng, 60, 90), U(rng, -90, -40), 0};
+       }},
+      {"holes and infinities",
+       [](std::vector<Vec3>& p, std::mt19937&) {
+         const float inf = std::numeric_limits<float>::infinity();
+         for (std::size_t k = 3; k < p.size(); k += 5) p[k] = {std::nanf(""), std::nanf(""), 0};
+         p[1] = {inf, 2, 0};
+         p[2] = {-inf, -inf, 0};
+       }},
+      {"one point at -0 depth",
+       [](std::vector<Vec3>& p, std::mt19937&) {
+         p[0] = {p[0].x, p[0].y, -0.0f};
+       }},
+      {"crowded into a corner",
+       [](std::vector<Vec3>& p, std::mt19937& rng) {
+         for (auto& v : p) v = {U(rng, -50, -45), U(rng, 25, 30), 0};
+       }},
+      {"fewer, spread wide",
+       [](std::vector<Vec3>& p, std::mt19937& rng) {
+         p.resize(40);
+         for (auto& v : p) v = {U(rng, -60, 60), U(rng, -40, 40), 0};
+       }},
+  };
+  NearestGrid grid;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(points, rng);
+    grid.Build(points);
+    for (int k = 0; k < 300; ++k) {
+      const Vec3 q{U(rng, -70, 100), U(rng, -100, 50), k % 7 == 0 ? -0.0f : 0.0f};
+      NearestGrid::Hit a = grid.Nearest(q), b = NearestGrid::Scan(points, q);
+      ASSERT_EQ(a.index, b.index) << q.x << "," << q.y;
+      ASSERT_EQ(std::memcmp(&a.distance, &b.distance, sizeof(float)), 0);
+      ASSERT_EQ(std::memcmp(&a.point, &b.point, sizeof(Vec3)), 0);
     }
   }
 }

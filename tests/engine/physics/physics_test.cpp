@@ -548,6 +548,52 @@ TEST_F(PhysicsWorldTest, TheGridFindsTheSamePairsAsTestingEveryPair) {
   }
 }
 
+// Crowds whose bounds are huge for their count: the grid wraps round, so that places far apart
+// share cells, and a crowd spread along a line shares a row with itself. Every pair must still
+// be found, once, however the bodies lie.
+TEST(PhysicsWorldGrid, CrowdsFarApartOrAlongALineFindTheSamePairsAsTestingEveryPair) {
+  struct Layout {
+    const char* name;
+    Vec2 far;      // one body here, when not at the origin
+    Vec2 stretch;  // the crowd's square scaled by this
+  };
+  const Layout layouts[] = {
+      {"a packed crowd and one body far off", {3e6f, -2e6f}, {1, 1}},
+      {"a crowd along a line", {}, {270, 0.05f}},
+      {"a crowd along a line and one body far off", {-1e7f, 1e7f}, {270, 0.05f}},
+  };
+  std::uint32_t state = 5;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    PhysicsWorld world;
+    std::vector<Pair> got;
+    world.SetPairHandler([&](std::uint64_t a, std::uint64_t b) { got.emplace_back(a, b); });
+    std::vector<Vec2> at;
+    constexpr int kCount = 900;
+    constexpr float kRadius = 0.4f;
+    for (int i = 0; i < kCount; ++i) {
+      const bool far = i == kCount / 3 && (layout.far.x != 0 || layout.far.y != 0);
+      at.push_back(far ? layout.far
+                       : Vec2{next() * 15 * layout.stretch.x, next() * 15 * layout.stretch.y});
+      BodyId id = world.CreateBody({.position = at.back(), .user = std::uint64_t(i) + 1});
+      ASSERT_TRUE(world.AddCircleTrigger(id, kRadius));
+    }
+    std::vector<Pair> expected;
+    for (int i = 0; i < kCount; ++i)
+      for (int j = i + 1; j < kCount; ++j) {
+        const double dx = double(at[i].x) - at[j].x, dy = double(at[i].y) - at[j].y;
+        if (dx * dx + dy * dy <= 4.0 * kRadius * kRadius) expected.emplace_back(i + 1, j + 1);
+      }
+    ASSERT_GT(expected.size(), 50u);
+    world.Step(kDt);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 // A game of kinds over the world's groups: a body meeting one of the kind that beats its own
 // joins that kind (every seventh leaves all groups instead), and an ungrouped body joins the kind
 // it meets. Conversions run through a crowd of one kind within a step, in pair order (by the

@@ -27,31 +27,34 @@ class TransformIndex {
   template <class TransformAt, class PrefetchAt>
   NearestGrid::Hit Nearest(Vec3 from, std::size_t count, TransformAt&& transformAt,
                            PrefetchAt&& prefetchAt) {
-    const std::uint64_t epoch = Transform::placementEpoch();
-    if (!built_ || epoch != epoch_ || listVersion_ != builtVersion_ || count != size_) {
+    if (!Current(count)) {
       // A hole gets a place that is not finite, so that it is never found.
       constexpr float kGone = std::numeric_limits<float>::quiet_NaN();
-      points_.resize(count);
-      for (std::size_t k = 0; k < count; ++k) {
+      grid_.Build(count, [&](std::size_t k) {
         prefetchAt(k + kAhead);
         const Transform* t = transformAt(k);
-        points_[k] = t ? t->position() : Vec3{kGone, kGone, kGone};
-      }
-      grid_.Build(points_);
+        return t ? t->position() : Vec3{kGone, kGone, kGone};
+      });
       built_ = true;
-      epoch_ = epoch;
+      epoch_ = Transform::placementEpoch();
       builtVersion_ = listVersion_;
       size_ = count;
     }
     return grid_.Nearest(from);
   }
-  // Where entry k was at the last rebuild: where it still is.
-  Vec3 PointAt(std::size_t k) const { return points_[k]; }
+  // A hint that Nearest(from) follows soon; nothing while a rebuild is due.
+  void Prefetch(Vec3 from, std::size_t count) const {
+    if (Current(count)) grid_.Prefetch(from);
+  }
 
  private:
+  bool Current(std::size_t count) const {
+    return built_ && Transform::placementEpoch() == epoch_ && listVersion_ == builtVersion_ &&
+           count == size_;
+  }
+
   static constexpr std::size_t kAhead = 32;
   NearestGrid grid_;
-  std::vector<Vec3> points_;
   std::uint64_t epoch_ = 0;
   std::uint64_t listVersion_ = 0;
   std::uint64_t builtVersion_ = 0;
