@@ -132,7 +132,9 @@ void Anim::AnimEnd() {
                    if (self) self->AnimEndComplete();
                  });
   if (holder->cg) {
-    Fade(*holder->cg, settings_->endFade, settings_->endDur).SetUpdate(settings_->unscaledTime).SetDelay(settings_->endWaitDur);
+    Fade(*holder->cg, settings_->endFade, settings_->endDur)
+        .SetUpdate(settings_->unscaledTime)
+        .SetDelay(settings_->endWaitDur);
     holder->cg->interactable = false;
   }
 }

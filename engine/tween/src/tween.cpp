@@ -32,7 +32,7 @@ class TweenCore {
     Tweens::Floats end{};
     Tweens::RawSetter set;
     Tweens::RawGetter get;
-    LifeToken aliveTarget;  // the tween is dropped once this target has gone
+    LifeToken aliveTarget;                         // the tween is dropped once this target has gone
     std::unique_ptr<std::function<bool()>> alive;  // any other liveness check
     std::function<void()> onComplete;
     float duration = 0;
@@ -467,11 +467,10 @@ TweenHandle TweenHandle::OnComplete(std::function<void()> handler) const {
 }
 
 TweenHandle TweenHandle::SetAlive(std::function<bool()> alive) const {
-  return Edit(*this, core_, id_, generation_,
-              [&](TweenCore::Record& rec) {
-                rec.aliveTarget.reset();
-                rec.alive = alive ? std::make_unique<std::function<bool()>>(std::move(alive)) : nullptr;
-              });
+  return Edit(*this, core_, id_, generation_, [&](TweenCore::Record& rec) {
+    rec.aliveTarget.reset();
+    rec.alive = alive ? std::make_unique<std::function<bool()>>(std::move(alive)) : nullptr;
+  });
 }
 
 TweenHandle TweenHandle::SetAlive(LifeToken target) const {
