@@ -71,7 +71,7 @@ Vec3 Transform::right() const { return Vec3(Rotate({1, 0}, rotation())); }
 
 void Transform::SetUp(Vec3 direction) {
   if (direction.x == 0 && direction.y == 0) return;
-  SetRotation(std::atan2(-direction.x, direction.y) * kRadToDeg);
+  SetRotation(DegreesOfUp({direction.x, direction.y}));
 }
 
 void Transform::SetFacing(Vec2 up) {
@@ -85,7 +85,7 @@ void Transform::SetFacing(Vec2 up) {
 }
 
 void Transform::AngleFromFacing() const {
-  localRotation_ = std::atan2(-facing_.x, facing_.y) * kRadToDeg;
+  localRotation_ = DegreesOfUp(facing_);
   angleUnknown_ = false;
 }
 

@@ -63,9 +63,7 @@ struct BodySlots {
       return {std::cos(a), std::sin(a)};
     }
     // As the transform works out the degrees of its facing, then made radians.
-    float Angle() const {
-      return angleUnknown ? std::atan2(-up.x, up.y) * kRadToDeg * kDegToRad : angle;
-    }
+    float Angle() const { return angleUnknown ? DegreesOfUp(up) * kDegToRad : angle; }
   };
 
   const Slot* Find(BodyId id) const {

@@ -82,4 +82,8 @@ constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
+// The turn of a direction from straight up, in degrees counter-clockwise: the rotation of an
+// object whose up axis points that way.
+inline float DegreesOfUp(Vec2 up) { return std::atan2(-up.x, up.y) * kRadToDeg; }
+
 }  // namespace engine
