@@ -44,6 +44,22 @@ void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexce
 
 }  // namespace detail
 
+void WaitUntilScaled::await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
+  Task::promise_type& p = h.promise();
+  p.wait = detail::WaitKind::ScaledSeconds;
+  p.waitFrame = TaskScheduler::Resuming().clock().frame;
+  p.other.reset();
+  p.until = until;
+}
+
+WaitUntilScaled Metronome::Next(float seconds) {
+  const double now = TaskScheduler::Resuming().clock().scaledTime;
+  double next = (due_ > -std::numeric_limits<double>::infinity() ? due_ : now) + seconds;
+  if (!(next > now)) next = now + seconds;
+  due_ = next;
+  return WaitUntilScaled{next};
+}
+
 TaskScheduler::~TaskScheduler() {
   // By index: a frame's locals may start tasks as they go.
   for (std::size_t k = 0; k < tasks_.size(); ++k)
