@@ -37,9 +37,8 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
   // The search itself is a plain call, so that the task's frame, one per element, holds little
   // more than the wait. The period is kept to its schedule: rounded up to whole frames, the
   // elements' periods would fall into step and pile thousands of searches into some frames.
-  engine::Metronome period;
   while (true) {
-    co_await period.Next(searchDelay);
+    co_await engine::WaitPeriod{searchDelay};
     SearchAndHead();
   }
 }

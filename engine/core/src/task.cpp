@@ -15,6 +15,7 @@ void Task::promise_type::unhandled_exception() noexcept {
 }
 
 Task::promise_type::~promise_type() {
+  Disarm();
   // Handles and waits on this task now see it ended.
   if (!life) return;
   life->target = nullptr;
@@ -35,9 +36,11 @@ bool WaitBase::await_ready() const noexcept {
 void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexcept {
   Task::promise_type& p = h.promise();
   const TaskScheduler::Clock& c = TaskScheduler::Resuming().clock();
-  p.wait = kind;
-  p.waitFrame = c.frame;
-  p.other = other;
+  p.Arm(kind, c.frame);
+  if (kind == WaitKind::OtherTask) {
+    p.other = const_cast<Life*>(other.get());
+    Retain(p.other);
+  }
   if (kind == WaitKind::ScaledSeconds) p.until = c.scaledTime + seconds;
   if (kind == WaitKind::RealSeconds) p.until = c.realTime + seconds;
 }
@@ -46,10 +49,19 @@ void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexce
 
 void WaitUntilScaled::await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
   Task::promise_type& p = h.promise();
-  p.wait = detail::WaitKind::ScaledSeconds;
-  p.waitFrame = TaskScheduler::Resuming().clock().frame;
-  p.other.reset();
+  p.Arm(detail::WaitKind::ScaledSeconds, TaskScheduler::Resuming().clock().frame);
   p.until = until;
+}
+
+void WaitPeriod::await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
+  Task::promise_type& p = h.promise();
+  const TaskScheduler::Clock& c = TaskScheduler::Resuming().clock();
+  // `until` still holds when the last wait was due, if that was a period too.
+  double next = (p.periodic ? p.until : c.scaledTime) + seconds;
+  if (!(next > c.scaledTime)) next = c.scaledTime + seconds;
+  p.Arm(detail::WaitKind::ScaledSeconds, c.frame);
+  p.periodic = 1;
+  p.until = next;
 }
 
 WaitUntilScaled Metronome::Next(float seconds) {
@@ -70,6 +82,10 @@ TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
   if (!task.handle_) return {};
   Promise& p = task.handle_.promise();
   task.handle_ = nullptr;  // the scheduler owns the frame from here on
+  if (tasks_.size() >= Promise::kMaxTasks) {
+    Log::Error("task | more resumable tasks than the scheduler can list");
+    std::terminate();
+  }
   p.ownerLife = owner;
   // Beside its owner's slot: the frame phase asks both.
   Trackable* self = reinterpret_cast<Trackable*>(&p);
@@ -86,7 +102,7 @@ TaskHandle TaskScheduler::Start(const LifeToken& owner, Task task) {
 
 double TaskScheduler::DueKey(const Promise& p) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  switch (p.wait) {
+  switch (p.waitKind()) {
     case detail::WaitKind::ScaledSeconds: return p.until;
     case detail::WaitKind::EndOfFrame: return std::numeric_limits<double>::quiet_NaN();
     case detail::WaitKind::None: return kInf;
@@ -111,7 +127,7 @@ void TaskScheduler::Finish(Promise& p) {
 
 void TaskScheduler::Resume(Promise& p) {
   if (p.stopped) return;
-  p.wait = detail::WaitKind::None;
+  p.Disarm();
   p.running = true;
   Task::Handle h = Task::Handle::from_promise(p);
   TaskScheduler* outer = std::exchange(resuming_, this);
@@ -128,15 +144,15 @@ void TaskScheduler::Resume(Promise& p) {
 bool TaskScheduler::Ready(const Promise& p, bool ownersHeld) const {
   if (p.stopped) return false;
   bool due = false;
-  switch (p.wait) {
-    case detail::WaitKind::NextFrame: due = p.waitFrame < clock_.frame; break;
+  switch (p.waitKind()) {
+    case detail::WaitKind::NextFrame: due = p.ArmedBefore(clock_.frame); break;
     case detail::WaitKind::ScaledSeconds:
-      due = p.waitFrame < clock_.frame && clock_.scaledTime >= p.until;
+      due = p.ArmedBefore(clock_.frame) && clock_.scaledTime >= p.until;
       break;
     case detail::WaitKind::RealSeconds:
-      due = p.waitFrame < clock_.frame && clock_.realTime >= p.until;
+      due = p.ArmedBefore(clock_.frame) && clock_.realTime >= p.until;
       break;
-    case detail::WaitKind::OtherTask: due = detail::TaskOver(p.other.get()); break;
+    case detail::WaitKind::OtherTask: due = detail::TaskOver(p.other); break;
     default: break;
   }
   // The owner is asked last: most tasks are still waiting.
@@ -171,7 +187,7 @@ void TaskScheduler::ResumeEndOfFrame() {
   for (std::size_t k = 0; k < n; ++k) {
     if (!std::isnan(due_[k])) continue;
     Promise* p = tasks_[k];
-    if (!p || p->stopped || p->wait != detail::WaitKind::EndOfFrame) continue;
+    if (!p || p->stopped || p->waitKind() != detail::WaitKind::EndOfFrame) continue;
     if (!p->ownerLife || !p->ownerLife->alive()) continue;
     // A wait armed during this very phase belongs to the next frame's end.
     if (p->running) continue;

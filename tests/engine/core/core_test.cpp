@@ -297,48 +297,57 @@ TEST_F(TaskTest, EachWaitResumesWhenItShould) {
 }
 
 // A period repeated with WaitSeconds grows to whole frames (0.31 s: every 19 frames); kept by a
-// Metronome it stays 0.31 s, each resume the first frame at or past start + k x 0.31 s. A frame
-// longer than the period (a time scale of 60: 1 s a frame) leaves no searches owed: the period
-// counts from that frame.
-TEST_F(TaskTest, MetronomeKeepsItsPeriodToTheScheduleAndOwesNothingAfterALongFrame) {
+// Metronome or as the task's own schedule (WaitPeriod) it stays 0.31 s, each resume the first
+// frame at or past start + k x 0.31 s. A frame longer than the period (a time scale of 60: 1 s a
+// frame) leaves no searches owed: the period counts from that frame.
+TEST_F(TaskTest, KeptPeriodsKeepToTheScheduleAndOweNothingAfterALongFrame) {
+  enum class Kept { Metronome, Period, Plain };
   struct Beats : Component {
     std::vector<std::uint64_t> frames;
-    bool kept = true;
+    Kept kept = Kept::Plain;
     Task Run() {
       Metronome period;
       while (true) {
-        if (kept)
+        if (kept == Kept::Metronome)
           co_await period.Next(0.31f);
+        else if (kept == Kept::Period)
+          co_await WaitPeriod{0.31f};
         else
           co_await WaitSeconds(0.31f);
         frames.push_back(Time::frameCount());
       }
     }
   };
-  auto& kept = scene().CreateObject("Kept").AddComponent<Beats>();
+  auto& metronome = scene().CreateObject("Metronome").AddComponent<Beats>();
+  auto& own = scene().CreateObject("Own").AddComponent<Beats>();
   auto& plain = scene().CreateObject("Plain").AddComponent<Beats>();
-  plain.kept = false;
+  metronome.kept = Kept::Metronome;
+  own.kept = Kept::Period;
   const std::uint64_t start = engine.time().frameCount;
-  kept.StartTask(kept.Run());
-  plain.StartTask(plain.Run());
+  for (Beats* b : {&metronome, &own, &plain}) b->StartTask(b->Run());
   Step(600);
-  ASSERT_GE(kept.frames.size(), 30u);
   const double frame = 1.0f / 60.0f, period = 0.31f;
-  for (std::size_t k = 0; k < 30; ++k) {
-    std::uint64_t due = 1;  // frame start + f has run f frames of scaled time
-    while (static_cast<double>(due) * frame < static_cast<double>(k + 1) * period) ++due;
-    EXPECT_EQ(kept.frames[k] - start, due) << k;
-    EXPECT_EQ(plain.frames[k] - start, 19 * (k + 1)) << k;
+  for (Beats* kept : {&metronome, &own}) {
+    SCOPED_TRACE(kept->object().name());
+    ASSERT_GE(kept->frames.size(), 30u);
+    for (std::size_t k = 0; k < 30; ++k) {
+      std::uint64_t due = 1;  // frame start + f has run f frames of scaled time
+      while (static_cast<double>(due) * frame < static_cast<double>(k + 1) * period) ++due;
+      EXPECT_EQ(kept->frames[k] - start, due) << k;
+    }
   }
+  for (std::size_t k = 0; k < 30; ++k) EXPECT_EQ(plain.frames[k] - start, 19 * (k + 1)) << k;
 
   Time::SetTimeScale(60);
   Step(3);
   Time::SetTimeScale(1);
-  const std::size_t before = kept.frames.size();
+  const std::size_t before = metronome.frames.size(), ownBefore = own.frames.size();
   Step(18);
-  EXPECT_EQ(kept.frames.size(), before);
+  EXPECT_EQ(metronome.frames.size(), before);
+  EXPECT_EQ(own.frames.size(), ownBefore);
   Step(2);
-  EXPECT_EQ(kept.frames.size(), before + 1);
+  EXPECT_EQ(metronome.frames.size(), before + 1);
+  EXPECT_EQ(own.frames.size(), ownBefore + 1);
 }
 
 TEST_F(TaskTest, EndOfFrameResumesInTheSameFrameAfterTheStep) {

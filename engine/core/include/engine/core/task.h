@@ -33,15 +33,45 @@ class Task {
   // locals (every element runs a task). Handles name the task by a life slot of its own, which
   // outlives the frame and tells that the task has ended.
   struct promise_type {
+    // Packed to 32 bytes: the frame of a task that holds little more than its wait (an
+    // element's search) is then 80 bytes.
     LifeToken ownerLife;
-    LifeToken other;               // the task waited for
     detail::Life* life = nullptr;  // made at the start; dead once the frame has gone
-    double until = 0;
-    std::uint64_t waitFrame = 0;
-    std::uint32_t index = 0;  // place in the scheduler's list
-    detail::WaitKind wait = detail::WaitKind::None;
-    bool running = false;
-    bool stopped = false;
+    union {
+      double until = 0;     // seconds waits: the moment, on the clock the wait counts
+      detail::Life* other;  // a task wait: the task waited for (a counted hold)
+    };
+    // The low bits of the frame in which the wait was armed: a wait is due only in a later
+    // frame, and a wait armed 2^32 frames (two years at 60 a second) back counts as armed in
+    // this one for that frame only.
+    std::uint32_t waitFrame = 0;
+    std::uint32_t index : 26 = 0;  // place in the scheduler's list
+    std::uint32_t wait : 3 = 0;    // a detail::WaitKind
+    std::uint32_t running : 1 = 0;
+    std::uint32_t stopped : 1 = 0;
+    // The last wait was a period (WaitPeriod), due at `until`: the next one is kept to its
+    // schedule.
+    std::uint32_t periodic : 1 = 0;
+    static constexpr std::uint32_t kMaxTasks = std::uint32_t{1} << 26;
+
+    detail::WaitKind waitKind() const { return static_cast<detail::WaitKind>(wait); }
+    // Arms the wait of the step that runs (the last wait was cleared when it resumed).
+    void Arm(detail::WaitKind kind, std::uint64_t frame) {
+      wait = static_cast<std::uint32_t>(kind);
+      waitFrame = static_cast<std::uint32_t>(frame);
+      periodic = 0;
+    }
+    // Cleared when the task resumes: a task wait lets its hold go.
+    void Disarm() {
+      if (waitKind() == detail::WaitKind::OtherTask) {
+        detail::Release(other);
+        until = 0;
+      }
+      wait = static_cast<std::uint32_t>(detail::WaitKind::None);
+    }
+    bool ArmedBefore(std::uint64_t frame) const {
+      return waitFrame != static_cast<std::uint32_t>(frame);
+    }
 
     promise_type() = default;
     promise_type(const promise_type&) = delete;
@@ -132,6 +162,20 @@ struct WaitTask : detail::WaitBase {
 // Up to a moment of scaled time on the scheduler's clock (at the earliest the next frame).
 struct WaitUntilScaled {
   double until;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Seconds of scaled time kept to the task's schedule, for a task that waits out a period again and
+// again with nothing else in between: the wait ends `seconds` after the last one ended (the first,
+// and one after any other wait: after now), not after the frame in which the task resumed. So the
+// part of a frame by which a wait overruns is not added to every period, and tasks of different
+// periods keep drifting apart instead of falling into step on the frames that many periods
+// divide. A wait that would end by now (a frame longer than the period) counts from now. The
+// schedule is the task's own state: the wait costs its frame only the seconds.
+struct WaitPeriod {
+  float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept;
   void await_resume() const noexcept {}
