@@ -23,17 +23,32 @@ class Element : public engine::Component {
     float distance = std::numeric_limits<float>::infinity();
   };
 
+  // What every frame's Update and Move read comes first, right after the component's own
+  // fields: a crowd's elements are streamed from memory each frame, and those then take one or
+  // two cache lines of each element (the private check and body follow, below).
+  engine::Ref<Element> moveElement;
+  engine::Vec3 directionNormalized;
+  float randSpeed = 0;
+
+ private:
+  engine::ExistenceCheck<Element> moveCheck_;  // of moveElement
+
+ public:
+  float rotateSpeed = 40;
+  float forceSpeed = 1;
+
+ private:
+  // The holder's body, taken at the first push (the holder's references are set with the object
+  // and stay): the pushes of every frame then read neither the holder nor its slot.
+  engine::Ref<engine::Rigidbody2D> body_;
+
+ public:
   engine::Ref<Holder> holder;
   engine::Ref<Anim> anim;
   engine::Ref<ElementType> type;
   ElementWithDistance targetNearestElementWithDistance;
   ElementWithDistance enemyNearestElementWithDistance;
-  engine::Ref<Element> moveElement;
   float searchDelay = 0;
-  float rotateSpeed = 40;
-  float forceSpeed = 1;
-  float randSpeed = 0;
-  engine::Vec3 directionNormalized;
 
   ~Element() override { engine::EndCount<Element>::Note(); }
 
@@ -58,13 +73,9 @@ class Element : public engine::Component {
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();
 
-  // The list this element noted its place in, and the place: kept by ElementList. What every
-  // frame reads comes before the rest of what conversions read, nearer the element's start.
+  // The list this element noted its place in, and the place: kept by ElementList (conversions
+  // read them).
   std::uint32_t listedAt_ = 0;
-  engine::ExistenceCheck<Element> moveCheck_;  // of moveElement
-  // The holder's body, taken at the first push (the holder's references are set with the object
-  // and stay): the pushes of every frame then read neither the holder nor its slot.
-  engine::Ref<engine::Rigidbody2D> body_;
   ElementList* listedIn_ = nullptr;
   // The hold of the list this element last left, until a list takes it over.
   engine::Ref<Element> listHold_;

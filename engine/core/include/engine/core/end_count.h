@@ -29,21 +29,20 @@ class ExistenceCheck {
   bool Exists(const Ref<T>& ref) {
     // The same reference as at the last check, which found its object, and none has ended
     // since: it still exists, and its (far away) object need not be read.
-    if (checkedAt_ == EndCount<T>::Now() && ref == checked_ && !(checked_ == Ref<T>{})) {
+    if (checkedAt_ == EndCount<T>::Now() && checked_ && ref.slot() == checked_) {
       assert(ref);
       return true;
     }
     checkedAt_ = EndCount<T>::Now();
-    if (ref) {
-      checked_ = ref;
-      return true;
-    }
-    checked_.reset();
-    return false;
+    checked_ = ref ? ref.slot() : nullptr;
+    return checked_ != nullptr;
   }
 
  private:
-  Ref<T> checked_;  // the reference last found to exist (empty when it did not)
+  // The slot of the reference last found to exist (null when it did not). Not held: it is
+  // compared only while no T has ended, and a slot is let go only after its thing has ended, so
+  // until then it names that thing and no other.
+  const detail::Life* checked_ = nullptr;
   std::uint64_t checkedAt_ = 0;
 };
 

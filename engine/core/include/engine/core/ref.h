@@ -158,6 +158,9 @@ class Ref {
   }
   T& operator*() const { return *operator->(); }
   void reset() { detail::Release(std::exchange(life_, nullptr)); }
+  // The life slot named, if any (to tell later whether a reference still names the same thing
+  // without holding the slot).
+  const detail::Life* slot() const { return life_; }
 
   // Identity, as the game compares kinds and elements; a gone object equals nothing but itself.
   friend bool operator==(const Ref& a, const Ref& b) { return a.life_ == b.life_; }
