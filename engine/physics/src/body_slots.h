@@ -29,12 +29,10 @@ struct BodySlots {
     std::uint32_t firstShape = kNone;
     std::uint32_t group = 0;
     std::uint32_t rank = 0;  // the body's place in the order of the reports
-    // This step's overlap pass: the group it read, and the body's proxies as they were placed
-    // in slot order, [firstProxy, endProxy) (the grid tells where each went).
-    std::uint32_t stepGroup = 0;
+    // This step's overlap pass: the body's proxies as they were placed in slot order,
+    // [firstProxy, endProxy) (the grid tells where each went). They hold the group the pass
+    // read, and whether the body's skipped pairs have been taken back in this step.
     std::uint32_t firstProxy = 0, endProxy = 0;
-    // The step in which the body's skipped pairs were taken back into the reports.
-    std::uint32_t releasedIn = 0;
     // The body's turn: bodies never turn by themselves, so the angle plays no part in their
     // motion. Only areas off the centre or boxes read it, and GetPose. While `angleUnknown`, it
     // is the one of the direction `up` (see SetPoseFacing), not yet worked out.

@@ -40,7 +40,7 @@ struct Proxy {
   std::uint32_t group = 0;  // the body's group when the step's overlaps were found
   bool box = false;
   bool dynamic = false;
-  // The body's skipped pairs were taken back in this step (as its slot's releasedIn tells).
+  // The body's skipped pairs were taken back in this step (set on all of its areas at once).
   bool released = false;
   float radius() const { return half.x; }
 };

@@ -11,17 +11,16 @@ void PairReports::PlaceShapes(BodySlots& bodies) {
   centres = {{kHuge, kHuge}, {-kHuge, -kHuge}};
   for (std::uint32_t i = 0; i < bodies.slots.size(); ++i) {
     BodySlots::Slot& slot = bodies.slots[i];
-    slot.stepGroup = 0;
     slot.firstProxy = slot.endProxy = static_cast<std::uint32_t>(proxies.size());
     if (!slot.alive) continue;
     if (slot.firstShape == kNone) continue;
-    if (groupsEnabled) slot.stepGroup = slot.group;
+    const std::uint32_t group = groupsEnabled ? slot.group : 0;
     const Vec2 at = slot.position;
     const Vec2 turn = slot.Turn();
     for (std::uint32_t s = slot.firstShape; s != kNone; s = bodies.shapes[s].next) {
       Proxy& p = proxies.emplace_back(Place(bodies.shapes[s], at, turn));
       p.body = i;
-      p.group = slot.stepGroup;
+      p.group = group;
       p.dynamic = slot.dynamic;
       const Bounds b = BoundsOf(p);
       largestExtent = std::max({largestExtent, b.upper.x - b.lower.x, b.upper.y - b.lower.y});
@@ -70,11 +69,13 @@ void PairReports::FindPairs(BodySlots& bodies) {
 }
 
 void PairReports::TakeBackSkippedPairs(BodySlots& bodies, std::uint32_t index) {
-  BodySlots::Slot& slot = bodies.slots[index];
-  if (slot.stepGroup == 0 || slot.releasedIn == stepNumber) return;
-  slot.releasedIn = stepNumber;
+  const BodySlots::Slot& slot = bodies.slots[index];
+  // A body with no areas in this step's pass (one made during the reports) skipped nothing.
+  if (slot.firstProxy == slot.endProxy) return;
+  const std::uint32_t stepGroup = proxies[slot.firstProxy].group;
+  if (stepGroup == 0 || proxies[slot.firstProxy].released) return;
   for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) proxies[k].released = true;
-  const GroupFilter sameGroup = GroupFilter::SameGroup(index, slot.stepGroup);
+  const GroupFilter sameGroup = GroupFilter::SameGroup(index, stepGroup);
   takenBack.clear();
   for (std::uint32_t k = slot.firstProxy; k < slot.endProxy; ++k) {
     const Proxy& a = proxies[k];

@@ -56,7 +56,6 @@ struct PairReports {
   std::uint64_t cursor = 0;
   std::vector<std::uint64_t> queued;
   std::vector<std::uint32_t> takenBack;
-  std::uint32_t stepNumber = 0;
   bool groupsEnabled = true;
   std::size_t pairCount = 0;
 };

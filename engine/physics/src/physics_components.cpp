@@ -63,23 +63,31 @@ bool BoxCollider2D::AddShape(PhysicsWorld& world, BodyId body) {
 
 // --- PhysicsSystem ---
 
+static_assert(alignof(Collider2D) > 1, "a collider's address leaves the low bit clear");
+
 void PhysicsSystem::ColliderList::push_back(Collider2D* c) {
-  if (first_ == nullptr) {
-    first_ = c;
+  if (empty()) {
+    word_ = reinterpret_cast<std::uintptr_t>(c);
     return;
   }
-  if (!more_) more_ = std::make_unique<std::vector<Collider2D*>>();
-  more_->push_back(c);
+  if (!many()) {
+    auto* all = new std::vector<Collider2D*>{one()};
+    word_ = reinterpret_cast<std::uintptr_t>(all) | 1;
+  }
+  list()->push_back(c);
 }
 
 void PhysicsSystem::ColliderList::erase(const Collider2D* c) {
-  if (more_) std::erase(*more_, c);
-  if (first_ != c) return;
-  first_ = nullptr;
-  if (more_ && !more_->empty()) {
-    first_ = more_->front();
-    more_->erase(more_->begin());
+  if (!many()) {
+    if (one() == c) word_ = 0;
+    return;
   }
+  std::vector<Collider2D*>* all = list();
+  std::erase(*all, c);
+  if (all->size() > 1) return;
+  Collider2D* left = all->empty() ? nullptr : all->front();
+  delete all;
+  word_ = reinterpret_cast<std::uintptr_t>(left);
 }
 
 PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {

@@ -68,8 +68,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   impl_->SetAwake(slot, true);
   slot.placed = desc.dynamic;
   slot.group = 0;
-  slot.stepGroup = 0;  // made during the reports: not part of this step's overlaps
-  slot.firstProxy = slot.endProxy = 0;
+  slot.firstProxy = slot.endProxy = 0;  // made during the reports: not part of this step's pass
   return {index, slot.generation};
 }
 
@@ -221,7 +220,6 @@ void PhysicsWorld::Step(float dt) {
   }
 
   im.stepping = true;
-  ++im.stepNumber;
   if (im.awakeBodies > 0) im.Integrate(dt);
   im.FindPairs();
 

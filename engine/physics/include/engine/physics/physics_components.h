@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -92,25 +93,45 @@ class PhysicsSystem : public System, private TransformListener {
   std::uint64_t pairsReported() const { return pairsReported_; }
 
  private:
-  // The colliders of one body in the order they came; nearly every body has one, kept inline.
+  // The colliders of one body in the order they came, in one word: nearly every body has one,
+  // kept inline; a body with more points to a list of them all (marked by the word's low bit,
+  // which a collider's address leaves clear).
   class ColliderList {
    public:
-    bool empty() const { return first_ == nullptr; }
-    Collider2D* front() const { return first_; }
+    ColliderList() = default;
+    ColliderList(ColliderList&& o) noexcept : word_(std::exchange(o.word_, 0)) {}
+    ColliderList& operator=(ColliderList&& o) noexcept {
+      if (this != &o) {
+        Clear();
+        word_ = std::exchange(o.word_, 0);
+      }
+      return *this;
+    }
+    ~ColliderList() { Clear(); }
+
+    bool empty() const { return word_ == 0; }
+    Collider2D* front() const { return many() ? list()->front() : one(); }
     void push_back(Collider2D* c);
     void erase(const Collider2D* c);
     template <typename F>
     bool any(const F& f) const {
-      if (first_ && f(*first_)) return true;
-      if (more_)
-        for (const Collider2D* c : *more_)
-          if (f(*c)) return true;
+      if (!many()) return word_ != 0 && f(*one());
+      for (const Collider2D* c : *list())
+        if (f(*c)) return true;
       return false;
     }
 
    private:
-    Collider2D* first_ = nullptr;
-    std::unique_ptr<std::vector<Collider2D*>> more_;  // the second and later, rarely any
+    bool many() const { return (word_ & 1) != 0; }
+    Collider2D* one() const { return reinterpret_cast<Collider2D*>(word_); }
+    std::vector<Collider2D*>* list() const {
+      return reinterpret_cast<std::vector<Collider2D*>*>(word_ & ~std::uintptr_t{1});
+    }
+    void Clear() {
+      if (many()) delete list();
+      word_ = 0;
+    }
+    std::uintptr_t word_ = 0;
   };
   // Kept side by side (not each on the heap): a crowded step reads both entries of every pair.
   // A free entry has no object.
