@@ -11,36 +11,38 @@ namespace engine {
 
 namespace {
 
-// The nodes of every component's task list, by index (0 names none); freed nodes are reused
-// first. Never destroyed: components may go at exit after it.
-struct TaskNode {
-  TaskHandle handle;
-  std::uint32_t next = 0;
-};
+// The nodes of every component's task list, by index (0 names none), the handles and the links
+// side by side (12 bytes a node, not 16 with a link's padding); freed nodes are reused first.
+// Never destroyed: components may go at exit after it.
 struct TaskNodes {
-  std::vector<TaskNode> nodes{1};
+  std::vector<TaskHandle> handles{1};
+  std::vector<std::uint32_t> next{0};
   std::uint32_t free = 0;
 };
 TaskNodes& Nodes() {
   static auto* nodes = new TaskNodes;
   return *nodes;
 }
-TaskNode& Node(std::uint32_t at) { return Nodes().nodes[at]; }
+std::uint32_t& Next(std::uint32_t at) { return Nodes().next[at]; }
+TaskHandle& HandleAt(std::uint32_t at) { return Nodes().handles[at]; }
 std::uint32_t NewNode(TaskHandle handle) {
   TaskNodes& t = Nodes();
   std::uint32_t at = t.free;
   if (at) {
-    t.free = t.nodes[at].next;
+    t.free = t.next[at];
   } else {
-    at = static_cast<std::uint32_t>(t.nodes.size());
-    t.nodes.emplace_back();
+    at = static_cast<std::uint32_t>(t.handles.size());
+    t.handles.emplace_back();
+    t.next.emplace_back();
   }
-  t.nodes[at] = {std::move(handle), 0};
+  t.handles[at] = std::move(handle);
+  t.next[at] = 0;
   return at;
 }
 void FreeNode(std::uint32_t at) {
   TaskNodes& t = Nodes();
-  t.nodes[at] = {TaskHandle{}, t.free};
+  t.handles[at] = TaskHandle{};
+  t.next[at] = t.free;
   t.free = at;
 }
 
@@ -52,7 +54,7 @@ static_assert(sizeof(void*) != 8 || sizeof(Component) == 4 * sizeof(void*),
 
 Component::~Component() {
   while (tasks_) {
-    std::uint32_t next = Node(tasks_).next;
+    std::uint32_t next = Next(tasks_);
     FreeNode(std::exchange(tasks_, next));
   }
 }
@@ -86,13 +88,13 @@ TaskHandle Component::StartTask(Task task) {
   if (!h.IsRunning()) return h;
   // Walk to the end, dropping ended tasks once more than 16 are listed.
   std::size_t listed = 0;
-  for (std::uint32_t n = tasks_; n; n = Node(n).next) ++listed;
+  for (std::uint32_t n = tasks_; n; n = Next(n)) ++listed;
   std::uint32_t last = 0;  // the node before `at`, 0 while at the head
   std::uint32_t at = tasks_;
   while (at) {
-    std::uint32_t next = Node(at).next;
-    if (listed > 16 && !Node(at).handle.IsRunning()) {
-      (last ? Node(last).next : tasks_) = next;
+    std::uint32_t next = Next(at);
+    if (listed > 16 && !HandleAt(at).IsRunning()) {
+      (last ? Next(last) : tasks_) = next;
       FreeNode(at);
     } else {
       last = at;
@@ -100,7 +102,7 @@ TaskHandle Component::StartTask(Task task) {
     at = next;
   }
   std::uint32_t fresh = NewNode(h);  // may move the table: no node is held across it
-  (last ? Node(last).next : tasks_) = fresh;
+  (last ? Next(last) : tasks_) = fresh;
   return h;
 }
 
@@ -110,8 +112,8 @@ void Component::StopAllTasks() {
   // Taken off first: a stop may start tasks of this component again.
   std::uint32_t list = std::exchange(tasks_, 0);
   while (list) {
-    TaskHandle h = std::move(Node(list).handle);
-    std::uint32_t next = Node(list).next;
+    TaskHandle h = std::move(HandleAt(list));
+    std::uint32_t next = Next(list);
     FreeNode(list);
     list = next;
     scene().tasks().Stop(h);
