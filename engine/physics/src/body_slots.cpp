@@ -117,14 +117,21 @@ void BodySlots::FindMovedBodies() {
   moved.clear();
   movedPositions.clear();
   movedUsers.clear();
-  if (awakeBodies == 0) return;  // the count is exact: no need to look
-  for (std::uint32_t i = 0; i < slots.size(); ++i) {
+  // The count is exact: with none awake, no need to look.
+  for (std::uint32_t i = 0; awakeBodies > 0 && i < slots.size(); ++i) {
     const Slot& slot = slots[i];
     if (slot.alive && slot.awake) {
       moved.push_back({i, slot.generation});
       movedPositions.push_back(slot.position);
       movedUsers.push_back(slot.user);
     }
+  }
+  // A crowd made together is awake together for its first half second: once most of it sleeps,
+  // the lists give back the room they took for all of it.
+  if (moved.capacity() > 4 * moved.size() + 1024) {
+    moved.shrink_to_fit();
+    movedPositions.shrink_to_fit();
+    movedUsers.shrink_to_fit();
   }
 }
 

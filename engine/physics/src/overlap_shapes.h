@@ -23,11 +23,10 @@ inline Vec2 Rotate(Vec2 r, Vec2 v) { return {r.x * v.x - r.y * v.y, r.y * v.x + 
 // A trigger area in its body's axes.
 struct Shape {
   std::uint32_t next = kNone;  // the body's next area
-  bool box = false;
   Vec2 offset;
-  float radius = 0;  // circle
-  Vec2 half;         // box
-  Vec2 rotation{1, 0};
+  Vec2 half;            // a box's half extents; a circle's radius is half.x
+  Vec2 rotation{1, 0};  // box
+  bool box = false;
 };
 
 // A trigger area placed in the world for one step's overlap pass (its bounding box is filed in
@@ -110,7 +109,7 @@ inline Proxy Place(const Shape& s, Vec2 at, Vec2 turn) {
     p.axis = Rotate(turn, s.rotation);
     p.half = s.half;
   } else {
-    p.half = {s.radius, s.radius};
+    p.half = {s.half.x, s.half.x};
   }
   return p;
 }

@@ -36,14 +36,17 @@ void PairReports::PlaceShapes(BodySlots& bodies) {
 void PairReports::OrderByRank(const BodySlots& bodies) {
   if (!orderStale) return;
   orderStale = false;
-  scratchKeys.clear();
+  // A list of its own, given back at once: one key a body (a crowd made together) would
+  // otherwise stay with the pass's scratch, which only ever needs room for the pairs.
+  std::vector<std::uint64_t> keys;
+  keys.reserve(bodies.slots.size());
   for (std::uint32_t i = 0; i < bodies.slots.size(); ++i)
-    scratchKeys.push_back((std::uint64_t{bodies.slots[i].rank} << 32) | i);
-  std::sort(scratchKeys.begin(), scratchKeys.end());
+    keys.push_back((std::uint64_t{bodies.slots[i].rank} << 32) | i);
+  std::sort(keys.begin(), keys.end());
   placeOf.resize(bodies.slots.size());
   slotAt.resize(bodies.slots.size());
   for (std::uint32_t k = 0; k < bodies.slots.size(); ++k) {
-    slotAt[k] = KeyHigh(scratchKeys[k]);
+    slotAt[k] = KeyHigh(keys[k]);
     placeOf[slotAt[k]] = k;
   }
 }

@@ -104,7 +104,7 @@ bool PhysicsWorld::AddCircleTrigger(BodyId id, float radius, Vec2 offset) {
   }
   Shape shape;
   shape.offset = offset;
-  shape.radius = radius;
+  shape.half = {radius, 0};
   return impl_->AddShape(id, shape);
 }
 
