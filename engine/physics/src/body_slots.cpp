@@ -71,9 +71,9 @@ void BodySlots::Place(Slot& slot, Vec2 position) {
 
 bool BodySlots::AddShape(BodyId id, const Shape& shape) {
   std::uint32_t index;
-  if (!freeShapes.empty()) {
-    index = freeShapes.back();
-    freeShapes.pop_back();
+  if (freeShape != kNone) {
+    index = freeShape;
+    freeShape = shapes[index].next;
   } else {
     index = static_cast<std::uint32_t>(shapes.size());
     shapes.emplace_back();
@@ -88,25 +88,38 @@ bool BodySlots::AddShape(BodyId id, const Shape& shape) {
 
 void BodySlots::ReleaseBody(std::uint32_t index) {
   Slot& slot = slots[index];
-  for (std::uint32_t s = slot.firstShape; s != kNone; s = shapes[s].next) freeShapes.push_back(s);
-  slot.firstShape = kNone;
+  for (std::uint32_t s = slot.firstShape; s != kNone;) {
+    const std::uint32_t next = shapes[s].next;
+    shapes[s].next = freeShape;
+    freeShape = s;
+    s = next;
+  }
   slot.user = 0;
   slot.group = 0;
   slot.turned = false;
   SetAwake(slot, false);
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;  // 0 is the null handle
-  freeSlots.push_back(index);
+  slot.firstShape = freeSlot;
+  freeSlot = index;
+  ++freeSlotCount;
 }
 
 std::uint32_t BodySlots::TakeSlot() {
   // An empty world hands out its slots from the lowest up, as a new one would: equal ranks and
   // the moved bodies then come in the same order whatever the world held before.
-  if (BodyCount() == 0 && doomed.empty())
-    std::sort(freeSlots.begin(), freeSlots.end(), std::greater<>());
-  if (!freeSlots.empty()) {
-    const std::uint32_t index = freeSlots.back();
-    freeSlots.pop_back();
+  if (freeSlotCount > 0 && BodyCount() == 0 && doomed.empty()) {
+    freeSlot = kNone;
+    for (std::uint32_t i = static_cast<std::uint32_t>(slots.size()); i-- > 0;) {
+      slots[i].firstShape = freeSlot;
+      freeSlot = i;
+    }
+  }
+  if (freeSlot != kNone) {
+    const std::uint32_t index = freeSlot;
+    freeSlot = slots[index].firstShape;
+    slots[index].firstShape = kNone;
+    --freeSlotCount;
     return index;
   }
   slots.emplace_back();

@@ -118,13 +118,17 @@ struct BodySlots {
   std::uint32_t TakeSlot();
   void ReleaseBody(std::uint32_t index);
   void FindMovedBodies();
-  std::size_t BodyCount() const { return slots.size() - freeSlots.size() - doomed.size(); }
+  std::size_t BodyCount() const { return slots.size() - freeSlotCount - doomed.size(); }
 
   std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeSlots;
+  // The free slots, the last freed first. A free slot has no areas: its firstShape names the
+  // next free slot (kNone ends the list), so that a crowd let go at once needs no list of its
+  // own. Free areas are linked through their `next` the same way.
+  std::uint32_t freeSlot = kNone;
+  std::size_t freeSlotCount = 0;
   std::vector<std::uint32_t> doomed;  // destroyed during the reports, released after them
   std::vector<Shape> shapes;
-  std::vector<std::uint32_t> freeShapes;
+  std::uint32_t freeShape = kNone;
   std::size_t awakeBodies = 0;
   std::vector<BodyId> moved;
   std::vector<Vec2> movedPositions;       // the slots' positions when the list is made

@@ -122,10 +122,15 @@ BodyId PhysicsSystem::BodyOf(Object& o) {
   }
   std::uint32_t index;
   // With every entry free, the lowest goes first, as in a new system (see PhysicsWorld).
-  if (free_.size() == entries_.size()) std::sort(free_.begin(), free_.end(), std::greater<>());
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
+  if (freeCount_ > 0 && freeCount_ == entries_.size()) {
+    const auto n = static_cast<std::uint32_t>(entries_.size());
+    for (std::uint32_t k = 0; k < n; ++k) entries_[k].nextFree = k + 1;
+    free_ = 0;
+  }
+  if (freeCount_ > 0) {
+    index = free_;
+    free_ = entries_[index].nextFree;
+    --freeCount_;
   } else {
     index = static_cast<std::uint32_t>(entries_.size());
     entries_.emplace_back();
@@ -165,7 +170,6 @@ void PhysicsSystem::Register(Collider2D& c) {
   c.body_ = BodyOf(c.object());
   Entry* e = EntryOf(c.body_);
   if (!e) return;
-  ++e->users;
   e->ignoreSameTag = e->colliders.empty() ? c.ignoreSameTag : e->ignoreSameTag && c.ignoreSameTag;
   e->colliders.push_back(&c);
   c.AddShape(world_, e->body);
@@ -207,7 +211,9 @@ void PhysicsSystem::Unregister(Component& c) {
     if (placement.transform && placement.transform->listener() == this)
       placement.transform->SetListener(nullptr, 0);
     placement = {};
-    free_.push_back(static_cast<std::uint32_t>(user - 1));
+    e->nextFree = free_;
+    free_ = static_cast<std::uint32_t>(user - 1);
+    ++freeCount_;
   } else if (col) {
     Regroup(*e);
   }

@@ -140,7 +140,7 @@ class PhysicsSystem : public System, private TransformListener {
     LifeToken life;
     BodyId body;
     ColliderList colliders;
-    int users = 0;  // components holding this body
+    std::uint32_t nextFree = 0;  // a free entry: the next free one (none: the table's size)
     // Every collider ignores objects of its own tag (as read when each collider was created).
     bool ignoreSameTag = false;
   };
@@ -177,7 +177,10 @@ class PhysicsSystem : public System, private TransformListener {
   // The places of the moved bodies are being copied back: their transforms' changes come from
   // the bodies, which need not follow them.
   bool copyingBack_ = false;
-  std::vector<std::uint32_t> free_;
+  // The free entries, the last freed first, linked through their nextFree: a crowd let go at
+  // once needs no list of its own.
+  std::uint32_t free_ = 0;
+  std::size_t freeCount_ = 0;
   // A world group for each tag seen, by the tag's one shared copy.
   std::unordered_map<const std::string*, std::uint32_t> tagGroups_;
   std::uint64_t pairsReported_ = 0;
