@@ -95,6 +95,12 @@ void Element::PrepareUpdate() const {
   if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
 }
 
+void Element::PrepareResume() const {
+  // The search reads the element's state and its place.
+  engine::PrefetchAll(this);
+  engine::Prefetch(&transform());
+}
+
 void Element::Move() {
   if (!ManGame::i) return;
   if (ManGame::i->turningMode) {

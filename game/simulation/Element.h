@@ -41,6 +41,7 @@ class Element : public engine::Component {
   void OnCreate() override;
   void Update() override;
   void PrepareUpdate() const override;
+  void PrepareResume() const override;
   void OnTriggerStay(engine::Component& other) override;
 
   void StartUpdateCoroutine();

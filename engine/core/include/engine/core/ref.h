@@ -110,6 +110,9 @@ class Trackable {
   }
   // The block if one was made (nothing refers to the thing otherwise).
   const detail::Life* lifeIfAny() const { return life_; }
+  // A hint that a task this thing owns resumes soon: starts fetching what its step reads (nothing
+  // may change; nothing by default).
+  virtual void PrepareResume() const {}
 
  protected:
   // Where the thing's slot goes (objects start a line, components join their object's).
