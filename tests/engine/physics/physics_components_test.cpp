@@ -105,6 +105,44 @@ TEST_F(PhysicsComponentsOrder, ATouchReachesEachHandlerOfTheObjectInItsOrder) {
             (std::vector<int>{0, 3, 31, 32, 33, 41, 99}));
 }
 
+// A body of several colliders: a touch through two of them is one touch a step and names the
+// object's first collider; the object goes with its body and all of them.
+TEST_F(PhysicsComponentsOrder, ABodyOfSeveralCollidersTouchesOnceAStepAndGoesWithThemAll) {
+  struct Seen : Component {
+    const Component* other = nullptr;
+    int touches = 0;
+    void OnTriggerStay(Component& o) override {
+      other = &o;
+      ++touches;
+    }
+  };
+  Object* many = nullptr;
+  const Component* first = nullptr;
+  Seen* seen = nullptr;
+  Load([&](Scene& s) {
+    many = &s.CreateObject("many");
+    many->SetTag("A");
+    many->AddComponent<Rigidbody2D>();
+    first = &many->AddComponent<CircleCollider2D>();  // at the centre, far from the other
+    for (float x : {3.0f, 4.0f}) many->AddComponent<CircleCollider2D>().offset = {x, 0};
+    Object& other = s.CreateObject("other");
+    other.SetTag("B");
+    other.transform().SetPosition({3.5f, 0, 0});
+    other.AddComponent<Rigidbody2D>();
+    other.AddComponent<CircleCollider2D>();
+    seen = &other.AddComponent<Seen>();
+  });
+  Step(60);
+  EXPECT_GE(seen->touches, 49);
+  EXPECT_LE(seen->touches, 50);
+  EXPECT_EQ(seen->other, first);
+  many->Destroy();
+  Step(1);
+  const int before = seen->touches;
+  Step(30);
+  EXPECT_EQ(seen->touches, before);
+}
+
 TEST_F(PhysicsComponentsTest, NoReportsAtTimeScaleZeroOrAfterAnObjectIsDestroyed) {
   Step(10);
   Time::SetTimeScale(0);
