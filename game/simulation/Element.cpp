@@ -19,6 +19,25 @@
 #include "game/simulation/Heading.h"
 #include "game/simulation/ManGame.h"
 
+namespace {
+
+// Writes the element found in `kind` and its distance into `found`, and returns where that
+// element is (nothing found: not used). Finding the same element as last time rewrites no
+// reference, so its far-away life count is not touched, and its place comes from the search, so
+// its far-away transform is not read.
+engine::Vec3 NoteNearestElement(const ElementType& kind, const ElementType::Nearest& n,
+                                Element::ElementWithDistance& found) {
+  if (n.position < 0) {
+    found = {};
+    return {};
+  }
+  found.element = kind.list[static_cast<std::size_t>(n.position)];
+  found.distance = n.distance;
+  return n.point;
+}
+
+}  // namespace
+
 void Element::OnEdit() {
   if (!holder) holder = object().GetComponent<Holder>();
   if (!anim) anim = object().GetComponent<Anim>();
@@ -47,13 +66,27 @@ engine::Task Element::WaitGetNearestElementCoroutine() {
 void Element::SearchAndHead() {
   if (!ManGame::i || !type || !type->targetType || !type->enemyType) return;
   randSpeed = engine::Random::Range(0.5f, 1.0f) * ManGame::i->speed;
-  // The second search's cells load while the first one runs.
-  type->enemyType->PrefetchNearest(transform().position());
+  const ElementType& targetKind = *type->targetType;
+  const ElementType& enemyKind = *type->enemyType;
+  const engine::Vec3 here = transform().position();
+  // What the two searches lead to lies far apart in memory, so each piece is asked for as soon
+  // as it is known and read once a search later: the second search's cells while the first
+  // runs, the counts of the references that may be replaced, the list entries found, and the
+  // count of the first entry found.
+  enemyKind.PrefetchNearest(here);
+  targetNearestElementWithDistance.element.PrefetchCount();
+  enemyNearestElementWithDistance.element.PrefetchCount();
+  const ElementType::Nearest target = targetKind.FindNearest(here);
+  if (target.position >= 0)
+    targetKind.list.PrefetchEntry(static_cast<std::size_t>(target.position));
+  const ElementType::Nearest enemy = enemyKind.FindNearest(here);
+  if (target.position >= 0)
+    targetKind.list.PrefetchEntryCount(static_cast<std::size_t>(target.position));
+  if (enemy.position >= 0) enemyKind.list.PrefetchEntry(static_cast<std::size_t>(enemy.position));
   const engine::Vec3 targetAt =
-      NoteNearestElement(*type->targetType, targetNearestElementWithDistance);
+      NoteNearestElement(targetKind, target, targetNearestElementWithDistance);
   const engine::Vec3 enemyAt =
-      NoteNearestElement(*type->enemyType, enemyNearestElementWithDistance);
-  engine::Vec3 here = transform().position();
+      NoteNearestElement(enemyKind, enemy, enemyNearestElementWithDistance);
   if (targetNearestElementWithDistance.distance < enemyNearestElementWithDistance.distance) {
     moveElement = targetNearestElementWithDistance.element;
     directionNormalized = (targetAt - here).Normalized();
@@ -73,18 +106,6 @@ void Element::SearchAndHead() {
   }
 }
 
-engine::Vec3 Element::NoteNearestElement(const ElementType& kind,
-                                         ElementWithDistance& found) const {
-  ElementType::Nearest n = kind.FindNearest(transform().position());
-  if (n.position < 0) {
-    found = {};
-    return {};
-  }
-  found.element = kind.list[static_cast<std::size_t>(n.position)];
-  found.distance = n.distance;
-  return n.point;
-}
-
 void Element::Update() {
   if (moveCheck_.Exists(moveElement)) Move();
 }
@@ -93,6 +114,12 @@ void Element::PrepareUpdate() const {
   // The transform is moved or turned, and in turning mode the body pushed.
   engine::PrefetchAll(&transform());
   if (ManGame::i && ManGame::i->turningMode) engine::PrefetchAll(body_.get());
+}
+
+void Element::PrepareResume() const {
+  // The search reads the element's state and its place.
+  engine::PrefetchAll(this);
+  engine::Prefetch(&transform());
 }
 
 void Element::Move() {

@@ -41,6 +41,7 @@ class Element : public engine::Component {
   void OnCreate() override;
   void Update() override;
   void PrepareUpdate() const override;
+  void PrepareResume() const override;
   void OnTriggerStay(engine::Component& other) override;
 
   void StartUpdateCoroutine();
@@ -49,11 +50,6 @@ class Element : public engine::Component {
  private:
   friend class ElementList;
   void Move();
-  // Writes the nearest element of `kind` and its distance into `found`, and returns where that
-  // element is (nothing found: not used). Finding the same element as last time rewrites no
-  // reference, so its far-away life count is not touched, and its place comes from the search,
-  // so its far-away transform is not read.
-  engine::Vec3 NoteNearestElement(const ElementType& kind, ElementWithDistance& found) const;
 
   // One search: the nearest of each kind, then the heading.
   void SearchAndHead();

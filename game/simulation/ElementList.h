@@ -95,6 +95,14 @@ class ElementList {
   void PrefetchTransformAt(std::size_t place) const {
     if (place < slots_.size()) engine::Prefetch(slots_[place].transform);
   }
+  // Starts fetching the entry at a place (nothing past the end), and then, once it is at hand,
+  // the count that a copy of it writes: a search reads one entry far from the last.
+  void PrefetchEntry(std::size_t place) const {
+    if (place < slots_.size()) engine::Prefetch(&slots_[place]);
+  }
+  void PrefetchEntryCount(std::size_t place) const {
+    if (place < slots_.size()) slots_[place].entry.PrefetchCount();
+  }
 
   // Appends the element. An element listed twice (here or in another list) makes removals from
   // that list search for the first entry, as its note names the newest place only.

@@ -1,11 +1,13 @@
 #include "engine/core/task.h"
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <limits>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 
 namespace engine {
 
@@ -158,8 +160,23 @@ void TaskScheduler::ResumeFrameWaits() {
     mayBeDue_.push_back(static_cast<std::uint32_t>(k));
     __builtin_prefetch(tasks_[k]);
   }
-  for (std::uint32_t k : mayBeDue_) {
-    Promise* p = tasks_[k];
+  // Before each resume, the owners of the next few are asked for from memory step by step, each
+  // step reading only what the one before brought in: the owner's life slot (from the frame),
+  // the owner (from the slot), and what the owner says its step reads (PrepareResume). A crowd's
+  // tasks belong to things spread over memory, and their steps would otherwise wait for each.
+  const auto due = static_cast<std::ptrdiff_t>(mayBeDue_.size());
+  auto promiseAt = [&](std::ptrdiff_t i) -> const Promise* {
+    return i >= 0 && i < due ? tasks_[mayBeDue_[static_cast<std::size_t>(i)]] : nullptr;
+  };
+  for (std::ptrdiff_t i = -3; i < due; ++i) {
+    if (const Promise* ahead = promiseAt(i + 3)) Prefetch(ahead->ownerLife.get());
+    if (const Promise* ahead = promiseAt(i + 2); ahead && ahead->ownerLife)
+      Prefetch(ahead->ownerLife->target);
+    // An owner that an earlier step destroyed has no target any more.
+    if (const Promise* ahead = promiseAt(i + 1); ahead && ahead->ownerLife.alive())
+      ahead->ownerLife->target->PrepareResume();
+    if (i < 0) continue;
+    Promise* p = tasks_[mayBeDue_[static_cast<std::size_t>(i)]];
     // While no owner has gone since the last collection, every listed task's owner exists.
     if (p && Ready(*p, OwnersHeld())) Resume(*p);
   }

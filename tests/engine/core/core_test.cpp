@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -499,6 +500,38 @@ TEST_F(TaskTest, ATaskWhoseOwnerGoesDuringTheStepIsNotResumedThatFrame) {
   EXPECT_EQ(owner, nullptr);
   EXPECT_EQ(runner->steps.size(), 1u);
   EXPECT_EQ(engine.tasks().Count(), 0u);
+}
+
+// The frame phase asks the owners of the tasks due next to fetch what their steps will read, each
+// before its step; an owner that an earlier step of the phase destroyed is not asked.
+Task LoggedStep(std::vector<std::string>* log, std::string name, std::function<void()> then) {
+  co_await NextFrame();
+  log->push_back("step " + name);
+  then();
+}
+
+TEST_F(TaskTest, OwnersArePreparedBeforeTheirStepsAndNotOnceGone) {
+  std::vector<std::string> log;
+  struct Owner : Trackable {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void PrepareResume() const override { log->push_back("prepare " + name); }
+  };
+  std::unique_ptr<Owner> owners[3];
+  const char* names[] = {"first", "second", "third"};
+  for (int k = 0; k < 3; ++k) {
+    owners[k] = std::make_unique<Owner>();
+    owners[k]->log = &log;
+    owners[k]->name = names[k];
+  }
+  auto none = [] {};
+  engine.tasks().Start(owners[0]->life(),
+                       LoggedStep(&log, "first", [&owners] { owners[2].reset(); }));
+  engine.tasks().Start(owners[1]->life(), LoggedStep(&log, "second", none));
+  engine.tasks().Start(owners[2]->life(), LoggedStep(&log, "third", none));
+  Step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"prepare first", "prepare second", "step first",
+                                           "step second"}));
 }
 
 TEST_F(CoreTest, ReloadKeepsSharedDataAndSurvivorsAndRebuildsTheRest) {

@@ -75,6 +75,9 @@ class AudioEventLog {
   // Adds the event; with `limit` events already kept it takes the oldest one's place, and says so.
   bool Push(AudioEvent event, std::size_t limit) {
     if (ring_.size() < limit) {
+      // Room for them all at once: a ring that grew by doubling would copy its events and fault
+      // its new pages in the middle of a frame (the pages are taken as they are first written).
+      if (ring_.capacity() < limit) ring_.reserve(limit);
       ring_.push_back(std::move(event));
       return false;
     }

@@ -110,6 +110,9 @@ class Trackable {
   }
   // The block if one was made (nothing refers to the thing otherwise).
   const detail::Life* lifeIfAny() const { return life_; }
+  // A hint that a task this thing owns resumes soon: starts fetching what its step reads (nothing
+  // may change; nothing by default).
+  virtual void PrepareResume() const {}
 
  protected:
   // Where the thing's slot goes (objects start a line, components join their object's).
@@ -158,6 +161,11 @@ class Ref {
   }
   T& operator*() const { return *operator->(); }
   void reset() { detail::Release(std::exchange(life_, nullptr)); }
+  // A hint that this reference is about to be let go or copied: starts fetching its count, which
+  // lies apart from the reference (a hint: nothing changes).
+  void PrefetchCount() const {
+    if (life_) __builtin_prefetch(detail::LineOf(life_), 1);
+  }
 
   // Identity, as the game compares kinds and elements; a gone object equals nothing but itself.
   friend bool operator==(const Ref& a, const Ref& b) { return a.life_ == b.life_; }
