@@ -73,7 +73,7 @@ bool ElementList::AnyGone() const {
   return anyGone_;
 }
 
-const engine::Transform* ElementList::TransformAt(std::size_t place) const {
+const engine::Transform* ElementList::TransformAtAfterAnEnd(std::size_t place) const {
   const Slot& s = slots_[place];
   if (!AnyGone()) {
     assert(s.transform == (s.entry ? &s.entry->transform() : nullptr));

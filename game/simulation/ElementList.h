@@ -11,9 +11,11 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/end_count.h"
 #include "engine/core/fwd.h"
 #include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 
 class Element;
 
@@ -90,10 +92,17 @@ class ElementList {
   // The transform of the element at a place; null at a hole or when the element is gone. While
   // no element has ended since the list last looked, it reads the list alone, not the element's
   // life.
-  const engine::Transform* TransformAt(std::size_t place) const;
-  // Starts fetching that transform: a walk over every place reads transforms spread over memory.
+  const engine::Transform* TransformAt(std::size_t place) const {
+#ifdef NDEBUG
+    if (goneAt_ == engine::EndCount<Element>::Now() && !anyGone_) return slots_[place].transform;
+#endif
+    return TransformAtAfterAnEnd(place);  // in a debug build always: it checks the kept one
+  }
+  // Starts fetching that transform's place: a walk over every place reads transforms spread
+  // over memory.
   void PrefetchTransformAt(std::size_t place) const {
-    if (place < slots_.size()) engine::Prefetch(slots_[place].transform);
+    if (place < slots_.size())
+      if (const engine::Transform* t = slots_[place].transform) t->PrefetchPosition();
   }
   // Starts fetching the entry at a place (nothing past the end), and then, once it is at hand,
   // the count that a copy of it writes: a search reads one entry far from the last.
@@ -118,6 +127,7 @@ class ElementList {
   static bool IsHole(const Entry& e) { return e == Entry{}; }
   void Compact();
   bool AnyGone() const;
+  const engine::Transform* TransformAtAfterAnEnd(std::size_t place) const;
 
   std::vector<Slot> slots_;
   std::size_t live_ = 0;

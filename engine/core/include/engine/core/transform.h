@@ -57,6 +57,12 @@ class Transform {
   Vec3 position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
   }
+  // Starts fetching what position() reads here (the parent link and the local place, which may
+  // lie across two cache lines): a hint, nothing is read.
+  void PrefetchPosition() const {
+    __builtin_prefetch(&parent_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&localPosition_) + sizeof(Vec3) - 1);
+  }
   void SetPosition(Vec3 world);
   float rotation() const;
   void SetRotation(float worldDegrees);
