@@ -141,7 +141,7 @@ Anim& ClosingPanelAnim(Object& o) {
 // was closed (a button, Escape, its own timer).
 void ContinueWhenClosed(Anim& anim) {
   auto resumed = std::make_shared<bool>(false);
-  anim.onAnimEndComplite.Subscribe(anim, [resumed] {
+  anim.onAnimEndComplite().Subscribe(anim, [resumed] {
     if (*resumed) return;
     *resumed = true;
     if (ManTime::i) ManTime::i->Continue();

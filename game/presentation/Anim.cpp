@@ -23,17 +23,31 @@ const AnimSettings& Anim::Defaults() {
   return defaults;
 }
 
+Anim::~Anim() {
+  if (ownSettings_) delete settings_;
+}
+
 AnimSettings& Anim::edit() {
-  if (!own_) {
-    own_ = std::make_unique<AnimSettings>(*settings_);
-    settings_ = own_.get();
+  if (!ownSettings_) {
+    settings_ = new AnimSettings(*settings_);
+    ownSettings_ = true;
   }
-  return *own_;
+  return const_cast<AnimSettings&>(*settings_);
 }
 
 void Anim::Share(const AnimSettings& shared) {
-  own_.reset();
+  if (ownSettings_) delete settings_;
+  ownSettings_ = false;
   settings_ = &shared;
+}
+
+Anim::Events& Anim::events() {
+  if (!events_) events_ = std::make_unique<Events>();
+  return *events_;
+}
+
+void Anim::Notify(engine::Event<> Events::*phase) {
+  if (events_) (events_.get()->*phase).Invoke();
 }
 
 void Anim::OnEdit() {
@@ -102,7 +116,7 @@ void Anim::AnimStart() {
 void Anim::AnimStartComplete() {
   if (settings_->liveDur > 0 && settings_->endWaitDur == 0) AnimLive();
   if (settings_->activeEnd) AnimEnd();
-  onAnimStartComplite.Invoke();
+  Notify(&Events::start);
 }
 
 void Anim::AnimLive() {
@@ -114,7 +128,7 @@ void Anim::AnimLive() {
                   .SetUpdate(settings_->unscaledTime)
                   .SetLoops(-1, engine::LoopType::Yoyo)
                   .OnComplete([self] {
-                    if (self) self->onAnimLiveComplite.Invoke();
+                    if (self) self->Notify(&Events::live);
                   });
 }
 
@@ -145,5 +159,5 @@ void Anim::AnimEndComplete() {
     holder->obj->Destroy();
   else if (settings_->endFade == 0)
     holder->obj->SetActive(false);
-  onAnimEndComplite.Invoke();
+  Notify(&Events::end);
 }

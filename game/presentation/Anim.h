@@ -2,6 +2,7 @@
 // The appear / pulse / disappear animation of one object: scale tweens of its transform and, when
 // it has a canvas group, fades of the group's opacity. By default everything runs in real time,
 // so the interface keeps moving while the game is paused.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -42,17 +43,17 @@ class Anim : public engine::Component {
  public:
   // Laid out for size (a crowd has one per element).
   engine::Ref<Holder> holder;
-  engine::Event<> onAnimStartComplite;
-  engine::Event<> onAnimLiveComplite;
-  engine::Event<> onAnimEndComplite;
   engine::TweenHandle startTween;
   engine::TweenHandle liveTween;
   engine::TweenHandle endTween;
 
- private:
-  int endCount_ = 0;  // end phases begun, so a fade-in can tell whether one began after it
+  ~Anim() override;
 
- public:
+  // The phases' ends, for listeners; made on first use (a crowd's elements have none).
+  engine::Event<>& onAnimStartComplite() { return events().start; }
+  engine::Event<>& onAnimLiveComplite() { return events().live; }
+  engine::Event<>& onAnimEndComplite() { return events().end; }
+
   const AnimSettings& settings() const { return *settings_; }
   // The settings to change: this animation's own, copied from the shared ones on first use.
   AnimSettings& edit();
@@ -72,11 +73,22 @@ class Anim : public engine::Component {
   void KillAll();
 
  private:
+  struct Events {
+    engine::Event<> start, live, end;
+  };
+  Events& events();
+  // Calls the listeners of one phase's end, if there are any.
+  void Notify(engine::Event<> Events::*phase);
   void AnimStartComplete();
   void AnimEndComplete();
 
   static const AnimSettings& Defaults();
 
+  // End phases begun, so a fade-in can tell whether one began after it (next to the handles:
+  // the animation is 96 bytes).
+  std::uint32_t endCount_ : 31 = 0;
+  // settings_ is this animation's own copy (made by edit()), deleted with it.
+  bool ownSettings_ : 1 = false;
+  std::unique_ptr<Events> events_;
   const AnimSettings* settings_ = &Defaults();
-  std::unique_ptr<AnimSettings> own_;  // set once edit() has been called
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -16,41 +17,44 @@ namespace engine {
 //   Scope. While any Scope is open, records never move and are never freed: new tweens go to
 //   pending_ (a deque, so earlier pending records keep their address) and killed ones are only
 //   marked. When the outermost Scope closes, pending tweens are appended and the callbacks of
-//   killed ones are released, at a point where none of them is running.
+//   killed ones are released, at a point where none of them is running. A killed tween's slot is
+//   handed out again only once it has been released.
 // - Records live in one vector in creation order, so each frame updates older tweens first
 //   and, of two tweens on the same value, the newer one has the last word. Released records
 //   stay as empty tombstones until they make up half of the vector; then one stable pass
 //   squeezes them out, which keeps the cost per finished tween constant.
 // - Handles name a slot (id) and a generation; killing bumps the generation, which makes every
-//   old handle stale at once.
+//   old handle stale at once. After a burst the slots past the highest one in use are given
+//   back; slots made again start above every generation those had, so no old handle matches.
 class TweenCore {
  public:
   enum class State : std::uint8_t { Running, Parked, Dead };
 
+  // One a tween, laid out for size: a crowd's elements each hold one while they grow in.
   struct Record {
     Tweens::Floats start{};
     Tweens::Floats end{};
-    Tweens::RawSetter set;
-    Tweens::RawGetter get;
-    LifeToken aliveTarget;                         // the tween is dropped once this target has gone
-    std::unique_ptr<std::function<bool()>> alive;  // any other liveness check
-    std::function<void()> onComplete;
+    Tweens::Access access;
+    LifeToken aliveTarget;  // the tween is dropped once this target has gone
+    SmallFunction<void()> onComplete;
+    std::int64_t loopIndex = 0;
     float duration = 0;
     float delay = 0;
-    float delayLeft = 0;
-    float loopTime = 0;
-    std::int64_t loopIndex = 0;
-    int loops = 1;  // -1: endless
+    float loopTime = 0;  // below zero: the delay still to wait out
+    int loops = 1;       // -1: endless
     std::uint32_t id = 0;
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
-    std::uint8_t size = 1;
     State state = State::Running;
-    bool realTime = false;
-    bool relative = false;
-    bool autoKill = true;
-    bool begun = false;  // start read (or given) and applied at least once
+    std::uint8_t size : 3 = 1;
+    bool checked : 1 = false;  // has a liveness check of its own (in checks_)
+    bool realTime : 1 = false;
+    bool relative : 1 = false;
+    bool autoKill : 1 = true;
+    bool begun : 1 = false;  // start read (or given) and applied at least once
   };
+
+  static_assert(sizeof(Record) <= 112, "a crowd holds one record an element while it grows in");
 
   struct Slot {
     std::uint32_t generation = 1;
@@ -71,15 +75,14 @@ class TweenCore {
   };
 
   TweenHandle Create(std::uint32_t self, int size, const Tweens::Floats* start,
-                     const Tweens::Floats& end, float duration, Tweens::RawGetter getter,
-                     Tweens::RawSetter setter) {
+                     const Tweens::Floats& end, float duration, Tweens::Access access) {
     std::uint32_t id;
     if (!freeIds_.empty()) {
       id = freeIds_.back();
       freeIds_.pop_back();
     } else {
       id = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
+      slots_.push_back({freshGeneration_, 0});
     }
     Record* rec;
     std::uint32_t index;
@@ -99,8 +102,7 @@ class TweenCore {
       rec->start = *start;
     }
     rec->duration = Sanitize(duration, "duration");
-    rec->get = std::move(getter);
-    rec->set = std::move(setter);
+    rec->access = std::move(access);
     return TweenHandle(self, id, slots_[id].generation);
   }
 
@@ -135,9 +137,23 @@ class TweenCore {
     }
   }
 
-  static bool HasCheck(const Record& rec) { return rec.alive || rec.aliveTarget; }
-  static bool Alive(const Record& rec) {
-    return rec.alive ? (*rec.alive)() : !rec.aliveTarget || rec.aliveTarget.alive();
+  static bool HasCheck(const Record& rec) { return rec.checked || rec.aliveTarget; }
+  // The check's node stays where it is while it runs: a map's nodes never move, and it is only
+  // erased when the record is released.
+  bool Alive(const Record& rec) {
+    if (rec.checked) return checks_.find(rec.id)->second();
+    return !rec.aliveTarget || rec.aliveTarget.alive();
+  }
+
+  // Replaces the tween's liveness check (none: `check` is empty and `target` null).
+  void SetCheck(Record& rec, std::function<bool()> check, LifeToken target) {
+    const bool checked = static_cast<bool>(check);
+    if (checked)
+      checks_[rec.id] = std::move(check);
+    else if (rec.checked)
+      checks_.erase(rec.id);
+    rec.checked = checked;
+    rec.aliveTarget = std::move(target);
   }
 
   // Liveness check for handle calls; drops the tween when its target has gone.
@@ -175,8 +191,7 @@ class TweenCore {
     rec->loopTime = rec->duration;
     Apply(*rec);
     if (!Valid(*rec, generation)) return;
-    std::function<void()> handler = std::move(rec->onComplete);
-    rec->onComplete = nullptr;
+    SmallFunction<void()> handler = std::move(rec->onComplete);
     MarkDead(*rec);
     if (handler) handler();
   }
@@ -188,8 +203,7 @@ class TweenCore {
     if (!CheckAlive(*rec, generation)) return;
     rec->state = State::Running;
     rec->loopIndex = 0;
-    rec->loopTime = 0;
-    rec->delayLeft = rec->delay;
+    rec->loopTime = rec->delay > 0 ? -rec->delay : 0;
     if (rec->begun) Apply(*rec);
   }
 
@@ -225,7 +239,6 @@ class TweenCore {
     rec.state = State::Dead;
     Slot& slot = slots_[rec.id];
     ++slot.generation;
-    freeIds_.push_back(rec.id);
     toRelease_.push_back(slot.index);
   }
 
@@ -233,16 +246,16 @@ class TweenCore {
   // after the record is no longer touched: their captures' destructors may call back in.
   void Release(std::uint32_t index) {
     Record& rec = records_[index];
-    Tweens::RawSetter set = std::move(rec.set);
-    Tweens::RawGetter get = std::move(rec.get);
+    Tweens::Access access = std::move(rec.access);
     LifeToken aliveTarget = std::move(rec.aliveTarget);
-    std::unique_ptr<std::function<bool()>> alive = std::move(rec.alive);
-    std::function<void()> onComplete = std::move(rec.onComplete);
-    rec.set = nullptr;
-    rec.get = nullptr;
-    rec.aliveTarget.reset();
-    rec.alive = nullptr;
-    rec.onComplete = nullptr;
+    SmallFunction<void()> onComplete = std::move(rec.onComplete);
+    std::function<bool()> check;
+    if (rec.checked) {
+      auto node = checks_.extract(rec.id);
+      check = std::move(node.mapped());
+      rec.checked = false;
+    }
+    freeIds_.push_back(rec.id);
     ++tombstones_;
   }
 
@@ -273,25 +286,41 @@ class TweenCore {
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
     tombstones_ = 0;
     // A burst of tweens (a crowd appearing at once) leaves room for all of them behind; give
-    // it back once the burst is over.
+    // it back once the burst is over, with the slots and lists it grew.
     if (records_.capacity() > 4 * records_.size() + 256) records_.shrink_to_fit();
+    if (slots_.size() > 4 * records_.size() + 256) DropUnusedSlots();
   }
 
+  // Gives back the slots past the highest one in use (nothing is pending or being released).
+  void DropUnusedSlots() {
+    std::uint32_t top = 0;
+    for (const Record& rec : records_) top = std::max(top, rec.id + 1);
+    for (std::size_t id = top; id < slots_.size(); ++id)
+      freshGeneration_ = std::max(freshGeneration_, slots_[id].generation);
+    slots_.resize(top);
+    slots_.shrink_to_fit();
+    std::erase_if(freeIds_, [top](std::uint32_t id) { return id >= top; });
+    freeIds_.shrink_to_fit();
+    toRelease_.shrink_to_fit();
+    releasing_.shrink_to_fit();
+  }
+
+  // A tween with a given start has an access that reads nothing.
   void Begin(Record& rec) {
     rec.begun = true;
-    if (rec.get) rec.get(rec.start.data());
+    rec.access(rec.start.data(), true);
     if (rec.relative)
       for (int c = 0; c < rec.size; ++c) rec.end[c] += rec.start[c];
   }
 
   void Advance(Record& rec, float dt) {
-    if (rec.delayLeft > 0) {
-      if (dt < rec.delayLeft) {
-        rec.delayLeft -= dt;
+    if (rec.loopTime < 0) {
+      if (dt < -rec.loopTime) {
+        rec.loopTime += dt;
         return;
       }
-      dt -= rec.delayLeft;
-      rec.delayLeft = 0;
+      dt += rec.loopTime;
+      rec.loopTime = 0;
     }
     const std::uint32_t generation = slots_[rec.id].generation;
     if (!rec.begun) {
@@ -327,7 +356,8 @@ class TweenCore {
   }
 
   static void Sample(const Record& rec, float* out) {
-    float t = rec.duration > 0 ? rec.loopTime / rec.duration : 1;
+    const float time = std::max(rec.loopTime, 0.0f);  // waiting out a delay: at the start
+    float t = rec.duration > 0 ? time / rec.duration : 1;
     bool backwards = rec.loopType == LoopType::Yoyo && (rec.loopIndex & 1) != 0;
     float e = Evaluate(rec.ease, backwards ? 1 - t : t);
     if (rec.loopType == LoopType::Incremental) {
@@ -342,12 +372,11 @@ class TweenCore {
   static void Apply(Record& rec) {
     float out[4];
     Sample(rec, out);
-    if (rec.set) rec.set(out);
+    rec.access(out, false);
   }
 
   void Finish(Record& rec, std::uint32_t generation) {
-    std::function<void()> handler = std::move(rec.onComplete);
-    rec.onComplete = nullptr;
+    SmallFunction<void()> handler = std::move(rec.onComplete);
     if (rec.autoKill) {
       MarkDead(rec);
     } else {
@@ -365,7 +394,9 @@ class TweenCore {
   std::vector<std::uint32_t> freeIds_;
   std::vector<std::uint32_t> toRelease_;
   std::vector<std::uint32_t> releasing_;
+  std::unordered_map<std::uint32_t, std::function<bool()>> checks_;  // by slot id, rarely used
   std::size_t tombstones_ = 0;
+  std::uint32_t freshGeneration_ = 1;  // the first generation of a slot made anew
   int depth_ = 0;
 };
 
@@ -410,8 +441,8 @@ Tweens::~Tweens() {
 }
 
 TweenHandle Tweens::Create(int size, const Floats* start, const Floats& end, float duration,
-                           RawGetter getter, RawSetter setter) {
-  return core_->Create(serial_, size, start, end, duration, std::move(getter), std::move(setter));
+                           Access access) {
+  return core_->Create(serial_, size, start, end, duration, std::move(access));
 }
 
 void Tweens::Update(float scaledDt, float realDt) { core_->Update(scaledDt, realDt); }
@@ -435,7 +466,7 @@ TweenHandle Edit(const TweenHandle& self, std::uint32_t serial, std::uint32_t id
 TweenHandle TweenHandle::SetDelay(float seconds) const {
   return Edit(*this, core_, id_, generation_, [&](TweenCore::Record& rec) {
     rec.delay = TweenCore::Sanitize(seconds, "delay");
-    if (!rec.begun) rec.delayLeft = rec.delay;
+    if (!rec.begun) rec.loopTime = rec.delay > 0 ? -rec.delay : 0;
   });
 }
 
@@ -461,23 +492,21 @@ TweenHandle TweenHandle::SetRelative(bool relative) const {
   });
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> handler) const {
+TweenHandle TweenHandle::OnComplete(SmallFunction<void()> handler) const {
   return Edit(*this, core_, id_, generation_,
               [&](TweenCore::Record& rec) { rec.onComplete = std::move(handler); });
 }
 
 TweenHandle TweenHandle::SetAlive(std::function<bool()> alive) const {
-  return Edit(*this, core_, id_, generation_, [&](TweenCore::Record& rec) {
-    rec.aliveTarget.reset();
-    rec.alive = alive ? std::make_unique<std::function<bool()>>(std::move(alive)) : nullptr;
-  });
+  if (auto core = LockCore(core_))
+    if (auto* rec = core->Find(id_, generation_)) core->SetCheck(*rec, std::move(alive), nullptr);
+  return *this;
 }
 
 TweenHandle TweenHandle::SetAlive(LifeToken target) const {
-  return Edit(*this, core_, id_, generation_, [&](TweenCore::Record& rec) {
-    rec.alive = nullptr;
-    rec.aliveTarget = std::move(target);
-  });
+  if (auto core = LockCore(core_))
+    if (auto* rec = core->Find(id_, generation_)) core->SetCheck(*rec, nullptr, std::move(target));
+  return *this;
 }
 
 TweenHandle TweenHandle::SetAutoKill(bool autoKill) const {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -294,6 +296,83 @@ TEST(Tween, HandlesStayBoundWhileOtherTweensComeAndGo) {
     EXPECT_EQ(handles[i].IsActive(), i % 10 == 0 && i != 50);
   }
   EXPECT_FLOAT_EQ(shared, -0.25f);  // of two tweens on one value the newer one wins
+}
+
+// Counts the copies of a capture alive; moving leaves an empty husk that counts nothing.
+struct Counted {
+  struct Counts {
+    int live = 0, done = 0;
+  };
+  Counts* counts;
+  explicit Counted(Counts* c) : counts(c) { ++counts->live; }
+  Counted(Counted&& o) noexcept : counts(std::exchange(o.counts, nullptr)) {}
+  Counted(const Counted&) = delete;
+  ~Counted() {
+    if (counts) --counts->live;
+  }
+};
+
+TEST(Tween, CompletionCapturesOfAnySizeSurviveTheStorageMovingAndAreFreedOnce) {
+  struct Case {
+    const char* what;
+    bool large;  // too big to be kept in the tween itself
+  };
+  for (const Case c : {Case{"kept in place", false}, Case{"on the heap", true}}) {
+    SCOPED_TRACE(c.what);
+    Tweens tweens;
+    Counted::Counts counts;
+    Counted counted(&counts);
+    const std::array<double, 4> padding{1, 2, 3, 4};
+    auto h = tweens.FromTo([](float) {}, 0.0f, 1.0f, 1);
+    if (c.large)
+      h.OnComplete([k = std::move(counted), padding] { k.counts->done += int(padding[3]); });
+    else
+      h.OnComplete([k = std::move(counted)] { k.counts->done += 1; });
+    // Many more tweens, most of them killed: the records move to larger storage and are
+    // squeezed together again.
+    std::vector<TweenHandle> others;
+    for (int i = 0; i < 500; ++i) others.push_back(tweens.FromTo([](float) {}, 0.0f, 1.0f, 5));
+    for (auto& o : others) o.Kill();
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_EQ(counts.live, 1);
+    tweens.Update(1, 1);
+    EXPECT_EQ(counts.done, c.large ? 4 : 1);
+    EXPECT_EQ(counts.live, 0);
+  }
+}
+
+// After a burst the unused slots are given back; the handles of the burst must stay stale
+// when the slots are made again, and a checked tween killed in a handler must not lend its
+// check to one made in the same handler.
+TEST(Tween, HandlesOfABurstStayStaleAfterItsSlotsAreGivenBackAndMadeAgain) {
+  Tweens tweens;
+  std::vector<TweenHandle> burst;
+  for (int i = 0; i < 1000; ++i) burst.push_back(tweens.FromTo([](float) {}, 0.0f, 1.0f, 1));
+  tweens.Update(2, 2);  // all finish: the storage is squeezed and the slots given back
+  ASSERT_EQ(tweens.ActiveCount(), 0);
+
+  int victimSets = 0, nextSets = 0;
+  TweenHandle next;
+  auto victim =
+      tweens.FromTo([&](float) { ++victimSets; }, 0.0f, 1.0f, 10).SetAlive([] { return true; });
+  tweens.FromTo([](float) {}, 0.0f, 1.0f, 0).OnComplete([&] {
+    victim.Kill();
+    next = tweens.FromTo([&](float) { ++nextSets; }, 0.0f, 1.0f, 10).SetAlive([] { return false; });
+  });
+  std::vector<TweenHandle> fresh;
+  for (int i = 0; i < 1000; ++i) fresh.push_back(tweens.FromTo([](float) {}, 0.0f, 1.0f, 10));
+  tweens.Update(0.1f, 0.1f);
+  EXPECT_EQ(victimSets, 1);
+  tweens.Update(0.1f, 0.1f);
+  EXPECT_EQ(victimSets, 1);
+  EXPECT_EQ(nextSets, 0);  // its own check: its target has gone
+  EXPECT_FALSE(next.IsActive());
+  for (const TweenHandle& old : burst) {
+    EXPECT_FALSE(old.IsActive());
+    old.Kill();
+  }
+  EXPECT_EQ(tweens.ActiveCount(), 1000);
+  for (const TweenHandle& h : fresh) EXPECT_TRUE(h.IsActive());
 }
 
 TEST(Tween, HandleOutlivesItsManager) {

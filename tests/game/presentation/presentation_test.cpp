@@ -255,8 +255,8 @@ class AnimComponentTest : public EngineFixture {
       cg = &o.AddComponent<engine::CanvasGroup>();
       auto& a = o.AddComponent<Anim>();
       settings(a);
-      a.onAnimStartComplite.Subscribe([this] { ++started; });
-      a.onAnimEndComplite.Subscribe([this] { ++ended; });
+      a.onAnimStartComplite().Subscribe([this] { ++started; });
+      a.onAnimEndComplite().Subscribe([this] { ++ended; });
       obj = &o;
       anim = &a;
     });

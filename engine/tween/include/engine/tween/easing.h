@@ -1,12 +1,13 @@
 #pragma once
 // Named easing curves: each maps normalised time t in [0, 1] to progress, 0 at 0 and 1 at 1.
 // Back and Elastic overshoot on purpose; Bounce stays inside [0, 1].
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace engine {
 
-enum class Ease {
+enum class Ease : std::uint8_t {
   Linear,
   InSine,
   OutSine,

@@ -22,10 +22,11 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/tween/easing.h"
+#include "engine/tween/small_function.h"
 
 namespace engine {
 
-enum class LoopType {
+enum class LoopType : std::uint8_t {
   Restart,      // every loop plays from the start to the end again
   Yoyo,         // odd loops play backwards, from the end to the start
   Incremental,  // every loop continues from where the last one ended, by the same change
@@ -96,8 +97,9 @@ class TweenHandle {
   TweenHandle SetUpdate(bool realTime) const;
   // The end given at creation is added to the start read when the tween begins.
   TweenHandle SetRelative(bool relative = true) const;
-  // Runs inside Tweens::Update (or Kill(true)) after the final value has been set.
-  TweenHandle OnComplete(std::function<void()> handler) const;
+  // Runs inside Tweens::Update (or Kill(true)) after the final value has been set. Captures of up
+  // to a pointer's size (a Ref, a pointer) are kept in the tween itself.
+  TweenHandle OnComplete(SmallFunction<void()> handler) const;
   // Checked once a frame before the tween does anything, and by IsActive, Kill and Restart;
   // once it returns false the tween is dropped without any further call.
   TweenHandle SetAlive(std::function<bool()> alive) const;
@@ -131,8 +133,9 @@ class TweenHandle {
 class Tweens {
  public:
   using Floats = std::array<float, 4>;
-  using RawGetter = std::function<void(float*)>;
-  using RawSetter = std::function<void(const float*)>;
+  // The target's value as floats: read into them when `read`, else set from them. Getter and
+  // setter are one callable, so a tween of a transform keeps one pointer twice in place.
+  using Access = SmallFunction<void(float* values, bool read), 2 * sizeof(void*)>;
 
   Tweens();
   ~Tweens();
@@ -152,10 +155,14 @@ class Tweens {
     static_assert(TweenValue<T>, "tweens animate float, Vec2, Vec3 or Color");
     Floats e{};
     TweenTraits<T>::Write(end, e.data());
-    return Create(
-        TweenTraits<T>::kSize, nullptr, e, duration,
-        [g = std::forward<Getter>(getter)](float* out) mutable { TweenTraits<T>::Write(g(), out); },
-        WrapSetter<T>(std::forward<Setter>(setter)));
+    return Create(TweenTraits<T>::kSize, nullptr, e, duration,
+                  [g = std::forward<Getter>(getter), s = std::forward<Setter>(setter)](
+                      float* values, bool read) mutable {
+                    if (read)
+                      TweenTraits<T>::Write(g(), values);
+                    else
+                      s(TweenTraits<T>::Read(values));
+                  });
   }
 
   // Tween between two given values; nothing is read from the target.
@@ -164,8 +171,11 @@ class Tweens {
     Floats s{}, e{};
     TweenTraits<T>::Write(start, s.data());
     TweenTraits<T>::Write(end, e.data());
-    return Create(TweenTraits<T>::kSize, &s, e, duration, nullptr,
-                  WrapSetter<T>(std::forward<Setter>(setter)));
+    // The start is given: reading leaves it as it is.
+    return Create(TweenTraits<T>::kSize, &s, e, duration,
+                  [set = std::forward<Setter>(setter)](float* values, bool read) mutable {
+                    if (!read) set(TweenTraits<T>::Read(values));
+                  });
   }
 
   // Advances every tween by its own clock, called once a frame. Completion handlers run in
@@ -178,15 +188,8 @@ class Tweens {
   int ActiveCount() const;
 
  private:
-  template <class T, class Setter>
-  static RawSetter WrapSetter(Setter&& setter) {
-    return [s = std::forward<Setter>(setter)](const float* in) mutable {
-      s(TweenTraits<T>::Read(in));
-    };
-  }
-
   TweenHandle Create(int size, const Floats* start, const Floats& end, float duration,
-                     RawGetter getter, RawSetter setter);
+                     Access access);
 
   std::shared_ptr<TweenCore> core_;
   std::uint32_t serial_ = 0;
