@@ -208,7 +208,11 @@ void Scene::DestroyMarked() {
   // Destroy hooks may mark more objects; go on until none is left.
   for (int round = 0; hasDestroyed_ && round < 16; ++round) {
     hasDestroyed_ = false;
+    // Counted first: a crowd goes at once, and a list that grew by doubling would briefly hold
+    // two copies of itself at the peak of the process's memory.
     std::vector<Object*> marked;
+    marked.reserve(static_cast<std::size_t>(std::count_if(
+        objects_.begin(), objects_.end(), [](const auto& o) { return o->destroying_; })));
     for (auto& o : objects_)
       if (o->destroying_) marked.push_back(o.get());
     for (Object* o : marked) Teardown(*o);
