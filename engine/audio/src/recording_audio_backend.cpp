@@ -115,6 +115,9 @@ void RecordingAudioBackend::CloseGaps() {
   if (gone_ * 2 <= voices_.size()) return;
   std::erase_if(voices_, [](const Voice& v) { return v.stopped; });
   gone_ = 0;
+  // A burst of sounds (a crowd converting at its spawn starts tens of thousands at once) gives
+  // back the room it took once it is over.
+  if (voices_.capacity() > 4 * voices_.size() + 1024) voices_.shrink_to_fit();
 }
 
 void RecordingAudioBackend::SetGain(VoiceId voice, float gain) {

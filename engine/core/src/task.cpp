@@ -49,12 +49,6 @@ void WaitBase::await_suspend(std::coroutine_handle<Task::promise_type> h) noexce
 
 }  // namespace detail
 
-void WaitUntilScaled::await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
-  Task::promise_type& p = h.promise();
-  p.Arm(detail::WaitKind::ScaledSeconds, TaskScheduler::Resuming().clock().frame);
-  p.until = until;
-}
-
 void WaitPeriod::await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
   Task::promise_type& p = h.promise();
   const TaskScheduler::Clock& c = TaskScheduler::Resuming().clock();
@@ -64,14 +58,6 @@ void WaitPeriod::await_suspend(std::coroutine_handle<Task::promise_type> h) cons
   p.Arm(detail::WaitKind::ScaledSeconds, c.frame);
   p.periodic = 1;
   p.until = next;
-}
-
-WaitUntilScaled Metronome::Next(float seconds) {
-  const double now = TaskScheduler::Resuming().clock().scaledTime;
-  double next = (due_ > -std::numeric_limits<double>::infinity() ? due_ : now) + seconds;
-  if (!(next > now)) next = now + seconds;
-  due_ = next;
-  return WaitUntilScaled{next};
 }
 
 TaskScheduler::~TaskScheduler() {

@@ -297,58 +297,58 @@ TEST_F(TaskTest, EachWaitResumesWhenItShould) {
   }
 }
 
-// A period repeated with WaitSeconds grows to whole frames (0.31 s: every 19 frames); kept by a
-// Metronome or as the task's own schedule (WaitPeriod) it stays 0.31 s, each resume the first
-// frame at or past start + k x 0.31 s. A frame longer than the period (a time scale of 60: 1 s a
-// frame) leaves no searches owed: the period counts from that frame.
-TEST_F(TaskTest, KeptPeriodsKeepToTheScheduleAndOweNothingAfterALongFrame) {
-  enum class Kept { Metronome, Period, Plain };
+// A period repeated with WaitSeconds grows to whole frames (0.31 s: every 19 frames); kept as
+// the task's own schedule (WaitPeriod) it stays 0.31 s, each resume the first frame at or past
+// start + k x 0.31 s. A frame longer than the period (a time scale of 60: 1 s a frame) leaves
+// nothing owed: the period counts from that frame, as it does after a wait of another kind.
+TEST_F(TaskTest, PeriodsKeepToTheScheduleAndOweNothingAfterALongFrame) {
   struct Beats : Component {
     std::vector<std::uint64_t> frames;
-    Kept kept = Kept::Plain;
+    bool kept = true;
+    bool pauseOnce = false;  // one wait of another kind after the tenth beat
     Task Run() {
-      Metronome period;
       while (true) {
-        if (kept == Kept::Metronome)
-          co_await period.Next(0.31f);
-        else if (kept == Kept::Period)
+        if (kept)
           co_await WaitPeriod{0.31f};
         else
           co_await WaitSeconds(0.31f);
         frames.push_back(Time::frameCount());
+        if (pauseOnce && frames.size() == 10) co_await NextFrame();
       }
     }
   };
-  auto& metronome = scene().CreateObject("Metronome").AddComponent<Beats>();
   auto& own = scene().CreateObject("Own").AddComponent<Beats>();
   auto& plain = scene().CreateObject("Plain").AddComponent<Beats>();
-  metronome.kept = Kept::Metronome;
-  own.kept = Kept::Period;
+  auto& paused = scene().CreateObject("Paused").AddComponent<Beats>();
+  plain.kept = false;
+  paused.pauseOnce = true;
   const std::uint64_t start = engine.time().frameCount;
-  for (Beats* b : {&metronome, &own, &plain}) b->StartTask(b->Run());
+  for (Beats* b : {&own, &plain, &paused}) b->StartTask(b->Run());
   Step(600);
   const double frame = 1.0f / 60.0f, period = 0.31f;
-  for (Beats* kept : {&metronome, &own}) {
-    SCOPED_TRACE(kept->object().name());
-    ASSERT_GE(kept->frames.size(), 30u);
-    for (std::size_t k = 0; k < 30; ++k) {
-      std::uint64_t due = 1;  // frame start + f has run f frames of scaled time
-      while (static_cast<double>(due) * frame < static_cast<double>(k + 1) * period) ++due;
-      EXPECT_EQ(kept->frames[k] - start, due) << k;
-    }
+  // The first frame at or past `seconds` of scaled time after `from` frames of it.
+  auto firstFrameAt = [&](std::uint64_t from, double seconds) {
+    std::uint64_t f = from + 1;
+    while (static_cast<double>(f) * frame < static_cast<double>(from) * frame + seconds) ++f;
+    return f;
+  };
+  ASSERT_GE(own.frames.size(), 30u);
+  for (std::size_t k = 0; k < 30; ++k) {
+    EXPECT_EQ(own.frames[k] - start, firstFrameAt(0, static_cast<double>(k + 1) * period)) << k;
+    EXPECT_EQ(plain.frames[k] - start, 19 * (k + 1)) << k;
   }
-  for (std::size_t k = 0; k < 30; ++k) EXPECT_EQ(plain.frames[k] - start, 19 * (k + 1)) << k;
+  // After the next-frame wait, the period runs from the frame that wait ended in.
+  ASSERT_GE(paused.frames.size(), 11u);
+  EXPECT_EQ(paused.frames[10], firstFrameAt(paused.frames[9] + 1 - start, period) + start);
 
   Time::SetTimeScale(60);
   Step(3);
   Time::SetTimeScale(1);
-  const std::size_t before = metronome.frames.size(), ownBefore = own.frames.size();
+  const std::size_t before = own.frames.size();
   Step(18);
-  EXPECT_EQ(metronome.frames.size(), before);
-  EXPECT_EQ(own.frames.size(), ownBefore);
+  EXPECT_EQ(own.frames.size(), before);
   Step(2);
-  EXPECT_EQ(metronome.frames.size(), before + 1);
-  EXPECT_EQ(own.frames.size(), ownBefore + 1);
+  EXPECT_EQ(own.frames.size(), before + 1);
 }
 
 TEST_F(TaskTest, EndOfFrameResumesInTheSameFrameAfterTheStep) {

@@ -159,14 +159,6 @@ struct WaitRealSeconds : detail::WaitBase {
 struct WaitTask : detail::WaitBase {
   explicit WaitTask(const TaskHandle& h) : WaitBase{detail::WaitKind::OtherTask, 0, h.life_} {}
 };
-// Up to a moment of scaled time on the scheduler's clock (at the earliest the next frame).
-struct WaitUntilScaled {
-  double until;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept;
-  void await_resume() const noexcept {}
-};
-
 // Seconds of scaled time kept to the task's schedule, for a task that waits out a period again and
 // again with nothing else in between: the wait ends `seconds` after the last one ended (the first,
 // and one after any other wait: after now), not after the frame in which the task resumed. So the
@@ -179,20 +171,6 @@ struct WaitPeriod {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept;
   void await_resume() const noexcept {}
-};
-
-// A period kept to its schedule, for a task that waits out the same seconds of scaled time again
-// and again: each wait ends `seconds` after the last one ended (the first: after now), not after
-// the frame in which the task resumed. So the part of a frame by which a wait overruns is not
-// added to every period, and tasks of different periods keep drifting apart instead of falling
-// into step on the frames that many periods divide. A wait that would end by now (a frame longer
-// than the period) counts from now.
-class Metronome {
- public:
-  WaitUntilScaled Next(float seconds);
-
- private:
-  double due_ = -std::numeric_limits<double>::infinity();
 };
 
 // Runs every task of one engine. The engine calls the two Resume phases once per frame.
