@@ -146,7 +146,7 @@ pid_t Spawn(const std::vector<std::string>& args, int keep) {
 }
 
 // The memory a worker takes at most: measured (peak resident memory, headless) as 62 MB at the
-// game's largest default crowd (150 a kind) and 530 MB at 100,000 a kind, about 1.6 KB for each
+// game's largest default crowd (150 a kind) and 490 MB at 100,000 a kind, about 1.5 KB for each
 // element beyond the 150 a kind; counted as 2 KB, since a worker plays round after round.
 std::uint64_t WorkerBytes(int count) {
   return (64ull << 20) + static_cast<std::uint64_t>(std::max(0, count - 150)) * 3 * 2048;

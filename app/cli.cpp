@@ -402,7 +402,7 @@ int Main(int argc, char** argv) {
   // Measured: the peak resident memory of a headless run at 100,000 a kind.
   text("--count", "N",
        "Elements per kind at start, " + Grouped(kMinCount) + " to " + Grouped(kMaxCount) +
-           " (about 1.6 KB of memory an element: some 530 MB at 100,000 a kind)");
+           " (about 1.5 KB of memory an element: some 490 MB at 100,000 a kind)");
   text("--area", "A",
        "Arena size at start (half-height, world units), " + Grouped(kMinArea) + " to " +
            Grouped(kMaxArea));
