@@ -118,7 +118,7 @@ void Element::PrepareUpdate() const {
 void Element::PrepareResume() const {
   // The search reads the element's state and its place.
   engine::PrefetchAll(this);
-  engine::Prefetch(&transform());
+  transform().PrefetchPosition();
 }
 
 void Element::Move() {

@@ -203,23 +203,13 @@ class NearestGrid::Search {
 
   // The cells at ring distance k from (cx, cy), as far as they are in the grid.
   void Ring(int cx, int cy, int k) {
-    if (k == 0) return Cell(cx, cy);
-    const int x0 = std::max(cx - k, 0), x1 = std::min(cx + k, g_.width_ - 1);
-    if (cy - k >= 0)
-      for (int x = x0; x <= x1; ++x) Cell(x, cy - k);
-    if (cy + k < g_.height_)
-      for (int x = x0; x <= x1; ++x) Cell(x, cy + k);
-    const int y0 = std::max(cy - k + 1, 0), y1 = std::min(cy + k - 1, g_.height_ - 1);
-    if (cx - k >= 0)
-      for (int y = y0; y <= y1; ++y) Cell(cx - k, y);
-    if (cx + k < g_.width_)
-      for (int y = y0; y <= y1; ++y) Cell(cx + k, y);
+    ForEachOnRing(cx, cy, k, g_.width_, g_.height_, [this](int x, int y) { Cell(x, y); });
   }
 
   // The blocks at ring distance j from block (bx, by), leaving out the cells within `skip`
   // rings of cell (cx, cy), which were visited before.
   void BlockRing(int bx, int by, int j, int cx, int cy, int skip) {
-    auto block = [&](int x, int y) {
+    ForEachOnRing(bx, by, j, g_.blocksWide_, g_.blocksHigh_, [&](int x, int y) {
       if (g_.blocks_[std::size_t(y) * std::size_t(g_.blocksWide_) + std::size_t(x)] == 0) return;
       const int x0 = x << kBlockShift, x1 = std::min(x0 + (1 << kBlockShift), g_.width_) - 1;
       const int y0 = y << kBlockShift, y1 = std::min(y0 + (1 << kBlockShift), g_.height_) - 1;
@@ -227,18 +217,7 @@ class NearestGrid::Search {
       for (int cy2 = y0; cy2 <= y1; ++cy2)
         for (int cx2 = x0; cx2 <= x1; ++cx2)
           if (std::abs(cx2 - cx) > skip || std::abs(cy2 - cy) > skip) Cell(cx2, cy2);
-    };
-    const int x0 = std::max(bx - j, 0), x1 = std::min(bx + j, g_.blocksWide_ - 1);
-    if (j == 0) return block(bx, by);
-    if (by - j >= 0)
-      for (int x = x0; x <= x1; ++x) block(x, by - j);
-    if (by + j < g_.blocksHigh_)
-      for (int x = x0; x <= x1; ++x) block(x, by + j);
-    const int y0 = std::max(by - j + 1, 0), y1 = std::min(by + j - 1, g_.blocksHigh_ - 1);
-    if (bx - j >= 0)
-      for (int y = y0; y <= y1; ++y) block(bx - j, y);
-    if (bx + j < g_.blocksWide_)
-      for (int y = y0; y <= y1; ++y) block(bx + j, y);
+    });
   }
 
   // Whether the search is over once cells x0..x1, y0..y1 are visited: every cell left lies
@@ -266,6 +245,23 @@ class NearestGrid::Search {
   }
 
  private:
+  // Visits the squares at ring distance k from (cx, cy) of a w x h grid that lie in it: the
+  // row below, the row above, then the columns left and right between them.
+  template <class Visit>
+  static void ForEachOnRing(int cx, int cy, int k, int w, int h, Visit&& visit) {
+    if (k == 0) return visit(cx, cy);
+    const int x0 = std::max(cx - k, 0), x1 = std::min(cx + k, w - 1);
+    if (cy - k >= 0)
+      for (int x = x0; x <= x1; ++x) visit(x, cy - k);
+    if (cy + k < h)
+      for (int x = x0; x <= x1; ++x) visit(x, cy + k);
+    const int y0 = std::max(cy - k + 1, 0), y1 = std::min(cy + k - 1, h - 1);
+    if (cx - k >= 0)
+      for (int y = y0; y <= y1; ++y) visit(cx - k, y);
+    if (cx + k < w)
+      for (int y = y0; y <= y1; ++y) visit(cx + k, y);
+  }
+
   // Entry k at squared distance s, computed as Distance computes it before the root.
   void Consider(float s, std::uint32_t k) {
     if (!(s <= limit_)) return;  // farther than the best for sure (or infinitely far)
